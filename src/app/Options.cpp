@@ -1,0 +1,113 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace sw {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) return false;
+  constexpr int kMaxSide = 16384;
+  return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return R"(usage: starwake [options]
+
+  --headless             no window and no sound; frames run as fast as they can
+  --level N --ship S     go straight to level N (1 to 30) with ship S (1 to 5)
+  --autoplay             the built-in pilot plays, dragging like a finger
+  --seed K               random seed (same seed and input, same game)
+  --frames F             stop after F logic frames
+  --seconds T            stop after T seconds of game time at normal speed
+  --script FILE          timed input: taps, drags, keys and focus changes
+  --data-dir DIR         where settings and screenshots are stored
+  --size WxH             screen size in pixels (headless default 1080x2400)
+  --screenshot FILE      save the last frame as PNG
+  --report json          print one JSON line at exit
+  --help, --version
+)";
+}
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+  ParsedOptions result;
+  Options& o = result.options;
+  auto fail = [&](std::string message) {
+    result.error = std::move(message);
+    return result;
+  };
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--autoplay") {
+      o.autoplay = true;
+    } else if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
+    } else if (arg == "--level" || arg == "--ship") {
+      int n = 0;
+      if (!value(v) || !ParseNumber(v, n)) return fail(arg + " needs a whole number");
+      (arg == "--level" ? o.level : o.ship) = n;
+    } else if (arg == "--seed") {
+      std::uint64_t n = 0;
+      if (!value(v) || !ParseNumber(v, n)) return fail("--seed needs a non-negative whole number");
+      o.seed = n;
+    } else if (arg == "--frames") {
+      std::uint64_t n = 0;
+      if (!value(v) || !ParseNumber(v, n)) return fail("--frames needs a non-negative whole number");
+      o.frames = n;
+    } else if (arg == "--seconds") {
+      double t = 0;
+      if (!value(v) || !ParseNumber(v, t) || !std::isfinite(t) || t < 0)
+        return fail("--seconds needs a non-negative number of seconds");
+      o.seconds = t;
+    } else if (arg == "--script" || arg == "--data-dir" || arg == "--screenshot") {
+      if (!value(v) || v.empty()) return fail(arg + " needs a path");
+      (arg == "--script" ? o.script : arg == "--data-dir" ? o.dataDir : o.screenshot) = v;
+    } else if (arg == "--size") {
+      if (!value(v) || !ParseSize(v, o.width, o.height))
+        return fail("--size needs WIDTHxHEIGHT in pixels, for example 1080x2400");
+      o.sizeGiven = true;
+    } else if (arg == "--report") {
+      if (!value(v) || v != "json") return fail("--report takes one format: json");
+      o.reportJson = true;
+    } else {
+      return fail("unknown option '" + arg + "' (see --help)");
+    }
+  }
+  return result;
+}
+
+std::string UnavailableOption(const Options& o) {
+  if (!o.headless) return "the window is not built yet; run with --headless";
+  if (o.level || o.ship) return "--level and --ship need the levels, which are not built yet";
+  if (o.autoplay) return "--autoplay needs the pilot, which is not built yet";
+  if (o.script) return "--script needs input scripts, which are not built yet";
+  if (o.screenshot) return "--screenshot needs the renderer, which is not built yet";
+  return {};
+}
+
+}  // namespace sw

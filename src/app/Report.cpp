@@ -1,0 +1,18 @@
+#include "app/Report.h"
+
+#include <cstdio>
+
+namespace sw {
+
+std::string ToJson(const RunReport& r) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer,
+                "{\"level\":%d,\"outcome\":\"%s\",\"score\":%d,\"frames\":%llu,"
+                "\"game_seconds\":%.3f,\"wall_seconds\":%.3f,\"gems\":%d,\"lock\":%d,"
+                "\"peak_objects\":%zu}",
+                r.level, r.outcome.c_str(), r.score, static_cast<unsigned long long>(r.frames),
+                r.gameSeconds, r.wallSeconds, r.gems, r.lock, r.peakObjects);
+  return buffer;
+}
+
+}  // namespace sw

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sw {
+
+// The summary a headless or scripted run prints with --report json.
+struct RunReport {
+  int level = 0;
+  std::string outcome = "none";  // won, lost, running or none
+  int score = 0;
+  std::uint64_t frames = 0;
+  double gameSeconds = 0;
+  double wallSeconds = 0;
+  int gems = 0;
+  int lock = 0;
+  std::size_t peakObjects = 0;
+};
+
+std::string ToJson(const RunReport& report);
+
+}  // namespace sw

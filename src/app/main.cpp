@@ -1,0 +1,29 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/Options.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const sw::ParsedOptions parsed = sw::ParseOptions(args);
+  if (!parsed.error.empty()) {
+    std::cerr << "starwake: " << parsed.error << '\n';
+    return 2;
+  }
+  const sw::Options& options = parsed.options;
+  if (options.help) {
+    std::cout << sw::UsageText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "starwake " << STARWAKE_VERSION << '\n';
+    return 0;
+  }
+  if (const std::string missing = sw::UnavailableOption(options); !missing.empty()) {
+    std::cerr << "starwake: " << missing << '\n';
+    return 2;
+  }
+  return sw::RunGame(options, std::cout);
+}

@@ -1,0 +1,133 @@
+#include "flow/Manage.h"
+
+#include <limits>
+#include <string>
+
+#include "flow/Vocabulary.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "platform/World.h"
+#include "player/Player.h"
+
+namespace sw {
+
+std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
+  const std::int64_t sum = std::int64_t{a} + b;
+  if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(sum);
+}
+
+void Manage::Start() {
+  World& world = GetWorld();
+  world.KeepOnLoad(Self());
+  StartSequence(SplashSequence());
+  if (Player == 0) Player = 1;
+
+  const Settings& settings = world.GetSettings();
+  Lock = settings.GetInt(vocab::key::Lock, Lock);
+  Player = settings.GetInt(vocab::key::Player, Player);
+  UnlockPlayer2 = settings.GetInt(vocab::key::UnlockPlayer2, UnlockPlayer2);
+  UnlockPlayer3 = settings.GetInt(vocab::key::UnlockPlayer3, UnlockPlayer3);
+  UnlockPlayer4 = settings.GetInt(vocab::key::UnlockPlayer4, UnlockPlayer4);
+  UnlockPlayer5 = settings.GetInt(vocab::key::UnlockPlayer5, UnlockPlayer5);
+  Gem = settings.GetInt(vocab::key::Gem, Gem);
+
+  // `Player` indexes the ship arrays: a damaged value must not reach them.
+  if (Player < 1 || Player > kShips) {
+    world.GetLog().Write("manage: stored Player " + std::to_string(Player) +
+                         " is not a ship (1 to 5); ship 1 is selected");
+    Player = 1;
+  }
+}
+
+void Manage::Savegem() { GetWorld().GetSettings().SetInt(vocab::key::Gem, Gem); }
+
+void Manage::SaveLock() {
+  if (Level < Lock) {
+    Gem = SaturatingAdd(Gem, 5);
+  } else {
+    Lock = SaturatingAdd(Level, 1);
+    Gem = SaturatingAdd(Gem, 25);
+  }
+  Settings& settings = GetWorld().GetSettings();
+  settings.SetInt(vocab::key::Lock, Lock);
+  settings.SetInt(vocab::key::Gem, Gem);
+}
+
+void Manage::Savelock() { GetWorld().GetSettings().SetInt(vocab::key::Lock, Lock); }
+
+void Manage::Saveplayer() { GetWorld().GetSettings().SetInt(vocab::key::Player, Player); }
+
+void Manage::Saveplayers() {
+  Settings& settings = GetWorld().GetSettings();
+  settings.SetInt(vocab::key::UnlockPlayer2, UnlockPlayer2);
+  settings.SetInt(vocab::key::UnlockPlayer3, UnlockPlayer3);
+  settings.SetInt(vocab::key::UnlockPlayer4, UnlockPlayer4);
+  settings.SetInt(vocab::key::UnlockPlayer5, UnlockPlayer5);
+}
+
+void Manage::Show(int slot, bool visible) {
+  if (GameObject* o = Items[static_cast<std::size_t>(slot)].Get()) o->SetActive(visible);
+}
+
+void Manage::Showlevelsmenu() {
+  Show(0, false);
+  Show(5, false);
+  Show(1, false);
+  Show(2, false);
+  Show(3, false);
+  Show(4, true);
+}
+
+void Manage::Playersmenu() {
+  Show(0, false);
+  Show(1, false);
+  Show(2, false);
+  Show(3, false);
+  Show(4, true);
+  Show(5, false);
+}
+
+void Manage::SpawnPanel(const Template& panel) {
+  GetWorld().Spawn(panel, {0, 0, GetTransform().Position().z});
+}
+
+void Manage::Pausebutton() {
+  Show(0, false);
+  SpawnPanel(Pausemenu);
+  GetWorld().SetTimeScale(0);
+}
+
+void Manage::Losegame() {
+  End = true;
+  StartSequence(LoseSequence());
+}
+
+void Manage::Endgame() {
+  if (!Myplayer) return;
+  StartSequence(WinSequence());
+  if (auto* ship = Myplayer->Get<sw::Player>()) ship->Moveup = true;
+}
+
+Sequence Manage::SplashSequence() {
+  co_await Wait(3.5f);
+  GetWorld().LoadScene(vocab::scene::Menu);
+}
+
+Sequence Manage::LoseSequence() {
+  co_await Wait(1.5f);
+  if (!End) co_return;
+  SpawnPanel(Losemenu);
+  GetWorld().SetTimeScale(0);
+}
+
+Sequence Manage::WinSequence() {
+  co_await Wait(3.0f);
+  if (!Myplayer) co_return;
+  SaveLock();
+  SpawnPanel(Winmenu);
+}
+
+}  // namespace sw

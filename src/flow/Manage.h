@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/Component.h"
+#include "platform/Handle.h"
+#include "platform/Template.h"
+
+namespace sw {
+
+// The game manager: lives for the whole run on the object "Manage" and holds the game state that
+// outlives a scene. Other components read and write its fields directly.
+class Manage : public Component {
+ public:
+  static constexpr int kShips = 5;
+
+  ObjectRef Myplayer;
+  bool Move = false;
+  std::int32_t Level = 1;
+  ObjectRef Targetposition;
+  std::int32_t Score = 0;
+  float Life = 300;
+  std::int32_t Gun = 1;
+  std::int32_t Player = 1;
+  std::int32_t Gem = 0;
+  std::array<ObjectRef, 6> Items;
+  std::int32_t Sound = 0;
+  std::int32_t Lock = 1;
+  std::int32_t UnlockPlayer2 = 0;
+  std::int32_t UnlockPlayer3 = 0;
+  std::int32_t UnlockPlayer4 = 0;
+  std::int32_t UnlockPlayer5 = 0;
+  Template Pausemenu;
+  Template Winmenu;
+  Template Losemenu;
+  bool End = false;
+
+  void Start() override;
+
+  void Savegem();
+  void SaveLock();
+  void Savelock();
+  void Saveplayer();
+  void Saveplayers();
+  void Showlevelsmenu();
+  void Playersmenu();
+  void Pausebutton();
+  void Losegame();
+  void Endgame();
+
+ private:
+  Sequence SplashSequence();
+  Sequence LoseSequence();
+  Sequence WinSequence();
+
+  void Show(int slot, bool visible);
+  void SpawnPanel(const Template& panel);
+};
+
+// Addition that stops at the ends of the int range instead of wrapping.
+std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b);
+
+}  // namespace sw

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Input.h"
+
+namespace sw {
+
+class World;
+
+// What the game loop needs of a platform: input for each logic frame and a way to show it.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Fills `frame` with the input of the next logic frame.
+  virtual void Gather(InputFrame& frame) = 0;
+  // Shows the world's current state (a no-op without a display).
+  virtual void Present(World& world) = 0;
+  // False: run frames as fast as possible; true: pace them by the wall clock.
+  virtual bool Realtime() const = 0;
+};
+
+}  // namespace sw

@@ -1,0 +1,23 @@
+#include "platform/GameObject.h"
+
+#include "platform/World.h"
+
+namespace sw {
+
+GameObject::GameObject(World& world, ObjectId id, std::string name, std::uint64_t serial)
+    : world_(&world), id_(id), name_(std::move(name)), serial_(serial) {}
+
+bool GameObject::ActiveInHierarchy() const {
+  for (const GameObject* o = this; o; o = world_->Get(o->transform.parent_))
+    if (!o->active_) return false;
+  return true;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+  component->object_ = this;
+  Component* raw = component.get();
+  components_.push_back(std::move(component));
+  world_->Register(*raw);
+}
+
+}  // namespace sw

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace sw {
+
+// An interned tag string. Comparing two tags is comparing two integers, and a tag stays readable
+// after its object is gone (a contact's end may outlive the partner).
+class Tag {
+ public:
+  constexpr Tag() = default;  // the empty tag ("Untagged")
+  static Tag Of(std::string_view name);
+
+  std::string_view Name() const;
+  bool Is(std::string_view name) const { return Name() == name; }
+  constexpr bool operator==(const Tag&) const = default;
+
+ private:
+  explicit constexpr Tag(std::uint32_t id) : id_(id) {}
+  std::uint32_t id_ = 0;
+};
+
+}  // namespace sw

@@ -1,0 +1,95 @@
+#include "platform/Transform.h"
+
+#include "platform/GameObject.h"
+#include "platform/World.h"
+
+namespace sw {
+namespace {
+
+const Transform* ParentOf(const GameObject& owner, ObjectId parent) {
+  const GameObject* p = owner.GetWorld().Get(parent);
+  return p ? &p->transform : nullptr;
+}
+
+}  // namespace
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  const Vec2 scaled{local.x * localScale_.x, local.y * localScale_.y};
+  const Vec2 turned = RotateDegrees(scaled, localRotation_);
+  const Vec3 inParent{localPosition_.x + turned.x, localPosition_.y + turned.y,
+                      localPosition_.z + local.z};
+  const Transform* parent = ParentOf(*owner_, parent_);
+  return parent ? parent->TransformPoint(inParent) : inParent;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  const Transform* parent = ParentOf(*owner_, parent_);
+  const Vec3 inParent = parent ? parent->InverseTransformPoint(world) : world;
+  const Vec2 d = RotateDegrees({inParent.x - localPosition_.x, inParent.y - localPosition_.y},
+                               -localRotation_);
+  const float sx = localScale_.x != 0 ? localScale_.x : 1.0f;
+  const float sy = localScale_.y != 0 ? localScale_.y : 1.0f;
+  return {d.x / sx, d.y / sy, inParent.z - localPosition_.z};
+}
+
+Vec3 Transform::Position() const {
+  const Transform* parent = ParentOf(*owner_, parent_);
+  return parent ? parent->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vec3 world) {
+  const Transform* parent = ParentOf(*owner_, parent_);
+  localPosition_ = parent ? parent->InverseTransformPoint(world) : world;
+}
+
+float Transform::Rotation() const {
+  const Transform* parent = ParentOf(*owner_, parent_);
+  return parent ? parent->Rotation() + localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(float worldDegrees) {
+  const Transform* parent = ParentOf(*owner_, parent_);
+  localRotation_ = parent ? worldDegrees - parent->Rotation() : worldDegrees;
+}
+
+Vec2 Transform::LossyScale() const {
+  const Transform* parent = ParentOf(*owner_, parent_);
+  if (!parent) return localScale_;
+  const Vec2 p = parent->LossyScale();
+  return {p.x * localScale_.x, p.y * localScale_.y};
+}
+
+void Transform::TranslateSelf(Vec3 delta) {
+  const Vec2 step = RotateDegrees(delta.xy(), Rotation());
+  Translate({step.x, step.y, delta.z});
+}
+
+ObjectRef Transform::Parent() const {
+  return owner_->GetWorld().Get(parent_) ? ObjectRef(&owner_->GetWorld(), parent_) : ObjectRef();
+}
+
+void Transform::SetParent(const ObjectRef& parent, bool keepWorld) {
+  World& world = owner_->GetWorld();
+  GameObject* newParent = parent.Get();
+  // Refuse cycles: an object cannot become a child of itself or of its own descendant.
+  for (GameObject* p = newParent; p; p = world.Get(p->transform.parent_))
+    if (p == owner_) return;
+
+  const Vec3 position = Position();
+  const float rotation = Rotation();
+  const Vec2 scale = LossyScale();
+  if (GameObject* old = world.Get(parent_)) std::erase(old->transform.children_, owner_->Id());
+  parent_ = newParent ? newParent->Id() : ObjectId();
+  if (newParent) newParent->transform.children_.push_back(owner_->Id());
+  if (!keepWorld) return;
+  SetPosition(position);
+  SetRotation(rotation);
+  if (newParent) {
+    const Vec2 p = newParent->transform.LossyScale();
+    localScale_ = {p.x != 0 ? scale.x / p.x : scale.x, p.y != 0 ? scale.y / p.y : scale.y};
+  } else {
+    localScale_ = scale;
+  }
+}
+
+}  // namespace sw

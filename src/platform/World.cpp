@@ -1,0 +1,312 @@
+#include "platform/World.h"
+
+#include <algorithm>
+
+#include "platform/Log.h"
+
+namespace sw {
+namespace {
+
+Sequence RemoveAfter(World& world, ObjectRef object, float seconds) {
+  co_await Wait(seconds);
+  world.Remove(object);
+}
+
+}  // namespace
+
+// An ObjectRef only reads the table; the world decides whether the id still names an object.
+GameObject* ObjectRef::Get() const { return world_ ? world_->Get(id_) : nullptr; }
+
+World::World(Services services) : services_(services), input_(&noInput_) {}
+
+World::~World() {
+  // Sequence frames may refer to components: end them while the objects still exist.
+  sequences_.EndAll();
+  slots_.clear();
+}
+
+// --- objects -----------------------------------------------------------------------------------
+
+ObjectRef World::Create(std::string name) {
+  std::uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& slot = slots_[index];
+  const ObjectId id{index, slot.generation};
+  slot.object = std::make_unique<GameObject>(*this, id, std::move(name), nextSerial_++);
+  order_.push_back(id);
+  peakObjects_ = std::max(peakObjects_, order_.size());
+  return ObjectRef(this, id);
+}
+
+void World::Register(Component& component) {
+  components_.push_back(&component);
+  pendingCreated_.push_back(&component);
+  pendingStart_.push_back(&component);
+}
+
+ObjectRef World::Build(const std::function<ObjectRef(World&)>& build) {
+  ++buildDepth_;
+  ObjectRef root = build(*this);
+  --buildDepth_;
+  if (buildDepth_ == 0) FinishBuild();
+  return root;
+}
+
+void World::FinishBuild() {
+  // `Created` may build more objects; their own `Created` follows in the same loop.
+  while (!pendingCreated_.empty()) {
+    std::vector<Component*> batch;
+    batch.swap(pendingCreated_);
+    for (Component* c : batch) {
+      if (c->created_) continue;
+      c->created_ = true;
+      c->Created();
+    }
+  }
+}
+
+ObjectRef World::Spawn(const Template& tmpl, Vec3 position, float rotation) {
+  if (!tmpl) return {};
+  return Build([&](World& world) {
+    ObjectRef root = tmpl.Build(world);
+    if (root) {
+      root->transform.SetPosition(position);
+      root->transform.SetRotation(rotation);
+    }
+    return root;
+  });
+}
+
+void World::MarkTree(GameObject& object, std::vector<GameObject*>& out) {
+  object.removing_ = true;
+  out.push_back(&object);
+  for (ObjectId child : object.transform.children_)
+    if (GameObject* c = Get(child)) MarkTree(*c, out);
+}
+
+void World::Remove(const ObjectRef& object) {
+  GameObject* o = object.Get();
+  if (!o || &o->GetWorld() != this) return;
+  std::vector<GameObject*> tree;
+  MarkTree(*o, tree);
+  removalsPending_ = true;
+}
+
+void World::Remove(const ObjectRef& object, float delaySeconds) {
+  if (delaySeconds <= 0) return Remove(object);
+  if (!object) return;
+  sequences_.Start(object.Id(), nullptr, RemoveAfter(*this, object, delaySeconds));
+}
+
+void World::KeepOnLoad(const ObjectRef& object) {
+  if (GameObject* o = object.Get()) o->keepOnLoad_ = true;
+}
+
+GameObject* World::Get(ObjectId id) const {
+  if (id.index >= slots_.size()) return nullptr;
+  const Slot& slot = slots_[id.index];
+  return slot.generation == id.generation ? slot.object.get() : nullptr;
+}
+
+ObjectRef World::Find(std::string_view name) const {
+  for (ObjectId id : order_) {
+    GameObject* o = Get(id);
+    if (o && o->Name() == name && o->ActiveInHierarchy()) return o->Ref();
+  }
+  return {};
+}
+
+std::vector<ObjectRef> World::FindAllWithTag(std::string_view tag) const {
+  std::vector<ObjectRef> found;
+  const Tag wanted = Tag::Of(tag);
+  for (ObjectId id : order_) {
+    GameObject* o = Get(id);
+    if (o && o->GetTag() == wanted && o->ActiveInHierarchy()) found.push_back(o->Ref());
+  }
+  return found;
+}
+
+// --- scenes ------------------------------------------------------------------------------------
+
+void World::RegisterScene(std::string name, SceneBuilder builder) {
+  scenes_[std::move(name)] = std::move(builder);
+}
+
+bool World::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+void World::LoadScene(std::string_view name) {
+  if (!HasScene(name)) {
+    GetLog().Write("engine: no scene named '" + std::string(name) + "'; load ignored");
+    return;
+  }
+  pendingScene_ = name;
+  sceneLoadPending_ = true;
+}
+
+void World::OpenScene(std::string_view name) {
+  LoadScene(name);
+  ApplySceneLoad();
+}
+
+void World::ApplySceneLoad() {
+  if (!sceneLoadPending_) return;
+  sceneLoadPending_ = false;
+  for (ObjectId id : order_) {
+    GameObject* o = Get(id);
+    if (!o || o->Removing()) continue;
+    bool keep = false;
+    for (const GameObject* p = o; p && !keep; p = Get(p->transform.parent_)) keep = p->keepOnLoad_;
+    if (!keep) {
+      o->removing_ = true;
+      removalsPending_ = true;
+    }
+  }
+  ApplyRemovals();
+  activeScene_ = pendingScene_;
+  const SceneBuilder& builder = scenes_.find(activeScene_)->second;
+  Build([&](World& world) {
+    builder(world);
+    return ObjectRef();
+  });
+}
+
+// --- the frame ---------------------------------------------------------------------------------
+
+void World::Step(const InputFrame& input) {
+  input_ = &input;
+  ++frame_;
+  DispatchPointer(input);
+  deltaTime_ = kFrameSeconds * timeScale_;
+  sequences_.Advance(deltaTime_);
+  RunStarts();
+  RunUpdates();
+  sequences_.RunDue([this](ObjectId id) { return Exists(id); });
+  physics_.Step(deltaTime_);
+  ApplyRemovals();
+  ApplySceneLoad();
+  input_ = &noInput_;
+}
+
+void World::RunStarts() {
+  FinishBuild();  // objects made outside any build get `Created` before they start
+  std::vector<Component*> batch;
+  batch.swap(pendingStart_);
+  std::vector<Component*> waiting;
+  for (Component* c : batch) {
+    if (c->started_) continue;
+    if (!c->object_->ActiveInHierarchy()) {
+      waiting.push_back(c);  // starts when its object is first active
+      continue;
+    }
+    c->started_ = true;
+    c->Start();
+  }
+  // Components added during these Starts wait for the next frame, behind the inactive ones.
+  waiting.insert(waiting.end(), pendingStart_.begin(), pendingStart_.end());
+  pendingStart_.swap(waiting);
+}
+
+void World::RunUpdates() {
+  // Index loop up to the count at entry: components added now have not started anyway.
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->object_->ActiveInHierarchy()) c->Update();
+  }
+}
+
+void World::ApplyRemovals() {
+  if (!removalsPending_) return;
+  removalsPending_ = false;
+
+  std::vector<GameObject*> doomed;
+  for (ObjectId id : order_) {
+    GameObject* o = Get(id);
+    if (o && o->removing_) doomed.push_back(o);
+  }
+  // Children attached since their parent was marked go with it.
+  for (std::size_t i = 0; i < doomed.size(); ++i)
+    for (ObjectId child : doomed[i]->transform.children_)
+      if (GameObject* c = Get(child); c && !c->removing_) {
+        c->removing_ = true;
+        doomed.push_back(c);
+      }
+
+  for (GameObject* o : doomed) {
+    sequences_.EndOwnedBy(o->Id());
+    for (const auto& c : o->components_)
+      if (auto* collider = dynamic_cast<Collider*>(c.get())) physics_.Remove(*collider);
+    if (GameObject* parent = Get(o->transform.parent_); parent && !parent->removing_)
+      std::erase(parent->transform.children_, o->Id());
+  }
+  auto gone = [](Component* c) { return c->object_->removing_; };
+  std::erase_if(components_, gone);
+  std::erase_if(pendingStart_, gone);
+  std::erase_if(pendingCreated_, gone);
+  std::erase_if(order_, [this](ObjectId id) { return Get(id)->removing_; });
+
+  for (GameObject* o : doomed) {
+    const std::uint32_t index = o->Id().index;
+    Slot& slot = slots_[index];
+    slot.object.reset();
+    if (++slot.generation == 0) slot.generation = 1;
+    freeSlots_.push_back(index);
+  }
+}
+
+// --- input -------------------------------------------------------------------------------------
+
+Vec2 World::ScreenToWorld(Vec2 screen) const {
+  if (Camera* camera = mainCamera_.Get()) return camera->ScreenToWorld(screen);
+  const float unit = 20.0f / std::max(screen_.y, 1.0f);
+  return {(screen.x - screen_.x * 0.5f) * unit, (screen_.y * 0.5f - screen.y) * unit};
+}
+
+bool World::KeyPressed(std::string_view key) const {
+  return std::find(input_->keys.begin(), input_->keys.end(), key) != input_->keys.end();
+}
+
+void World::SendPointer(const ObjectRef& target, bool release) {
+  GameObject* o = target.Get();
+  if (!o || (!release && !o->ActiveInHierarchy())) return;
+  const Pointer p{pointerScreen_, ScreenToWorld(pointerScreen_)};
+  const auto& components = o->Components();
+  for (std::size_t k = 0; k < components.size(); ++k) {
+    Component& c = *components[k];
+    if (!c.Started()) continue;
+    if (release)
+      c.Release(p);
+    else
+      c.Drag(p);
+  }
+}
+
+void World::DispatchPointer(const InputFrame& input) {
+  for (const PointerEvent& e : input.pointer) {
+    pointerScreen_ = e.screen;
+    switch (e.kind) {
+      case PointerEvent::Kind::Down: {
+        pointerDown_ = true;
+        Collider* hit = physics_.HitTest(ScreenToWorld(e.screen));
+        pressed_ = hit ? hit->Self() : ObjectRef();
+        break;
+      }
+      case PointerEvent::Kind::Move:
+        break;
+      case PointerEvent::Kind::Up:
+        pointerDown_ = false;
+        SendPointer(pressed_, true);
+        pressed_.Reset();
+        break;
+    }
+  }
+  if (pointerDown_) SendPointer(pressed_, false);
+}
+
+}  // namespace sw

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Handle.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "platform/Sequence.h"
+#include "platform/Template.h"
+
+namespace sw {
+
+class Log;
+class Random;
+class Settings;
+
+// The services a world draws on; owned by the application (or a test fixture).
+struct Services {
+  Log& log;
+  Settings& settings;
+  Random& random;
+};
+
+// The scene graph and the frame loop: objects in a table addressed by handles, components in
+// creation order, timed sequences, trigger physics, scenes and pointer input.
+class World {
+ public:
+  static constexpr float kFrameSeconds = 1.0f / 60.0f;
+  using SceneBuilder = std::function<void(World&)>;
+
+  explicit World(Services services);
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World();
+
+  // --- objects -------------------------------------------------------------------------------
+  // A new, empty object. Its components' `Created` waits until the enclosing build is done.
+  ObjectRef Create(std::string name);
+  // Runs `build` as one unit: `Created` is called for everything it made once it returns.
+  ObjectRef Build(const std::function<ObjectRef(World&)>& build);
+  // A fresh copy of the template at a world position and rotation; empty if the template is.
+  ObjectRef Spawn(const Template& tmpl, Vec3 position, float rotation = 0);
+  // Marks the object (and its children) for removal at the end of the frame. Marking twice is
+  // harmless.
+  void Remove(const ObjectRef& object);
+  // Removal after a delay of scaled game time; the wait ends with the object.
+  void Remove(const ObjectRef& object, float delaySeconds);
+  // The object survives scene loads (with its children).
+  void KeepOnLoad(const ObjectRef& object);
+
+  GameObject* Get(ObjectId id) const;
+  bool Exists(ObjectId id) const { return Get(id) != nullptr; }
+  // The first active object with exactly this name, in creation order.
+  ObjectRef Find(std::string_view name) const;
+  // All active objects with this tag, in creation order.
+  std::vector<ObjectRef> FindAllWithTag(std::string_view tag) const;
+  std::size_t ObjectCount() const { return order_.size(); }
+  std::size_t PeakObjectCount() const { return peakObjects_; }
+
+  // --- scenes --------------------------------------------------------------------------------
+  void RegisterScene(std::string name, SceneBuilder builder);
+  bool HasScene(std::string_view name) const;
+  // Replaces the scene at the end of the frame; only objects kept on load survive.
+  void LoadScene(std::string_view name);
+  // Builds the first scene right away, before any frame has run.
+  void OpenScene(std::string_view name);
+  const std::string& ActiveScene() const { return activeScene_; }
+
+  // --- time ----------------------------------------------------------------------------------
+  float DeltaTime() const { return deltaTime_; }
+  float UnscaledDeltaTime() const { return kFrameSeconds; }
+  float TimeScale() const { return timeScale_; }
+  void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  std::uint64_t FrameCount() const { return frame_; }
+  double GameSeconds() const { return sequences_.Clock(); }
+  double RealSeconds() const { return static_cast<double>(frame_) * kFrameSeconds; }
+
+  // --- the frame -----------------------------------------------------------------------------
+  // One logic frame, in the contract's order: input, starts, updates, sequences, physics,
+  // removals, scene load.
+  void Step(const InputFrame& input = {});
+
+  // --- services ------------------------------------------------------------------------------
+  Log& GetLog() const { return services_.log; }
+  Settings& GetSettings() const { return services_.settings; }
+  Random& GetRandom() const { return services_.random; }
+  Physics& GetPhysics() { return physics_; }
+  SequenceRunner& Sequences() { return sequences_; }
+
+  Vec2 ScreenSize() const { return screen_; }
+  void SetScreenSize(Vec2 pixels) { screen_ = pixels; }
+  Ref<Camera> MainCamera() const { return mainCamera_; }
+  void SetMainCamera(Ref<Camera> camera) { mainCamera_ = camera; }
+  Vec2 ScreenToWorld(Vec2 screen) const;
+
+  // Pointer state as the game sees it.
+  bool PointerDown() const { return pointerDown_; }
+  Vec2 PointerScreen() const { return pointerScreen_; }
+  // Keys pressed during the current frame.
+  bool KeyPressed(std::string_view key) const;
+  const InputFrame& CurrentInput() const { return *input_; }
+
+  void Quit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+ private:
+  friend class GameObject;
+  struct Slot {
+    std::uint32_t generation = 1;
+    std::unique_ptr<GameObject> object;
+  };
+
+  void Register(Component& component);
+  void FinishBuild();
+  void DispatchPointer(const InputFrame& input);
+  void RunStarts();
+  void RunUpdates();
+  void ApplyRemovals();
+  void ApplySceneLoad();
+  void MarkTree(GameObject& object, std::vector<GameObject*>& out);
+  void SendPointer(const ObjectRef& target, bool release);
+
+  Services services_;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> freeSlots_;
+  std::vector<ObjectId> order_;  // live objects in creation order
+  std::uint64_t nextSerial_ = 1;
+  std::size_t peakObjects_ = 0;
+  bool removalsPending_ = false;
+
+  std::vector<Component*> components_;  // creation order
+  std::vector<Component*> pendingCreated_;
+  std::vector<Component*> pendingStart_;
+  int buildDepth_ = 0;
+
+  SequenceRunner sequences_;
+  Physics physics_{*this};
+
+  std::map<std::string, SceneBuilder, std::less<>> scenes_;
+  std::string activeScene_;
+  std::string pendingScene_;
+  bool sceneLoadPending_ = false;
+
+  float timeScale_ = 1;
+  float deltaTime_ = 0;
+  std::uint64_t frame_ = 0;
+
+  Vec2 screen_{1080, 2400};
+  Ref<Camera> mainCamera_;
+  bool pointerDown_ = false;
+  Vec2 pointerScreen_;
+  ObjectRef pressed_;
+  const InputFrame* input_;
+  InputFrame noInput_;
+  bool quitRequested_ = false;
+};
+
+}  // namespace sw

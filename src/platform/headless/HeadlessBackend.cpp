@@ -1,0 +1,40 @@
+#include "platform/headless/HeadlessBackend.h"
+
+#include <algorithm>
+
+namespace sw {
+
+void HeadlessBackend::Insert(Scheduled s) {
+  auto at = std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
+                             s.frame, [](std::uint64_t f, const Scheduled& e) { return f < e.frame; });
+  events_.insert(at, std::move(s));
+}
+
+void HeadlessBackend::SchedulePointer(std::uint64_t frame, PointerEvent event) {
+  Insert({frame, Scheduled::Kind::Pointer, event, {}});
+}
+
+void HeadlessBackend::ScheduleKey(std::uint64_t frame, std::string key) {
+  Insert({frame, Scheduled::Kind::Key, {}, std::move(key)});
+}
+
+void HeadlessBackend::ScheduleFocus(std::uint64_t frame, bool gained) {
+  Insert({frame, gained ? Scheduled::Kind::FocusGained : Scheduled::Kind::FocusLost, {}, {}});
+}
+
+void HeadlessBackend::Gather(InputFrame& frame) {
+  frame.Clear();
+  ++frame_;
+  // Events scheduled for a frame already past are delivered now rather than lost.
+  while (next_ < events_.size() && events_[next_].frame <= frame_) {
+    const Scheduled& e = events_[next_++];
+    switch (e.kind) {
+      case Scheduled::Kind::Pointer: frame.pointer.push_back(e.pointer); break;
+      case Scheduled::Kind::Key: frame.keys.push_back(e.key); break;
+      case Scheduled::Kind::FocusLost: frame.focusLost = true; break;
+      case Scheduled::Kind::FocusGained: frame.focusGained = true; break;
+    }
+  }
+}
+
+}  // namespace sw

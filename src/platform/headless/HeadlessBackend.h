@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+
+namespace sw {
+
+// No window and no sound: frames run back to back, input comes from a schedule of events keyed
+// by logic frame.
+class HeadlessBackend final : public Backend {
+ public:
+  void SchedulePointer(std::uint64_t frame, PointerEvent event);
+  void ScheduleKey(std::uint64_t frame, std::string key);
+  void ScheduleFocus(std::uint64_t frame, bool gained);
+
+  void Gather(InputFrame& frame) override;
+  void Present(World&) override {}
+  bool Realtime() const override { return false; }
+
+  std::uint64_t FramesGathered() const { return frame_; }
+  bool ScheduleDone() const { return next_ >= events_.size(); }
+
+ private:
+  struct Scheduled {
+    std::uint64_t frame;
+    enum class Kind { Pointer, Key, FocusLost, FocusGained } kind;
+    PointerEvent pointer;
+    std::string key;
+  };
+  void Insert(Scheduled s);
+
+  std::vector<Scheduled> events_;  // sorted by frame, stable for equal frames
+  std::size_t next_ = 0;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace sw
