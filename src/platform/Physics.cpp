@@ -256,6 +256,12 @@ void Physics::Deliver(const ContactRecord& r, int kind, float stepSeconds) const
   deliverTo(r.objectB, r.objectA, r.a, r.tagA);
 }
 
+bool Physics::Overlaps(Collider& a, Collider& b) const {
+  Body ba, bb;
+  if (&a.Object() == &b.Object() || !MakeBody(a, ba) || !MakeBody(b, bb)) return false;
+  return Overlap(ba, bb);
+}
+
 Collider* Physics::HitTest(Vec2 point) const {
   Collider* best = nullptr;
   float bestZ = 0;

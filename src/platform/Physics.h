@@ -63,6 +63,9 @@ class Physics {
   // for partners removed or switched off since the last step).
   void Step(float stepSeconds);
 
+  // Whether two colliders overlap where they are now (both enabled and active).
+  bool Overlaps(Collider& a, Collider& b) const;
+
   // The collider under a world point nearest the camera (lowest z), or null.
   Collider* HitTest(Vec2 point) const;
 
