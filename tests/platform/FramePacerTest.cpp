@@ -1,0 +1,45 @@
+#include "platform/FramePacer.h"
+
+#include <gtest/gtest.h>
+
+namespace sw {
+namespace {
+
+constexpr double kStep = FramePacer::kStep;
+
+TEST(FramePacer, KeepsOneFramePerTickWithoutDrift) {
+  FramePacer pacer(100.0);
+  std::uint64_t frames = 0;
+  // A display at 59.94 Hz polled for ten minutes: the frame count follows the clock exactly.
+  const double tick = 1.0 / 59.94;
+  double now = 100.0;
+  for (int i = 0; i < 36000; ++i) {
+    now += tick;
+    const int due = pacer.FramesDue(now);
+    ASSERT_LE(due, 2);
+    frames += static_cast<std::uint64_t>(due);
+  }
+  const auto expected = static_cast<std::uint64_t>((now - 100.0) / kStep);
+  EXPECT_EQ(frames, expected);
+}
+
+TEST(FramePacer, CatchesUpAtMostFourFramesAfterAStall) {
+  FramePacer pacer(0.0);
+  EXPECT_EQ(pacer.FramesDue(kStep * 1.5), 1);
+  EXPECT_EQ(pacer.FramesDue(kStep * 1.5 + 2.0), FramePacer::kMaxCatchUp);  // a two-second stall
+  // The stall is forgotten: the next frame falls due one step later, not 116 frames of backlog.
+  const double after = kStep * 1.5 + 2.0;
+  EXPECT_EQ(pacer.FramesDue(after + kStep * 0.5), 0);
+  EXPECT_EQ(pacer.FramesDue(after + kStep * 1.01), 1);
+  EXPECT_NEAR(pacer.NextDeadline(), after + kStep * 2, 1e-9);
+}
+
+TEST(FramePacer, ClockSteppingBackRunsNothingAndRecovers) {
+  FramePacer pacer(10.0);
+  EXPECT_EQ(pacer.FramesDue(10.1), 4);
+  EXPECT_EQ(pacer.FramesDue(5.0), 0);
+  EXPECT_EQ(pacer.FramesDue(5.0 + kStep * 1.01), 1);
+}
+
+}  // namespace
+}  // namespace sw
