@@ -11,6 +11,7 @@
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "platform/DataDir.h"
+#include "platform/GameLoop.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
@@ -62,13 +63,7 @@ int RunGame(const Options& options, std::ostream& out) {
   world.OpenScene(vocab::scene::Start);
 
   HeadlessBackend backend;
-  InputFrame input;
-  const std::uint64_t limit = FrameLimit(options);
-  while (world.FrameCount() < limit && !world.QuitRequested()) {
-    backend.Gather(input);
-    world.Step(input);
-    backend.Present(world);
-  }
+  RunLoop(world, backend, FrameLimit(options));
 
   if (options.reportJson) {
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;

@@ -17,6 +17,11 @@ class Backend {
   virtual void Present(World& world) = 0;
   // False: run frames as fast as possible; true: pace them by the wall clock.
   virtual bool Realtime() const = 0;
+
+  // The wall clock in seconds, and a wait until a moment on it. A backend whose Present waits
+  // for the display's refresh may return at once.
+  virtual double Now() const;
+  virtual void WaitUntil(double seconds);
 };
 
 }  // namespace sw

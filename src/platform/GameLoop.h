@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace sw {
+
+class Backend;
+class World;
+
+// Drives a world with a backend until the game quits, the frame limit is reached or `stop`
+// says so. A headless backend gets frames back to back; a real-time one gets fixed 1/60 s
+// frames paced by its clock, drawn once per pass, with at most a few frames of catch-up.
+void RunLoop(World& world, Backend& backend, std::uint64_t frameLimit,
+             const std::function<bool()>& stop = {});
+
+}  // namespace sw
