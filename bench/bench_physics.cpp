@@ -67,8 +67,9 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.ResumeTiming();
     physics.Step(World::kFrameSeconds);
   }
-  state.counters["per_collider"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_collider"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["contacts"] = static_cast<double>(physics.ContactCount());
 }
 BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -77,7 +77,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       o.seed = n;
     } else if (arg == "--frames") {
       std::uint64_t n = 0;
-      if (!value(v) || !ParseNumber(v, n)) return fail("--frames needs a non-negative whole number");
+      if (!value(v) || !ParseNumber(v, n))
+        return fail("--frames needs a non-negative whole number");
       o.frames = n;
     } else if (arg == "--seconds") {
       double t = 0;

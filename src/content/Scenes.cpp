@@ -19,9 +19,13 @@ void BuildStart(World& world) {
   BuildManager(world);
 }
 
-void BuildMenu(World& world) { AddCamera(world); }
+void BuildMenu(World& world) {
+  AddCamera(world);
+}
 
-void BuildPlay(World& world) { AddCamera(world); }
+void BuildPlay(World& world) {
+  AddCamera(world);
+}
 
 }  // namespace
 

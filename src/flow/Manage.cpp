@@ -14,8 +14,10 @@ namespace sw {
 
 std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
   const std::int64_t sum = std::int64_t{a} + b;
-  if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  if (sum > std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
+  if (sum < std::numeric_limits<std::int32_t>::min())
+    return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(sum);
 }
 
@@ -42,7 +44,9 @@ void Manage::Start() {
   }
 }
 
-void Manage::Savegem() { GetWorld().GetSettings().SetInt(vocab::key::Gem, Gem); }
+void Manage::Savegem() {
+  GetWorld().GetSettings().SetInt(vocab::key::Gem, Gem);
+}
 
 void Manage::SaveLock() {
   if (Level < Lock) {
@@ -56,9 +60,13 @@ void Manage::SaveLock() {
   settings.SetInt(vocab::key::Gem, Gem);
 }
 
-void Manage::Savelock() { GetWorld().GetSettings().SetInt(vocab::key::Lock, Lock); }
+void Manage::Savelock() {
+  GetWorld().GetSettings().SetInt(vocab::key::Lock, Lock);
+}
 
-void Manage::Saveplayer() { GetWorld().GetSettings().SetInt(vocab::key::Player, Player); }
+void Manage::Saveplayer() {
+  GetWorld().GetSettings().SetInt(vocab::key::Player, Player);
+}
 
 void Manage::Saveplayers() {
   Settings& settings = GetWorld().GetSettings();

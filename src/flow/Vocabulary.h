@@ -50,8 +50,8 @@ inline constexpr std::array<std::string_view, 24> Targetposition = {
 
 // The ten waypoints of the path enemy's schedule, in the order of its list.
 inline constexpr std::array<std::string_view, 10> PathWaypoints = {
-    "Targetposition11", "Targetposition2",  "Targetposition10", "Targetposition15",
-    "Targetposition4",  "Targetposition6",  "Targetposition21", "Targetposition22",
+    "Targetposition11", "Targetposition2", "Targetposition10", "Targetposition15",
+    "Targetposition4",  "Targetposition6", "Targetposition21", "Targetposition22",
     "Targetposition23", "Targetposition24"};
 }  // namespace name
 

@@ -12,8 +12,8 @@ double Backend::Now() const {
 
 void Backend::WaitUntil(double seconds) {
   using namespace std::chrono;
-  const auto deadline = steady_clock::time_point(
-      duration_cast<steady_clock::duration>(duration<double>(seconds)));
+  const auto deadline =
+      steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(seconds)));
   std::this_thread::sleep_until(deadline);
 }
 

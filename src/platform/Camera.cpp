@@ -20,7 +20,9 @@ void Camera::Created() {
   if (!GetWorld().MainCamera()) GetWorld().SetMainCamera(MakeRef(*this));
 }
 
-float Camera::PixelSize() const { return 2 * orthographicSize / SafeScreen(GetWorld()).y; }
+float Camera::PixelSize() const {
+  return 2 * orthographicSize / SafeScreen(GetWorld()).y;
+}
 
 Vec2 Camera::ScreenToWorld(Vec2 screen) const {
   const Vec2 size = SafeScreen(GetWorld());

@@ -35,7 +35,9 @@ class ObjectRef {
   ObjectId Id() const { return id_; }
   World* GetWorld() const { return world_; }
   void Reset() { *this = ObjectRef(); }
-  bool operator==(const ObjectRef& o) const { return id_ == o.id_ && (id_.generation == 0 || world_ == o.world_); }
+  bool operator==(const ObjectRef& o) const {
+    return id_ == o.id_ && (id_.generation == 0 || world_ == o.world_);
+  }
 
  private:
   World* world_ = nullptr;

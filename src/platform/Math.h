@@ -19,11 +19,17 @@ struct Vec2 {
   constexpr bool operator==(const Vec2&) const = default;
 };
 
-constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-inline float Length(Vec2 v) { return std::sqrt(Dot(v, v)); }
+constexpr float Dot(Vec2 a, Vec2 b) {
+  return a.x * b.x + a.y * b.y;
+}
+inline float Length(Vec2 v) {
+  return std::sqrt(Dot(v, v));
+}
 
 // Rotates v counter-clockwise by the angle whose cosine and sine are given.
-constexpr Vec2 Rotate(Vec2 v, float c, float s) { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
+constexpr Vec2 Rotate(Vec2 v, float c, float s) {
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
 inline Vec2 RotateDegrees(Vec2 v, float degrees) {
   const float r = degrees * kDegToRad;
   return Rotate(v, std::cos(r), std::sin(r));
@@ -40,7 +46,9 @@ struct Vec3 {
   constexpr Vec2 xy() const { return {x, y}; }
 };
 
-constexpr float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+constexpr float Lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) {
   return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t), Lerp(a.z, b.z, t)};
 }

@@ -23,7 +23,9 @@ std::uint32_t CellHash(std::int32_t cx, std::int32_t cy) {
   return static_cast<std::uint32_t>(cx) * 73856093u ^ static_cast<std::uint32_t>(cy) * 19349663u;
 }
 
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(Vec2 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 // Projected half length of a box on an axis.
 float Radius(Vec2 axisX, Vec2 half, Vec2 axis) {
@@ -33,7 +35,9 @@ float Radius(Vec2 axisX, Vec2 half, Vec2 axis) {
 
 }  // namespace
 
-void Collider::Start() { GetWorld().GetPhysics().Add(*this); }
+void Collider::Start() {
+  GetWorld().GetPhysics().Add(*this);
+}
 
 void Physics::Add(Collider& collider) {
   if (collider.registered_) return;
@@ -65,8 +69,8 @@ bool Physics::MakeBody(Collider& c, Body& out) const {
   out.id = c.id_;
   out.center = center.xy();
   if (c.GetShape() == Collider::Shape::Circle) {
-    const float r = static_cast<CircleCollider&>(c).radius *
-                    std::max(std::abs(scale.x), std::abs(scale.y));
+    const float r =
+        static_cast<CircleCollider&>(c).radius * std::max(std::abs(scale.x), std::abs(scale.y));
     out.circle = true;
     out.half = {r, r};
     out.axisX = {1, 0};
@@ -246,9 +250,15 @@ void Physics::Deliver(const ContactRecord& r, int kind, float stepSeconds) const
       Component& c = *components[k];
       if (!c.Started()) continue;
       switch (kind) {
-        case kBegin: c.ContactBegin(contact); break;
-        case kStay: c.ContactStay(contact, stepSeconds); break;
-        default: c.ContactEnd(contact); break;
+        case kBegin:
+          c.ContactBegin(contact);
+          break;
+        case kStay:
+          c.ContactStay(contact, stepSeconds);
+          break;
+        default:
+          c.ContactEnd(contact);
+          break;
       }
     }
   };

@@ -28,8 +28,8 @@ class Collider : public Component {
  private:
   friend class Physics;
   Shape shape_;
-  std::uint32_t id_ = 0;   // registration order; never reused
-  std::size_t slot_ = 0;   // index in the physics list while registered
+  std::uint32_t id_ = 0;  // registration order; never reused
+  std::size_t slot_ = 0;  // index in the physics list while registered
   bool registered_ = false;
 };
 
@@ -81,10 +81,10 @@ class Physics {
     ObjectRef object;
     Tag tag;
     std::uint32_t id;
-    Vec2 min, max;   // bounding box
+    Vec2 min, max;  // bounding box
     Vec2 center;
-    Vec2 axisX;      // box axes (unit); unused by circles
-    Vec2 half;       // box half extents, or (radius, radius)
+    Vec2 axisX;  // box axes (unit); unused by circles
+    Vec2 half;   // box half extents, or (radius, radius)
     bool circle;
   };
   struct CellEntry {

@@ -9,7 +9,9 @@ void Wait::await_suspend(Sequence::Handle h) const noexcept {
   promise.wakeAt = promise.runner->Clock() + static_cast<double>(seconds);
 }
 
-SequenceRunner::~SequenceRunner() { EndAll(); }
+SequenceRunner::~SequenceRunner() {
+  EndAll();
+}
 
 void SequenceRunner::Start(ObjectId owner, const Component* component, Sequence sequence) {
   Sequence::Handle h = std::exchange(sequence.handle_, {});

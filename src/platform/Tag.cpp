@@ -27,6 +27,8 @@ Tag Tag::Of(std::string_view name) {
   return Tag(id);
 }
 
-std::string_view Tag::Name() const { return Table().names[id_]; }
+std::string_view Tag::Name() const {
+  return Table().names[id_];
+}
 
 }  // namespace sw

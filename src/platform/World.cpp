@@ -15,7 +15,9 @@ Sequence RemoveAfter(World& world, ObjectRef object, float seconds) {
 }  // namespace
 
 // An ObjectRef only reads the table; the world decides whether the id still names an object.
-GameObject* ObjectRef::Get() const { return world_ ? world_->Get(id_) : nullptr; }
+GameObject* ObjectRef::Get() const {
+  return world_ ? world_->Get(id_) : nullptr;
+}
 
 World::World(Services services) : services_(services), input_(&noInput_) {}
 
@@ -138,7 +140,9 @@ void World::RegisterScene(std::string name, SceneBuilder builder) {
   scenes_[std::move(name)] = std::move(builder);
 }
 
-bool World::HasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+bool World::HasScene(std::string_view name) const {
+  return scenes_.find(name) != scenes_.end();
+}
 
 void World::LoadScene(std::string_view name) {
   if (!HasScene(name)) {

@@ -7,7 +7,9 @@
 namespace sw::e2e {
 namespace {
 
-int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+int Lines(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 TEST(CommandLine, HelpAndVersionExitCleanly) {
   const Result help = RunGame({"--help"});
@@ -47,8 +49,8 @@ TEST(CommandLine, WrongArgumentsGetOneLineNamingThemAndExitTwo) {
 
 TEST(CommandLine, HeadlessRunStopsAtItsLimitAndReports) {
   TempDir data;
-  const Result r = RunGame({"--headless", "--seconds", "5", "--seed", "1", "--data-dir", data.String(),
-                        "--report", "json"});
+  const Result r = RunGame({"--headless", "--seconds", "5", "--seed", "1", "--data-dir",
+                            data.String(), "--report", "json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(Lines(r.out), 1) << r.out;
   EXPECT_EQ(Field(r.out, "outcome"), "none");
@@ -66,7 +68,8 @@ TEST(CommandLine, StoredProgressIsReadFromTheDataFolder) {
     std::ofstream ini(data.Path() / "settings.ini");
     ini << "Gem=40\nLock=6\nPlayer=2\n";
   }
-  const Result r = RunGame({"--headless", "--frames", "10", "--data-dir", data.String(), "--report", "json"});
+  const Result r =
+      RunGame({"--headless", "--frames", "10", "--data-dir", data.String(), "--report", "json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Field(r.out, "gems"), "40");
   EXPECT_EQ(Field(r.out, "lock"), "6");
@@ -78,7 +81,8 @@ TEST(CommandLine, DamagedSettingsAreSetAsideAndTheGameStarts) {
     std::ofstream ini(data.Path() / "settings.ini");
     ini << "Gem=lots\n";
   }
-  const Result r = RunGame({"--headless", "--frames", "10", "--data-dir", data.String(), "--report", "json"});
+  const Result r =
+      RunGame({"--headless", "--frames", "10", "--data-dir", data.String(), "--report", "json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Field(r.out, "gems"), "0");
   EXPECT_TRUE(std::filesystem::exists(data.Path() / "settings.ini.bad"));
@@ -89,16 +93,17 @@ TEST(CommandLine, UnusableDataFolderRunsWithoutSavingAndSaysSoOnce) {
   TempDir data;
   const auto blocker = data.Path() / "not-a-folder";
   std::ofstream(blocker) << "x";
-  const Result r = RunGame({"--headless", "--frames", "10", "--data-dir", blocker.string(), "--report", "json"});
+  const Result r =
+      RunGame({"--headless", "--frames", "10", "--data-dir", blocker.string(), "--report", "json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Lines(r.err), 1) << r.err;
   EXPECT_NE(r.err.find("without saving"), std::string::npos) << r.err;
 }
 
 TEST(CommandLine, PartsNotBuiltYetSayWhatIsMissingAndExitTwo) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"--headless", "--level", "1", "--ship", "1"},
-        {"--headless", "--autoplay"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                               {"--headless", "--level", "1", "--ship", "1"},
+                                               {"--headless", "--autoplay"}}) {
     const Result r = RunGame(args);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(Lines(r.err), 1) << r.err;

@@ -1,11 +1,10 @@
-#include "flow/Manage.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "content/ManagerTemplate.h"
 #include "content/Scenes.h"
+#include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "player/Player.h"
 #include "support/Harness.h"
@@ -54,11 +53,11 @@ TEST(ManageReward, FollowsTheTable) {
     int lockAfter, gemsAfter;
   };
   const Case cases[] = {
-      {7, 7, 0, 8, 25},          // first win of the highest unlocked level
-      {3, 8, 10, 8, 15},         // a replay
-      {30, 30, 0, 31, 25},       // the last level still unlocks one more
-      {5, 2, 1, 6, 26},          // above the lock counts as a first win
-      {1, 1, kMax - 3, 2, kMax}, // gems saturate instead of wrapping
+      {7, 7, 0, 8, 25},           // first win of the highest unlocked level
+      {3, 8, 10, 8, 15},          // a replay
+      {30, 30, 0, 31, 25},        // the last level still unlocks one more
+      {5, 2, 1, 6, 26},           // above the lock counts as a first win
+      {1, 1, kMax - 3, 2, kMax},  // gems saturate instead of wrapping
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " lock " << c.lock);

@@ -1,11 +1,10 @@
-#include "platform/GameLoop.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <limits>
 
 #include "platform/Backend.h"
+#include "platform/GameLoop.h"
 #include "support/Harness.h"
 
 namespace sw::test {
@@ -50,7 +49,8 @@ TEST(GameLoop, RealTimeRunsSixtyFramesPerSecondAndCatchesUpAtMostFour) {
   RunLoop(h.world, display, std::numeric_limits<std::uint64_t>::max(),
           [&] { return display.clock >= 60.0; });
 
-  const int most = *std::max_element(display.framesPerPresent.begin(), display.framesPerPresent.end());
+  const int most =
+      *std::max_element(display.framesPerPresent.begin(), display.framesPerPresent.end());
   EXPECT_EQ(most, 4) << "the stall is caught up by at most four frames";
   // Ten simulated seconds at 60 frames per second, less the forgotten part of the stall.
   const double expected = (10.0 - 1.5) * 60.0 + 4;

@@ -1,11 +1,10 @@
-#include "platform/Physics.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <set>
 #include <utility>
 
+#include "platform/Physics.h"
 #include "support/Harness.h"
 
 namespace sw::test {
@@ -101,7 +100,9 @@ TEST(PhysicsBroadPhase, FindsEveryOverlapOnceAndBalancesBeginsWithEnds) {
     for (int i = 0; i < 250; ++i) {
       const bool circle = layout.Range(0, 2) == 0;
       const Vec2 size{layout.Range(0.1f, 2.0f), layout.Range(0.1f, 2.0f)};
-      objects.push_back(Make(w, {circle, size, {layout.Range(-12.f, 12.f), layout.Range(-12.f, 12.f), 0},
+      objects.push_back(Make(w, {circle,
+                                 size,
+                                 {layout.Range(-12.f, 12.f), layout.Range(-12.f, 12.f), 0},
                                  layout.Range(0.f, 360.f)}));
     }
     objects.push_back(Make(w, {false, {0.5f, 600}, {0, 0, 0}}));  // a beam across the field
@@ -119,7 +120,8 @@ TEST(PhysicsBroadPhase, FindsEveryOverlapOnceAndBalancesBeginsWithEnds) {
       for (std::size_t j = 0; j < objects.size(); ++j)
         if (i != j && physics.Overlaps(*objects[i]->Get<Collider>(), *objects[j]->Get<Collider>()))
           expected.insert(objects[j].Id().index);
-      EXPECT_EQ(objects[i]->Get<Toucher>()->touching, expected) << "object " << i << ", frame " << frame;
+      EXPECT_EQ(objects[i]->Get<Toucher>()->touching, expected)
+          << "object " << i << ", frame " << frame;
       pairs += expected.size();
     }
     ASSERT_GT(pairs, 0u);

@@ -1,11 +1,11 @@
-#include "platform/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <vector>
+
+#include "platform/Random.h"
 
 namespace sw {
 namespace {

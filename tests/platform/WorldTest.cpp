@@ -63,16 +63,16 @@ TEST(WorldFrame, RunsInputStartsUpdatesSequencesPhysicsInThatOrder) {
   };
   h.Press({516, 960});  // world (-0.25, 0): inside A only
   h.Step();
-  EXPECT_EQ(Since(j, mark), (Journal{"A:drag", "A:update", "B:update", "C:step2", "A:stay B",
-                                     "B:stay A"}));
+  EXPECT_EQ(Since(j, mark),
+            (Journal{"A:drag", "A:update", "B:update", "C:step2", "A:stay B", "B:stay A"}));
 
   mark = j.size();
   h.Step();
   // D was made outside any template, so its `Created` comes just before its Start. Begins are
   // delivered before stays.
-  EXPECT_EQ(Since(j, mark), (Journal{"A:drag", "D:created", "D:start", "A:update", "B:update",
-                                     "D:update", "A:begin D", "D:begin A", "B:begin D", "D:begin B",
-                                     "A:stay B", "B:stay A"}));
+  EXPECT_EQ(Since(j, mark),
+            (Journal{"A:drag", "D:created", "D:start", "A:update", "B:update", "D:update",
+                     "A:begin D", "D:begin A", "B:begin D", "D:begin B", "A:stay B", "B:stay A"}));
 }
 
 TEST(WorldFrame, RemovedObjectLastsTheFrameThenReadsEmptyAndPartnersGetTheEnd) {
@@ -118,7 +118,10 @@ TEST(WorldFrame, SwitchedOffPartnersEndTheirContactsInTheNextStep) {
   const Case cases[] = {
       {"collider disabled", [](GameObject& o) { o.Get<BoxCollider>()->enabled = false; }},
       {"object deactivated", [](GameObject& o) { o.SetActive(false); }},
-      {"moved away", [](GameObject& o) { o.transform.SetPosition({5, 0, 0}); }},
+      {"moved away",
+       [](GameObject& o) {
+         o.transform.SetPosition({5, 0, 0});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,8 +5,9 @@
 namespace sw {
 
 void HeadlessBackend::Insert(Scheduled s) {
-  auto at = std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(),
-                             s.frame, [](std::uint64_t f, const Scheduled& e) { return f < e.frame; });
+  auto at =
+      std::upper_bound(events_.begin() + static_cast<std::ptrdiff_t>(next_), events_.end(), s.frame,
+                       [](std::uint64_t f, const Scheduled& e) { return f < e.frame; });
   events_.insert(at, std::move(s));
 }
 
@@ -29,10 +30,18 @@ void HeadlessBackend::Gather(InputFrame& frame) {
   while (next_ < events_.size() && events_[next_].frame <= frame_) {
     const Scheduled& e = events_[next_++];
     switch (e.kind) {
-      case Scheduled::Kind::Pointer: frame.pointer.push_back(e.pointer); break;
-      case Scheduled::Kind::Key: frame.keys.push_back(e.key); break;
-      case Scheduled::Kind::FocusLost: frame.focusLost = true; break;
-      case Scheduled::Kind::FocusGained: frame.focusGained = true; break;
+      case Scheduled::Kind::Pointer:
+        frame.pointer.push_back(e.pointer);
+        break;
+      case Scheduled::Kind::Key:
+        frame.keys.push_back(e.key);
+        break;
+      case Scheduled::Kind::FocusLost:
+        frame.focusLost = true;
+        break;
+      case Scheduled::Kind::FocusGained:
+        frame.focusGained = true;
+        break;
     }
   }
 }
