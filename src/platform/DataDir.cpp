@@ -11,6 +11,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/OsError.h"
+
 namespace sw {
 namespace {
 
@@ -31,15 +33,6 @@ std::string Unusable(const fs::path& dir, std::string_view why) {
   line += why;
   line += "; the game runs without saving";
   return line;
-}
-
-std::string OsError(std::string_view what, const fs::path& path, int error) {
-  std::string text(what);
-  text += " '";
-  text += path.string();
-  text += "': ";
-  text += std::strerror(error);
-  return text;
 }
 
 // mkdir per component rather than create_directories, so each folder we make is private

@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/OsError.h"
+
 namespace sw {
 namespace {
 
@@ -48,15 +50,6 @@ fs::path Sibling(const fs::path& file, std::string_view suffix) {
   fs::path sibling = file;
   sibling += suffix;
   return sibling;
-}
-
-std::string OsError(std::string_view what, const fs::path& path, int error) {
-  std::string text(what);
-  text += " '";
-  text += path.string();
-  text += "': ";
-  text += std::strerror(error);
-  return text;
 }
 
 // Blocks until no other copy of the game is writing this folder. The lock lives on a file
