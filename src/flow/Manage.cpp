@@ -21,6 +21,8 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(sum);
 }
 
+Ref<Manage> FindManage(World& world) { return world.FindComponent<Manage>(vocab::name::Manage); }
+
 void Manage::Start() {
   World& world = GetWorld();
   world.KeepOnLoad(Self());

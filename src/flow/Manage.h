@@ -58,6 +58,9 @@ class Manage : public Component {
   void SpawnPanel(const Template& panel);
 };
 
+// The `Manage` component of the object "Manage", as every component looks it up when it starts.
+Ref<Manage> FindManage(World& world);
+
 // Addition that stops at the ends of the int range instead of wrapping.
 std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b);
 

@@ -184,6 +184,7 @@ void World::ApplySceneLoad() {
 
 void World::Step(const InputFrame& input) {
   input_ = &input;
+  audio_.clear();
   ++frame_;
   DispatchPointer(input);
   deltaTime_ = kFrameSeconds * timeScale_;

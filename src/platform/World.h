@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Handle.h"
@@ -60,6 +61,12 @@ class World {
   bool Exists(ObjectId id) const { return Get(id) != nullptr; }
   // The first active object with exactly this name, in creation order.
   ObjectRef Find(std::string_view name) const;
+  // The component T of the first active object with this name; empty when either is missing.
+  template <class T>
+  Ref<T> FindComponent(std::string_view name) const {
+    ObjectRef object = Find(name);
+    return object ? object->GetRef<T>() : Ref<T>();
+  }
   // All active objects with this tag, in creation order.
   std::vector<ObjectRef> FindAllWithTag(std::string_view tag) const;
   std::size_t ObjectCount() const { return order_.size(); }
@@ -107,6 +114,10 @@ class World {
   // Keys pressed during the current frame.
   bool KeyPressed(std::string_view key) const;
   const InputFrame& CurrentInput() const { return *input_; }
+
+  // Sound requests of the current frame, for a backend with speakers.
+  void PushAudio(AudioCommand command) { audio_.push_back(std::move(command)); }
+  const std::vector<AudioCommand>& AudioCommands() const { return audio_; }
 
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
@@ -161,6 +172,7 @@ class World {
   const InputFrame* input_;
   InputFrame noInput_;
   bool quitRequested_ = false;
+  std::vector<AudioCommand> audio_;
 };
 
 }  // namespace sw

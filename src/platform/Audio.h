@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+
+namespace sw {
+
+// What the game asked of the speakers during one frame; a backend with sound plays it out.
+struct AudioCommand {
+  enum class Kind { Play, Stop, Pitch };
+  Kind kind;
+  ObjectId source;
+  std::string clip;
+  bool loop = false;
+  float volume = 1;
+  float pitch = 1;
+};
+
+// An audio source: a clip with loop, volume and pitch, played and stopped by the game.
+class AudioSource : public Component {
+ public:
+  AudioSource() = default;
+  explicit AudioSource(std::string clip, bool loop = false, float volume = 1)
+      : clip(std::move(clip)), loop(loop), volume(volume) {}
+
+  std::string clip;
+  bool loop = false;
+  float volume = 1;
+
+  void Play();
+  void Stop();
+  float Pitch() const { return pitch_; }
+  void SetPitch(float pitch);
+
+  bool IsPlaying() const { return playing_; }
+  int PlayCount() const { return plays_; }
+
+ private:
+  float pitch_ = 1;
+  bool playing_ = false;
+  int plays_ = 0;
+};
+
+}  // namespace sw
