@@ -134,6 +134,13 @@ std::vector<ObjectRef> World::FindAllWithTag(std::string_view tag) const {
   return found;
 }
 
+std::vector<ObjectRef> World::Objects() const {
+  std::vector<ObjectRef> all;
+  all.reserve(order_.size());
+  for (ObjectId id : order_) all.push_back(Get(id)->Ref());
+  return all;
+}
+
 // --- scenes ------------------------------------------------------------------------------------
 
 void World::RegisterScene(std::string name, SceneBuilder builder) {

@@ -69,6 +69,8 @@ class World {
   }
   // All active objects with this tag, in creation order.
   std::vector<ObjectRef> FindAllWithTag(std::string_view tag) const;
+  // Every object, active or not, in creation order.
+  std::vector<ObjectRef> Objects() const;
   std::size_t ObjectCount() const { return order_.size(); }
   std::size_t PeakObjectCount() const { return peakObjects_; }
 

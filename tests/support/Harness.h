@@ -31,6 +31,19 @@ class Harness {
   // Steps whole frames covering the given seconds of real time.
   void StepSeconds(double seconds) { Step(static_cast<int>(seconds * 60.0 + 0.5)); }
 
+  // Objects with exactly this name, active or not.
+  int CountNamed(std::string_view name) const {
+    int n = 0;
+    for (const ObjectRef& o : world.Objects()) n += o->Name() == name ? 1 : 0;
+    return n;
+  }
+  std::vector<ObjectRef> Named(std::string_view name) const {
+    std::vector<ObjectRef> found;
+    for (const ObjectRef& o : world.Objects())
+      if (o->Name() == name) found.push_back(o);
+    return found;
+  }
+
   void Press(Vec2 screen) { input.pointer.push_back({PointerEvent::Kind::Down, screen}); }
   void MovePointer(Vec2 screen) { input.pointer.push_back({PointerEvent::Kind::Move, screen}); }
   void Lift(Vec2 screen) { input.pointer.push_back({PointerEvent::Kind::Up, screen}); }

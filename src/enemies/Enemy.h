@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Sprite.h"
+#include "platform/Template.h"
+
+namespace sw {
+
+class Barlife;
+class Enemybox;
+class Manage;
+
+// The shooting enemy of the formations: fires the pattern its shot templates give, takes damage,
+// flashes, explodes, scores once and reports to its formation.
+class Enemy : public Component {
+ public:
+  Template Laser;
+  Template Bullet;
+  Template Bullet2;
+  Template Bullet3;
+  std::vector<ObjectRef> targets;  // muzzles
+  bool Randomfire = false;
+  std::int32_t Life = 3;
+
+  void Start() override;
+  void Update() override;
+  void ContactBegin(const Contact& contact) override;
+
+ private:
+  std::int32_t damageTaken = 0;
+
+ public:
+  Template Fire;
+  std::int32_t Score = 10;
+
+ private:
+  Ref<SpriteRenderer> sprite;
+  float shotTimer = 0;
+
+ public:
+  float Shottime = 3;
+
+ private:
+  float fireRoll = 0;
+  Ref<sw::Enemybox> enemybox;
+
+ public:
+  ObjectRef Mymanage;
+
+ private:
+  Ref<Manage> manage;
+  bool burstActive = false;
+  float burstTime = 0;
+  float burstShotTimer = 0;
+
+ public:
+  std::int32_t Once = 0;
+
+ private:
+  Ref<Barlife> barlife;
+  ObjectRef laserInstance;
+
+  void Firing();
+  void FirePattern();
+  void BurstStep();
+  Vec3 Muzzle(std::size_t n) const;
+  void Spawn(const Template& shot, std::size_t muzzle);
+  Sequence HitFlash();
+  Sequence DelayedShot();
+};
+
+// The damage a contact does to an enemy, by the tag of what touched it; 0 for anything else.
+std::int32_t EnemyDamage(const Contact& contact);
+
+}  // namespace sw

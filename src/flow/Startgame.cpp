@@ -1,0 +1,53 @@
+#include "flow/Startgame.h"
+
+#include <string>
+
+#include "flow/Manage.h"
+#include "flow/Vocabulary.h"
+#include "platform/World.h"
+
+namespace sw {
+namespace {
+
+constexpr float kHandOverY = -5.0f;
+constexpr float kDirectorY = 11.5f;
+
+// An array entry by a game-state index, or nothing when the index is outside the array.
+template <class T, std::size_t N>
+const T* Entry(const std::array<T, N>& array, std::int32_t index) {
+  return index >= 0 && static_cast<std::size_t>(index) < N ? &array[static_cast<std::size_t>(index)]
+                                                           : nullptr;
+}
+
+}  // namespace
+
+void Startgame::Start() {
+  World& world = GetWorld();
+  manage = FindManage(world);
+  manage->End = false;
+  if (manage->Sound == 0)
+    if (Ref<AudioSource> music = world.FindComponent<AudioSource>(vocab::name::Levelaudio)) music->Play();
+  shipSprite = Object().GetRef<SpriteRenderer>();
+  manage->Gun = 1;
+  if (const sw::Sprite* picture = Entry(Sprite, manage->Player); picture && shipSprite)
+    shipSprite->sprite = *picture;
+  if (const ObjectRef* flame = Entry(Fireparticle, manage->Player); flame && *flame)
+    (*flame)->SetActive(true);
+}
+
+void Startgame::Update() {
+  Transform& t = GetTransform();
+  t.Translate({0, Speed * DeltaTime(), 0});
+  const Vec3 p = t.Position();
+  if (p.y < kHandOverY) return;
+
+  World& world = GetWorld();
+  if (const Template* director = Entry(Managelevel, manage->Level))
+    if (ObjectRef copy = world.Spawn(*director, {p.x, kDirectorY, p.z}))
+      copy->SetName(std::string(vocab::name::Managelevel));
+  if (const Template* ship = Entry(Players, manage->Player))
+    if (ObjectRef copy = world.Spawn(*ship, p)) copy->SetName(std::string(vocab::name::Player));
+  world.Remove(Self());
+}
+
+}  // namespace sw

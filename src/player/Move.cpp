@@ -1,0 +1,27 @@
+#include "player/Move.h"
+
+#include "flow/Manage.h"
+#include "platform/World.h"
+
+namespace sw {
+
+void Move::Start() {
+  manage = FindManage(GetWorld());
+  manage->Targetposition = Self();
+  touchCollider = Object().GetRef<BoxCollider>();
+  GetTransform().SetPosition(kRest);
+}
+
+void Move::Drag(const Pointer& pointer) {
+  manage->Move = true;
+  GetTransform().SetPosition({pointer.world.x, pointer.world.y, kRest.z});
+  if (touchCollider) touchCollider->enabled = false;
+}
+
+void Move::Release(const Pointer&) {
+  manage->Move = false;
+  GetTransform().SetPosition(kRest);
+  if (touchCollider) touchCollider->enabled = true;
+}
+
+}  // namespace sw
