@@ -6,8 +6,11 @@
 #include <ostream>
 #include <random>
 
+#include "app/Pilot.h"
 #include "app/Report.h"
+#include "content/Levels.h"
 #include "content/Scenes.h"
+#include "content/Ships.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "platform/DataDir.h"
@@ -21,6 +24,10 @@
 namespace sw {
 namespace {
 
+// The result panels, by the names their templates give them.
+constexpr std::string_view kWinPanel = "Winmenu";
+constexpr std::string_view kLosePanel = "Losemenu";
+
 std::uint64_t FrameLimit(const Options& o) {
   std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
   if (o.frames) limit = *o.frames;
@@ -32,22 +39,55 @@ std::uint64_t FrameLimit(const Options& o) {
   return limit;
 }
 
-RunReport MakeReport(World& world, double wallSeconds) {
+const char* Outcome(const World& world, bool levelPlayed) {
+  if (world.Find(kWinPanel)) return "won";
+  if (world.Find(kLosePanel)) return "lost";
+  return levelPlayed ? "running" : "none";
+}
+
+RunReport MakeReport(World& world, bool levelPlayed, double wallSeconds) {
   RunReport r;
+  r.outcome = Outcome(world, levelPlayed);
   r.frames = world.FrameCount();
   r.gameSeconds = world.GameSeconds();
   r.wallSeconds = wallSeconds;
   r.peakObjects = world.PeakObjectCount();
-  if (ObjectRef manager = world.Find(vocab::name::Manage)) {
-    if (const Manage* m = manager->Get<Manage>()) {
-      r.gems = m->Gem;
-      r.lock = m->Lock;
+  if (const Ref<Manage> m = FindManage(world)) {
+    r.gems = m->Gem;
+    r.lock = m->Lock;
+    if (levelPlayed) {
+      r.level = m->Level;
+      r.score = m->Score;
     }
   }
   return r;
 }
 
+// Straight into "Play": the manager starts and reads the stored settings, its splash is skipped.
+void StartLevel(World& world, int level, int ship) {
+  world.Step();
+  Ref<Manage> manage = FindManage(world);
+  manage->StopSequences();
+  manage->Level = level;
+  manage->Player = ship;
+  world.LoadScene(vocab::scene::Play);
+}
+
 }  // namespace
+
+std::string CheckContent(const Options& o) {
+  const int levels = content::PlayableLevels();
+  if (o.level && (*o.level < 1 || *o.level > levels))
+    return "--level " + std::to_string(*o.level) + ": levels 1 to " + std::to_string(levels) +
+           " exist";
+  if (o.ship) {
+    const auto ships = content::ShipTemplates();
+    if (*o.ship < 1 || *o.ship > content::kShipCount || !ships[static_cast<std::size_t>(*o.ship)])
+      return "--ship " + std::to_string(*o.ship) + ": no such ship (ship 1 can be flown)";
+  }
+  if (o.ship && !o.level) return "--ship needs --level";
+  return {};
+}
 
 int RunGame(const Options& options, std::ostream& out) {
   const auto wallStart = std::chrono::steady_clock::now();
@@ -61,13 +101,19 @@ int RunGame(const Options& options, std::ostream& out) {
   world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
   RegisterScenes(world);
   world.OpenScene(vocab::scene::Start);
+  const bool levelPlayed = options.level.has_value();
+  if (levelPlayed) StartLevel(world, *options.level, options.ship.value_or(1));
 
-  HeadlessBackend backend;
-  RunLoop(world, backend, FrameLimit(options));
+  HeadlessBackend headless;
+  Pilot pilot(world, headless);
+  Backend& backend = options.autoplay ? static_cast<Backend&>(pilot) : headless;
+  // A headless run ends at the first result panel.
+  auto panelShown = [&] { return world.Find(kWinPanel) || world.Find(kLosePanel); };
+  RunLoop(world, backend, FrameLimit(options), panelShown);
 
   if (options.reportJson) {
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
-    out << ToJson(MakeReport(world, wall.count())) << '\n';
+    out << ToJson(MakeReport(world, levelPlayed, wall.count())) << '\n';
   }
   return 0;
 }

@@ -104,8 +104,6 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 
 std::string UnavailableOption(const Options& o) {
   if (!o.headless) return "the window is not built yet; run with --headless";
-  if (o.level || o.ship) return "--level and --ship need the levels, which are not built yet";
-  if (o.autoplay) return "--autoplay needs the pilot, which is not built yet";
   if (o.script) return "--script needs input scripts, which are not built yet";
   if (o.screenshot) return "--screenshot needs the renderer, which is not built yet";
   return {};

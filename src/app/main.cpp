@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
     std::cout << "starwake " << STARWAKE_VERSION << '\n';
     return 0;
   }
-  if (const std::string missing = sw::UnavailableOption(options); !missing.empty()) {
-    std::cerr << "starwake: " << missing << '\n';
+  for (const std::string& problem : {sw::UnavailableOption(options), sw::CheckContent(options)}) {
+    if (problem.empty()) continue;
+    std::cerr << "starwake: " << problem << '\n';
     return 2;
   }
   return sw::RunGame(options, std::cout);

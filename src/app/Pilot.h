@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/Backend.h"
+#include "platform/Handle.h"
+#include "platform/Math.h"
+
+namespace sw {
+
+// The built-in pilot: plays every level that starts by dragging on the touch area, exactly as a
+// finger would, through the pointer events of the backend it wraps. It keeps out of the way of
+// enemy shots, lasers and low enemies, and stays under an enemy so that the ship's fire hits.
+class Pilot final : public Backend {
+ public:
+  Pilot(World& world, Backend& inner) : world_(world), inner_(inner) {}
+
+  void Gather(InputFrame& frame) override;
+  void Present(World& world) override { inner_.Present(world); }
+  bool Realtime() const override { return inner_.Realtime(); }
+  double Now() const override { return inner_.Now(); }
+  void WaitUntil(double seconds) override { inner_.WaitUntil(seconds); }
+
+  // The x the pilot wants the ship at, from the current threats and targets.
+  float ChooseX(Vec2 ship) const;
+
+ private:
+  World& world_;
+  Backend& inner_;
+  bool pressing_ = false;
+  ObjectRef area_;  // the touch area the current press began on
+};
+
+}  // namespace sw

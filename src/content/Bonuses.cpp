@@ -1,0 +1,45 @@
+#include "content/Bonuses.h"
+
+#include <string_view>
+
+#include "content/Effects.h"
+#include "enemies/Movedown.h"
+#include "enemies/Rotation.h"
+#include "flow/Vocabulary.h"
+#include "platform/Physics.h"
+#include "platform/Sprite.h"
+#include "platform/World.h"
+
+namespace sw::content {
+namespace {
+
+struct BonusDef {
+  const char* name;
+  std::string_view tag;
+  Sprite sprite;
+};
+
+Template MakeBonus(BonusDef def) {
+  return Template([def](World& w) {
+    ObjectRef o = w.Create(def.name);
+    o->SetTag(def.tag);
+    o->Add<SpriteRenderer>(def.sprite, Vec2{1, 1});
+    o->Add<CircleCollider>(0.5f);
+    Movedown& m = o->Add<Movedown>();
+    m.Speed = 2;
+    m.Score = true;
+    m.Particle = BonusSparkle();
+    return o;
+  });
+}
+
+}  // namespace
+
+std::vector<Template> BonusItems() {
+  return {MakeBonus({"Life bonus", vocab::tag::Life, "bonus-life"}),
+          MakeBonus({"Gun bonus", vocab::tag::Gun, "bonus-gun"}),
+          MakeBonus({"Star bonus", vocab::tag::Star, "bonus-star"}),
+          MakeBonus({"Rocket bonus", vocab::tag::Rocket, "bonus-rocket"})};
+}
+
+}  // namespace sw::content

@@ -1,0 +1,70 @@
+#include "content/Effects.h"
+
+#include <string>
+
+#include "platform/Audio.h"
+#include "platform/Sprite.h"
+#include "platform/World.h"
+#include "projectiles/Destroygameabjects.h"
+
+namespace sw::content {
+namespace {
+
+struct EffectDef {
+  const char* name;
+  Sprite sprite;
+  float size;
+  float life;
+  const char* sound = nullptr;  // clip played at start while sound is on
+};
+
+Template MakeEffect(EffectDef def) {
+  return Template([def](World& w) {
+    ObjectRef o = w.Create(def.name);
+    o->Add<SpriteRenderer>(def.sprite, Vec2{def.size, def.size});
+    Destroygameabjects& d = o->Add<Destroygameabjects>();
+    d.Destroythis = def.life;
+    if (def.sound) {
+      o->Add<AudioSource>(def.sound);
+      d.Sound = true;
+    }
+    return o;
+  });
+}
+
+}  // namespace
+
+Template Explosion() {
+  return MakeEffect({.name = "Explosion",
+                     .sprite = "explosion",
+                     .size = 1.6f,
+                     .life = 0.45f,
+                     .sound = "explosion"});
+}
+
+Template BigExplosion() {
+  return MakeEffect({.name = "Big explosion",
+                     .sprite = "explosion",
+                     .size = 3.2f,
+                     .life = 0.8f,
+                     .sound = "explosion"});
+}
+
+Template MuzzleFlash() {
+  return MakeEffect({.name = "Flash", .sprite = "flash", .size = 0.45f, .life = 0.08f});
+}
+
+Template ImpactSpark() {
+  return MakeEffect({.name = "Spark", .sprite = "spark", .size = 0.6f, .life = 0.15f});
+}
+
+Template BonusSparkle() {
+  return MakeEffect(
+      {.name = "Sparkle", .sprite = "sparkle", .size = 1.4f, .life = 0.4f, .sound = "bonus"});
+}
+
+Template RocketFlash() {
+  return MakeEffect({.name = "Rocket flash", .sprite = "flash", .size = 0.6f, .life = 0.12f});
+}
+
+}  // namespace sw::content

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/Template.h"
+
+namespace sw::content {
+
+// Short-lived effects; each removes itself after its life time.
+Template Explosion();     // an enemy blowing up, with its sound
+Template BigExplosion();  // the ship or a large enemy
+Template MuzzleFlash();   // at a bullet's launch and at its end
+Template ImpactSpark();   // a bullet bursting on its victim
+Template BonusSparkle();  // a bonus item collected, with the chime
+Template RocketFlash();   // a rocket's exhaust at launch and boost
+
+}  // namespace sw::content

@@ -1,0 +1,199 @@
+#include "content/Enemies.h"
+
+#include <string>
+#include <vector>
+
+#include "content/Effects.h"
+#include "content/Shots.h"
+#include "enemies/Enemy.h"
+#include "enemies/Enemy2.h"
+#include "enemies/MoveEnemy2.h"
+#include "enemies/Moveenemy3.h"
+#include "enemies/Moveleftandright.h"
+#include "flow/Vocabulary.h"
+#include "platform/Physics.h"
+#include "platform/Sprite.h"
+#include "platform/World.h"
+
+namespace sw::content {
+namespace {
+
+struct EnemyDef {
+  const char* name;
+  Sprite sprite;
+  float size;
+  float radius;
+  int life;
+  int score;
+  float shottime;
+  bool randomfire;
+  Template (*bullet)() = nullptr;
+  Template (*bullet2)() = nullptr;
+  Template (*bullet3)() = nullptr;
+  Template (*laser)() = nullptr;
+  std::vector<Vec2> muzzles;
+};
+
+EnemyDef Def(EnemyKind kind) {
+  switch (kind) {
+    case EnemyKind::Scout:
+      return {.name = "Scout",
+              .sprite = "enemy-scout",
+              .size = 1.1f,
+              .radius = 0.45f,
+              .life = 2,
+              .score = 10,
+              .shottime = 3,
+              .randomfire = true,
+              .bullet = EnemyLightBullet,
+              .muzzles = {{0, -0.5f}}};
+    case EnemyKind::Twin:
+      return {.name = "Twin",
+              .sprite = "enemy-twin",
+              .size = 1.2f,
+              .radius = 0.5f,
+              .life = 3,
+              .score = 15,
+              .shottime = 3,
+              .randomfire = true,
+              .bullet = EnemyLightBullet,
+              .bullet2 = EnemyLightBullet,
+              .muzzles = {{-0.35f, -0.45f}, {0.35f, -0.45f}}};
+    case EnemyKind::Gunship:
+      return {.name = "Gunship",
+              .sprite = "enemy-gunship",
+              .size = 1.5f,
+              .radius = 0.65f,
+              .life = 6,
+              .score = 30,
+              .shottime = 3.5f,
+              .randomfire = false,
+              .bullet = EnemyLightBullet,
+              .bullet2 = EnemyHeavyBullet,
+              .bullet3 = EnemyLightBullet,
+              .muzzles = {{-0.5f, -0.4f}, {0, -0.65f}, {0.5f, -0.4f}}};
+    case EnemyKind::Doubler:
+      return {.name = "Doubler",
+              .sprite = "enemy-doubler",
+              .size = 1.2f,
+              .radius = 0.5f,
+              .life = 3,
+              .score = 15,
+              .shottime = 3,
+              .randomfire = true,
+              .bullet2 = EnemyHeavyBullet,
+              .muzzles = {{0, -0.55f}}};
+    case EnemyKind::Burster:
+      return {.name = "Burster",
+              .sprite = "enemy-burster",
+              .size = 1.4f,
+              .radius = 0.6f,
+              .life = 5,
+              .score = 25,
+              .shottime = 3.5f,
+              .randomfire = false,
+              .bullet3 = EnemyLightBullet,
+              .muzzles = {{0, -0.6f}}};
+    case EnemyKind::Lancer:
+      return {.name = "Lancer",
+              .sprite = "enemy-lancer",
+              .size = 1.4f,
+              .radius = 0.6f,
+              .life = 5,
+              .score = 30,
+              .shottime = 4,
+              .randomfire = true,
+              .laser = EnemyLaser,
+              .muzzles = {{0, -0.6f}}};
+  }
+  return {};
+}
+
+Template Set(Template (*make)()) {
+  return make ? make() : Template();
+}
+
+ObjectRef BodyOf(World& w, const char* name, const Sprite& sprite, float size, float radius) {
+  ObjectRef o = w.Create(name);
+  o->SetTag(vocab::tag::Enemy);
+  o->Add<SpriteRenderer>(sprite, Vec2{size, size});
+  o->Add<CircleCollider>(radius);
+  return o;
+}
+
+ObjectRef MuzzleOf(World& w, ObjectRef parent, Vec2 at) {
+  ObjectRef m = w.Create("Muzzle");
+  m->transform.SetParent(parent, false);
+  m->transform.SetLocalPosition({at.x, at.y, 0});
+  return m;
+}
+
+// A stream enemy: the simpler kind, one shot from one muzzle.
+ObjectRef BuildStreamEnemy(World& w, const char* name, const Sprite& sprite) {
+  ObjectRef o = BodyOf(w, name, sprite, 1.1f, 0.45f);
+  Enemy2& e = o->Add<Enemy2>();
+  e.Bullet = EnemyLightBullet();
+  e.target = MuzzleOf(w, o, {0, -0.5f});
+  e.Life = 2;
+  e.Score = 10;
+  e.Shottime = 2.5f;
+  e.Fire = Explosion();
+  return o;
+}
+
+}  // namespace
+
+ObjectRef BuildFormationEnemy(World& w, EnemyKind kind, ObjectRef formation, Vec2 offset) {
+  const EnemyDef def = Def(kind);
+  ObjectRef o = BodyOf(w, def.name, def.sprite, def.size, def.radius);
+  o->transform.SetParent(formation, false);
+  o->transform.SetLocalPosition({offset.x, offset.y, 0});
+  Enemy& e = o->Add<Enemy>();
+  e.Bullet = Set(def.bullet);
+  e.Bullet2 = Set(def.bullet2);
+  e.Bullet3 = Set(def.bullet3);
+  e.Laser = Set(def.laser);
+  for (Vec2 m : def.muzzles) e.targets.push_back(MuzzleOf(w, o, m));
+  e.Randomfire = def.randomfire;
+  e.Life = def.life;
+  e.Score = def.score;
+  e.Shottime = def.shottime;
+  e.Fire = kind == EnemyKind::Gunship ? BigExplosion() : Explosion();
+  e.Mymanage = formation;
+  return o;
+}
+
+Template SideStreamEnemy() {
+  return Template([](World& w) {
+    ObjectRef o = BuildStreamEnemy(w, "Wanderer", "enemy-wanderer");
+    MoveEnemy2& m = o->Add<MoveEnemy2>();
+    m.Timetomove = 0;
+    m.Resettimer = 1.5f;
+    m.Timetomoveout = 7;
+    return o;
+  });
+}
+
+Template TopStreamEnemy() {
+  return Template([](World& w) {
+    ObjectRef o = BuildStreamEnemy(w, "Swinger", "enemy-swinger");
+    Moveleftandright& m = o->Add<Moveleftandright>();
+    m.Speed = 4;
+    m.SpeedDown = 2.2f;
+    m.Right = true;
+    m.Return = 2.5f;
+    return o;
+  });
+}
+
+Template DiverEnemy() {
+  return Template([](World& w) {
+    ObjectRef o = BuildStreamEnemy(w, "Diver", "enemy-diver");
+    Moveenemy3& m = o->Add<Moveenemy3>();
+    m.Speed = 3;
+    m.Timer = 1.2f;
+    return o;
+  });
+}
+
+}  // namespace sw::content

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Handle.h"
+#include "platform/Math.h"
+#include "platform/Template.h"
+
+namespace sw::content {
+
+// The formation enemies, one per firing pattern.
+enum class EnemyKind {
+  Scout,    // single shot
+  Twin,     // two shots side by side
+  Gunship,  // triple shot, heavy centre
+  Doubler,  // a shot and a second one 0.2 s later
+  Burster,  // a scattered burst
+  Lancer,   // a laser beam
+};
+
+// Builds an enemy of the kind as a member of `formation`, at `offset` from it.
+ObjectRef BuildFormationEnemy(World& world, EnemyKind kind, ObjectRef formation, Vec2 offset);
+
+// Single enemies of the streams: from the sides they wander among the waypoints and leave; from
+// the top they sink, swinging.
+Template SideStreamEnemy();
+Template TopStreamEnemy();
+Template DiverEnemy();  // falls and swerves towards the centre
+
+}  // namespace sw::content

@@ -1,0 +1,122 @@
+#include "content/Formations.h"
+
+#include <vector>
+
+#include "flow/Enemybox.h"
+#include "platform/World.h"
+
+namespace sw::content {
+namespace {
+
+struct Member {
+  EnemyKind kind;
+  Vec2 at;
+};
+
+struct FormationDef {
+  const char* name;
+  std::vector<Member> members;
+  float positionX;  // half-width of the sweep
+  float speed;      // how fast the sideways speed builds up
+  float speeddown;
+};
+
+using K = EnemyKind;
+
+// Members stay within 2.2 units of the centre and every sweep is at least that wide, so each
+// member passes over the middle of the field at some point and nothing hides in a corner.
+FormationDef Def(Shape shape) {
+  switch (shape) {
+    case Shape::Line:
+      return {"Line",
+              {{K::Scout, {-2.1f, 0}},
+               {K::Scout, {-0.7f, 0}},
+               {K::Scout, {0.7f, 0}},
+               {K::Scout, {2.1f, 0}}},
+              2.1f,
+              1.5f,
+              3.5f};
+    case Shape::Vee:
+      return {"Vee",
+              {{K::Twin, {0, -0.6f}},
+               {K::Scout, {-1.1f, 0.4f}},
+               {K::Scout, {1.1f, 0.4f}},
+               {K::Scout, {-2.2f, 1.4f}},
+               {K::Scout, {2.2f, 1.4f}}},
+              2.2f,
+              1.5f,
+              3.5f};
+    case Shape::TwoRows:
+      return {"Two rows",
+              {{K::Twin, {-1.8f, 1}},
+               {K::Twin, {0, 1}},
+               {K::Twin, {1.8f, 1}},
+               {K::Scout, {-2.2f, -0.6f}},
+               {K::Scout, {-0.75f, -0.6f}},
+               {K::Scout, {0.75f, -0.6f}},
+               {K::Scout, {2.2f, -0.6f}}},
+              2.2f,
+              1.4f,
+              3};
+    case Shape::Wedge:
+      return {"Wedge",
+              {{K::Gunship, {0, 0}},
+               {K::Doubler, {-1.5f, 0.9f}},
+               {K::Doubler, {1.5f, 0.9f}},
+               {K::Scout, {-2.2f, 2}},
+               {K::Scout, {2.2f, 2}}},
+              2.2f,
+              1.5f,
+              3};
+    case Shape::Bursters:
+      return {"Bursters",
+              {{K::Burster, {-1.2f, 1.3f}},
+               {K::Burster, {1.2f, 1.3f}},
+               {K::Scout, {-2.2f, -0.4f}},
+               {K::Scout, {-0.75f, -0.4f}},
+               {K::Scout, {0.75f, -0.4f}},
+               {K::Scout, {2.2f, -0.4f}}},
+              2.2f,
+              1.4f,
+              3};
+    case Shape::Lancers:
+      return {"Lancers",
+              {{K::Lancer, {-1, 0}},
+               {K::Lancer, {1, 0}},
+               {K::Twin, {-2.2f, 1.2f}},
+               {K::Twin, {2.2f, 1.2f}}},
+              2.2f,
+              1.3f,
+              3};
+    case Shape::Fortress:
+      return {"Fortress",
+              {{K::Gunship, {0, 1.3f}},
+               {K::Burster, {-1.6f, 0.7f}},
+               {K::Burster, {1.6f, 0.7f}},
+               {K::Lancer, {0, -0.7f}},
+               {K::Doubler, {-2.2f, -0.5f}},
+               {K::Doubler, {2.2f, -0.5f}}},
+              2.2f,
+              1.3f,
+              2.5f};
+  }
+  return {};
+}
+
+}  // namespace
+
+Template MakeFormation(Shape shape) {
+  return Template([shape](World& w) {
+    const FormationDef def = Def(shape);
+    ObjectRef o = w.Create(def.name);
+    Enemybox& box = o->Add<Enemybox>();
+    box.PositionX = def.positionX;
+    box.Speed = def.speed;
+    box.Speeddown = def.speeddown;
+    box.numberofenemies = static_cast<int>(def.members.size());
+    for (const Member& m : def.members) BuildFormationEnemy(w, m.kind, o, m.at);
+    return o;
+  });
+}
+
+}  // namespace sw::content

@@ -1,0 +1,106 @@
+#include "content/Levels.h"
+
+#include <vector>
+
+#include "content/Bonuses.h"
+#include "content/Enemies.h"
+#include "content/Formations.h"
+#include "flow/Managelevel.h"
+#include "platform/World.h"
+
+namespace sw::content {
+namespace {
+
+enum class Stream { None, Sides, Top, Divers };
+
+struct Wave {
+  Shape formation;
+  Stream fromLeft = Stream::None;   // enters at the left edge
+  Stream fromRight = Stream::None;  // enters at the right edge
+  Stream fromTop = Stream::None;
+};
+
+struct LevelDef {
+  std::vector<Wave> waves;
+  int chance;  // per-wave bonus chance, 0 to 100
+  bool autoBonus = false;
+  float autoBonusTimer = 0;
+};
+
+Template StreamEnemy(Stream s) {
+  switch (s) {
+    case Stream::Sides:
+      return SideStreamEnemy();
+    case Stream::Top:
+      return TopStreamEnemy();
+    case Stream::Divers:
+      return DiverEnemy();
+    case Stream::None:
+      break;
+  }
+  return {};
+}
+
+using S = Shape;
+using St = Stream;
+
+const LevelDef kLevels[] = {
+    // Level 1: a short first taste.
+    {.waves = {{S::Line}, {S::Vee}, {S::TwoRows}}, .chance = 35},
+    // Level 2: streams from the sides, then from the top; a bonus every 25 s.
+    {.waves = {{S::Line},
+               {S::Vee, St::Sides, St::Sides},
+               {S::Wedge},
+               {S::TwoRows, St::None, St::None, St::Top},
+               {S::Bursters}},
+     .chance = 30,
+     .autoBonus = true,
+     .autoBonusTimer = 25},
+    // Level 3: lasers and all three streams at once.
+    {.waves = {{S::Vee},
+               {S::Lancers, St::Sides, St::None},
+               {S::Bursters, St::None, St::Sides},
+               {S::Wedge, St::None, St::None, St::Divers},
+               {S::TwoRows, St::Sides, St::Sides, St::Top},
+               {S::Fortress}},
+     .chance = 30,
+     .autoBonus = true,
+     .autoBonusTimer = 20},
+};
+
+Template MakeDirector(const LevelDef& def) {
+  return Template([def](World& w) {
+    ObjectRef o = w.Create("Director");
+    Managelevel& m = o->Add<Managelevel>();
+    for (const Wave& wave : def.waves) {
+      m.Enemybox.push_back(MakeFormation(wave.formation));
+      m.Rightenemies.push_back(StreamEnemy(wave.fromLeft));
+      m.Leftenemies.push_back(StreamEnemy(wave.fromRight));
+      m.Upenemies.push_back(StreamEnemy(wave.fromTop));
+    }
+    // The empty entry after the last wave ends the level.
+    m.Enemybox.emplace_back();
+    m.Rightenemies.emplace_back();
+    m.Leftenemies.emplace_back();
+    m.Upenemies.emplace_back();
+    m.Bonus = BonusItems();
+    m.chance = def.chance;
+    m.AutoBonus = def.autoBonus;
+    m.AutoBonusTimer = def.autoBonusTimer;
+    return o;
+  });
+}
+
+}  // namespace
+
+std::array<Template, kLevelCount + 1> LevelDirectors() {
+  std::array<Template, kLevelCount + 1> directors;
+  for (std::size_t i = 0; i < std::size(kLevels); ++i) directors[i + 1] = MakeDirector(kLevels[i]);
+  return directors;
+}
+
+int PlayableLevels() {
+  return static_cast<int>(std::size(kLevels));
+}
+
+}  // namespace sw::content

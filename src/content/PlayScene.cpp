@@ -1,0 +1,105 @@
+#include "content/PlayScene.h"
+
+#include <algorithm>
+#include <string>
+
+#include "content/Levels.h"
+#include "content/Ships.h"
+#include "flow/Barlife.h"
+#include "flow/Startgame.h"
+#include "flow/Vocabulary.h"
+#include "platform/Audio.h"
+#include "platform/Camera.h"
+#include "platform/Physics.h"
+#include "platform/Sprite.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+#include "player/Move.h"
+
+namespace sw::content {
+namespace {
+
+constexpr float kFieldWidth = 11;
+constexpr float kFieldHeight = 19.5f;
+constexpr float kFieldCentreY = -1.75f;
+
+// Points 1 to 20 are where wandering enemies roam; 21 to 24 lie below the field, where they leave.
+constexpr Vec2 kWaypoints[24] = {
+    {-4, 7},    {-2, 7.5f}, {0, 7},    {2, 7.5f},  {4, 7},    {-4, 5},   {-2, 5.5f}, {0, 5},
+    {2, 5.5f},  {4, 5},     {-4, 3},   {-2, 3.5f}, {0, 3},    {2, 3.5f}, {4, 3},     {-4, 1},
+    {-2, 1.5f}, {0, 1},     {2, 1.5f}, {4, 1},     {-7, -14}, {-3, -14}, {3, -14},   {7, -14}};
+
+void AddAudio(World& w, std::string_view name, const char* clip, bool loop, float volume) {
+  w.Create(std::string(name))->Add<AudioSource>(clip, loop, volume);
+}
+
+void AddHud(World& w) {
+  ObjectRef canvas = w.Create(std::string(vocab::name::Canvas));
+  ObjectRef hud = w.Create(std::string(vocab::name::Barlife));
+  hud->transform.SetParent(canvas, false);
+  hud->Add<Slider>(UiRect{.anchor = {0, 0}, .offset = {40, 150}, .size = {420, 34}});
+  Barlife& bar = hud->Add<Barlife>();
+  ObjectRef score = w.Create("Score");
+  score->transform.SetParent(canvas, false);
+  bar.Scorelevel = MakeRef(score->Add<Text>(
+      "SCORE : 0", UiRect{.anchor = {1, 0}, .offset = {-40, 150}, .size = {460, 60}}, 46));
+  ObjectRef level = w.Create("Level label");
+  level->transform.SetParent(canvas, false);
+  level->Add<Text>("LEVEL 1", UiRect{.anchor = {0.5f, 0}, .offset = {0, 230}, .size = {400, 60}},
+                   40);
+  level->Add<getLevelText>();
+}
+
+void AddTouchArea(World& w) {
+  ObjectRef touch = w.Create("Touch area");
+  // The area rests at (0, 0, -6); its box covers the lower part of the field below it.
+  touch->Add<BoxCollider>(Vec2{16, 9.5f}).offset = {0, -7.25f};
+  touch->Add<Move>();
+}
+
+void AddLaunch(World& w) {
+  ObjectRef o = w.Create("Startgame");
+  o->transform.SetPosition({0, -12.5f, -5});
+  o->Add<SpriteRenderer>("ship1", Vec2{1.5f, 1.5f});
+  Startgame& s = o->Add<Startgame>();
+  s.Speed = 4;
+  s.Sprite = ShipSprites();
+  s.Players = ShipTemplates();
+  s.Managelevel = LevelDirectors();
+  for (std::size_t i = 1; i < s.Fireparticle.size(); ++i) {
+    ObjectRef flame = w.Create("Launch flame " + std::to_string(i));
+    flame->transform.SetParent(o, false);
+    flame->transform.SetLocalPosition({0, -0.78f, 0.1f});
+    flame->Add<SpriteRenderer>("flame", Vec2{0.45f, 0.6f});
+    flame->SetActive(false);
+    s.Fireparticle[i] = flame;
+  }
+}
+
+}  // namespace
+
+void AddCamera(World& world) {
+  ObjectRef camera = world.Create("Main Camera");
+  camera->transform.SetPosition({0, kFieldCentreY, -10});
+  const Vec2 screen = world.ScreenSize();
+  const float aspect = std::max(screen.x, 1.0f) / std::max(screen.y, 1.0f);
+  // Tall enough for the field's height and wide enough for its width, whichever binds.
+  camera->Add<Camera>().orthographicSize = std::max(kFieldHeight / 2, kFieldWidth / 2 / aspect);
+}
+
+void BuildPlayScene(World& w) {
+  AddCamera(w);
+  AddAudio(w, vocab::name::Levelaudio, "music-level", true, 0.5f);
+  AddAudio(w, vocab::name::Collisionaudio, "impact", false, 0.4f);
+  AddAudio(w, vocab::name::Rocketaudio, "rocket", false, 0.6f);
+  AddAudio(w, vocab::name::Bulletaudio, "click", false, 0.8f);
+  for (std::size_t i = 0; i < std::size(kWaypoints); ++i) {
+    ObjectRef p = w.Create(std::string(vocab::name::Targetposition[i]));
+    p->transform.SetPosition({kWaypoints[i].x, kWaypoints[i].y, 0});
+  }
+  AddHud(w);
+  AddTouchArea(w);
+  AddLaunch(w);
+}
+
+}  // namespace sw::content

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace sw {
+class World;
+}
+
+namespace sw::content {
+
+// "Play": one level with its launch object, HUD, touch area, waypoints and sounds.
+void BuildPlayScene(World& world);
+
+// The camera that keeps the designed play field (11 by 19.5 units around y = -1.75) in view.
+void AddCamera(World& world);
+
+}  // namespace sw::content

@@ -1,0 +1,83 @@
+#include "content/Ships.h"
+
+#include <string>
+
+#include "content/Effects.h"
+#include "content/Shots.h"
+#include "flow/Vocabulary.h"
+#include "platform/Physics.h"
+#include "platform/World.h"
+#include "player/Player.h"
+
+namespace sw::content {
+namespace {
+
+struct ShipDef {
+  Sprite sprite;
+  Sprite banking;
+  Vec2 size;
+  Vec2 collider;
+  float speed;    // follow rate per second
+  float damage1;  // light hit
+  float damage2;  // heavy hit
+  float shottime;
+  std::array<Vec2, 3> muzzles;  // left, centre, right
+};
+
+constexpr ShipDef kShip1{.sprite = "ship1",
+                         .banking = "ship1-bank",
+                         .size = {1.5f, 1.5f},
+                         .collider = {0.7f, 0.9f},
+                         .speed = 7,
+                         .damage1 = 10,
+                         .damage2 = 20,
+                         .shottime = 0.2f,
+                         .muzzles = {Vec2{-0.42f, 0.25f}, Vec2{0, 0.75f}, Vec2{0.42f, 0.25f}}};
+
+Template MakeShip(const ShipDef& def) {
+  return Template([def](World& w) {
+    ObjectRef o = w.Create("Ship");
+    o->SetTag(vocab::tag::Player);
+    o->Add<SpriteRenderer>(def.sprite, def.size);
+    o->Add<BoxCollider>(def.collider);
+    ObjectRef flame = w.Create("Engine flame");
+    flame->transform.SetParent(o, false);
+    flame->transform.SetLocalPosition({0, -0.78f, 0.1f});
+    flame->Add<SpriteRenderer>("flame", Vec2{0.45f, 0.6f});
+
+    Player& p = o->Add<Player>();
+    p.Bullet = {PlayerBullet(), PlayerBulletLeft(), PlayerBulletRight()};
+    p.Starbullet = StarShell();
+    p.Myrocket = PlayerRocket();
+    p.Speed = def.speed;
+    p.Damage1 = def.damage1;
+    p.Damage2 = def.damage2;
+    p.Shottime = def.shottime;
+    p.Playersprite = {def.sprite, def.banking};
+    p.Fire = BigExplosion();
+    for (std::size_t i = 0; i < def.muzzles.size(); ++i) {
+      ObjectRef m = w.Create("Muzzle " + std::to_string(i));
+      m->transform.SetParent(o, false);
+      m->transform.SetLocalPosition({def.muzzles[i].x, def.muzzles[i].y, 0});
+      p.Targets[i] = m;
+    }
+    return o;
+  });
+}
+
+}  // namespace
+
+std::array<Template, kShipCount + 1> ShipTemplates() {
+  std::array<Template, kShipCount + 1> ships;
+  ships[1] = MakeShip(kShip1);
+  return ships;
+}
+
+std::array<Sprite, kShipCount + 1> ShipSprites() {
+  std::array<Sprite, kShipCount + 1> sprites;
+  for (int i = 1; i <= kShipCount; ++i)
+    sprites[static_cast<std::size_t>(i)] = "ship" + std::to_string(i);
+  return sprites;
+}
+
+}  // namespace sw::content

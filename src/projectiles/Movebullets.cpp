@@ -1,0 +1,41 @@
+#include "projectiles/Movebullets.h"
+
+#include "flow/Manage.h"
+#include "flow/Vocabulary.h"
+#include "platform/World.h"
+
+namespace sw {
+
+void Movebullets::Start() {
+  World& world = GetWorld();
+  manage = FindManage(world);
+  audio = Object().GetRef<AudioSource>();
+  impactAudio = world.FindComponent<AudioSource>(vocab::name::Collisionaudio);
+  if (manage && manage->Sound == 0 && audio) audio->Play();
+  world.Spawn(Fire, GetTransform().Position());
+  // Shooters spawn bullets unturned; the bullet knows its own heading.
+  GetTransform().SetRotation(Rotate);
+}
+
+void Movebullets::Update() {
+  Transform& transform = GetTransform();
+  transform.TranslateSelf({Speed * DeltaTime(), 0, 0});
+  const Vec3 p = transform.Position();
+  if (p.y >= 7.5f || p.y <= -11.0f || p.x >= 5.5f || p.x <= -5.5f) {
+    GetWorld().Spawn(Fire, p);
+    GetWorld().Remove(Self());
+  }
+}
+
+void Movebullets::ContactBegin(const Contact& contact) {
+  if (contact.CompareTag(vocab::tag::Enemy) && Playerbullet) Burst();
+  if (contact.CompareTag(vocab::tag::Player) && Enemybullet) Burst();
+}
+
+void Movebullets::Burst() {
+  GetWorld().Spawn(Fire, GetTransform().Position());
+  if (manage && manage->Sound == 0 && impactAudio) impactAudio->Play();
+  GetWorld().Remove(Self());
+}
+
+}  // namespace sw
