@@ -101,12 +101,34 @@ TEST(CommandLine, UnusableDataFolderRunsWithoutSavingAndSaysSoOnce) {
 }
 
 TEST(CommandLine, PartsNotBuiltYetSayWhatIsMissingAndExitTwo) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{},
-                                               {"--headless", "--level", "1", "--ship", "1"},
-                                               {"--headless", "--autoplay"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"--headless", "--script", "moves.txt"},
+        {"--headless", "--screenshot", "shot.png", "--frames", "1"}}) {
     const Result r = RunGame(args);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(Lines(r.err), 1) << r.err;
+  }
+}
+
+TEST(CommandLine, LevelsAndShipsThatDoNotExistAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  };
+  const Case cases[] = {
+      {{"--headless", "--level", "0"}, "--level"},
+      {{"--headless", "--level", "31"}, "--level"},
+      {{"--headless", "--level", "-2"}, "--level"},
+      {{"--headless", "--level", "1", "--ship", "9"}, "--ship"},
+      {{"--headless", "--level", "1", "--ship", "0"}, "--ship"},
+      {{"--headless", "--level", "1", "--seconds", "-5"}, "--seconds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[2]);
+    const Result r = RunGame(c.args);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
   }
 }
 

@@ -20,15 +20,16 @@ class ManageFixture : public ::testing::Test {
   void Launch(ManagerDef def = {}) {
     RegisterScenes(h.world);
     h.world.RegisterScene("Test start", [def](World& w) { BuildManager(w, def); });
+    h.world.RegisterScene("Test level", [](World&) {});
     h.world.OpenScene("Test start");
     manage = h.world.Find(vocab::name::Manage)->GetRef<Manage>();
     h.Step();
   }
 
-  // Past the splash and into "Play", with a ship that has registered itself.
+  // Past the splash and into a bare level, with a ship that has registered itself.
   void EnterLevel(int level, int lock) {
     h.StepSeconds(3.5);
-    h.world.LoadScene(vocab::scene::Play);
+    h.world.LoadScene("Test level");
     h.Step();
     manage->Level = level;
     manage->Lock = lock;
