@@ -1,21 +1,9 @@
 #include "enemies/Moveleftandright.h"
 
-#include <algorithm>
-
+#include "flow/Sweep.h"
 #include "platform/Transform.h"
 
 namespace sw {
-namespace {
-
-// Cap of each sideways speed, and the rate at which the idle one dies away.
-constexpr float kSideSpeed = 5.5f;
-
-float Adjust(float speed, bool building, float buildRate, float dt) {
-  if (building) return std::min(speed + buildRate * dt, kSideSpeed);
-  return std::max(speed - kSideSpeed * dt, 0.0f);
-}
-
-}  // namespace
 
 void Moveleftandright::Start() {
   homeX = GetTransform().Position().x;
@@ -35,9 +23,9 @@ void Moveleftandright::Update() {
     Right = true;
   }
 
-  rightSpeed = Adjust(rightSpeed, Right, Speed, dt);
+  rightSpeed = SweepSpeed(rightSpeed, Right, Speed, dt);
   transform.Translate({rightSpeed * dt, 0, 0});
-  leftSpeed = Adjust(leftSpeed, Left, Speed, dt);
+  leftSpeed = SweepSpeed(leftSpeed, Left, Speed, dt);
   transform.Translate({-leftSpeed * dt, 0, 0});
 }
 

@@ -4,22 +4,16 @@
 
 #include "flow/Manage.h"
 #include "flow/Managelevel.h"
+#include "flow/Sweep.h"
 #include "flow/Vocabulary.h"
 #include "platform/World.h"
 
 namespace sw {
 namespace {
 
-constexpr float kTopSideSpeed = 5.5f;
 constexpr float kWorkingHeight = -3.0f;
 
 }  // namespace
-
-float SweepSpeed(float speed, bool driving, float rate, float dt) {
-  if (driving) return std::min(speed + rate * dt, kTopSideSpeed);
-  const float faded = speed - kTopSideSpeed * dt;
-  return faded <= 0 ? 0 : faded;
-}
 
 void Enemybox::Start() {
   manage = FindManage(GetWorld());

@@ -42,8 +42,4 @@ class Enemybox : public Component {
   float Speeddown = 2;
 };
 
-// One sideways speed of a sweep: builds up at `rate` towards the top speed while `driving`,
-// otherwise dies away at the top speed's own rate.
-float SweepSpeed(float speed, bool driving, float rate, float dt);
-
 }  // namespace sw

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "flow/Managelevel.h"
+#include "flow/Sweep.h"
 #include "support/Level.h"
 
 namespace sw::test {
