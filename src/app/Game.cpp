@@ -1,6 +1,8 @@
 #include "app/Game.h"
 
 #include <chrono>
+#include <iostream>
+#include <memory>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -20,6 +22,7 @@
 #include "platform/Settings.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/sdl/SdlBackend.h"
 
 namespace sw {
 namespace {
@@ -99,17 +102,38 @@ int RunGame(const Options& options, std::ostream& out) {
 
   World world({log, settings, random});
   world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
+
+  // The window comes first: the scenes fit their camera to its size.
+  HeadlessBackend headless;
+  std::unique_ptr<sdl::SdlBackend> window;
+  if (!options.headless) {
+    std::string error;
+    std::optional<std::pair<int, int>> size;
+    if (options.sizeGiven) size = std::make_pair(options.width, options.height);
+    window = std::make_unique<sdl::SdlBackend>(world, log, size, error);
+    if (!error.empty()) {
+      std::cerr << "starwake: " << error << '\n';
+      return 2;
+    }
+  }
+  Backend& platform = window ? static_cast<Backend&>(*window) : headless;
+
   RegisterScenes(world);
   world.OpenScene(vocab::scene::Start);
   const bool levelPlayed = options.level.has_value();
   if (levelPlayed) StartLevel(world, *options.level, options.ship.value_or(1));
 
-  HeadlessBackend headless;
-  Pilot pilot(world, headless);
-  Backend& backend = options.autoplay ? static_cast<Backend&>(pilot) : headless;
-  // A headless run ends at the first result panel.
-  auto panelShown = [&] { return world.Find(kWinPanel) || world.Find(kLosePanel); };
+  Pilot pilot(world, platform);
+  Backend& backend = options.autoplay ? static_cast<Backend&>(pilot) : platform;
+  // A headless run ends at the first result panel; a window runs until the player quits.
+  auto panelShown = [&] { return options.headless && (world.Find(kWinPanel) || world.Find(kLosePanel)); };
   RunLoop(world, backend, FrameLimit(options), panelShown);
+
+  if (options.screenshot) {
+    const bool saved = window ? window->SaveScreenshot(*options.screenshot)
+                              : sdl::CaptureFrame(world, *options.screenshot, log);
+    if (!saved) return 1;
+  }
 
   if (options.reportJson) {
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;

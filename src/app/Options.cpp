@@ -103,9 +103,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string UnavailableOption(const Options& o) {
-  if (!o.headless) return "the window is not built yet; run with --headless";
   if (o.script) return "--script needs input scripts, which are not built yet";
-  if (o.screenshot) return "--screenshot needs the renderer, which is not built yet";
   return {};
 }
 

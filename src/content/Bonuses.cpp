@@ -23,7 +23,7 @@ Template MakeBonus(BonusDef def) {
   return Template([def](World& w) {
     ObjectRef o = w.Create(def.name);
     o->SetTag(def.tag);
-    o->Add<SpriteRenderer>(def.sprite, Vec2{1, 1});
+    o->Add<SpriteRenderer>(def.sprite, Vec2{1, 1}).animation.pulse = 0.08f;
     o->Add<CircleCollider>(0.5f);
     Movedown& m = o->Add<Movedown>();
     m.Speed = 2;

@@ -16,12 +16,15 @@ struct EffectDef {
   float size;
   float life;
   const char* sound = nullptr;  // clip played at start while sound is on
+  float growFrom = 0.4f;        // effects grow and fade over their life
+  float growTo = 1.2f;
 };
 
 Template MakeEffect(EffectDef def) {
   return Template([def](World& w) {
     ObjectRef o = w.Create(def.name);
-    o->Add<SpriteRenderer>(def.sprite, Vec2{def.size, def.size});
+    SpriteRenderer& sprite = o->Add<SpriteRenderer>(def.sprite, Vec2{def.size, def.size});
+    sprite.animation = {.lifetime = def.life, .growFrom = def.growFrom, .growTo = def.growTo, .fade = true};
     Destroygameabjects& d = o->Add<Destroygameabjects>();
     d.Destroythis = def.life;
     if (def.sound) {

@@ -70,7 +70,7 @@ void AddLaunch(World& w) {
     ObjectRef flame = w.Create("Launch flame " + std::to_string(i));
     flame->transform.SetParent(o, false);
     flame->transform.SetLocalPosition({0, -0.78f, 0.1f});
-    flame->Add<SpriteRenderer>("flame", Vec2{0.45f, 0.6f});
+    flame->Add<SpriteRenderer>("flame", Vec2{0.45f, 0.6f}).animation.flicker = 0.15f;
     flame->SetActive(false);
     s.Fireparticle[i] = flame;
   }
@@ -87,8 +87,14 @@ void AddCamera(World& world) {
   camera->Add<Camera>().orthographicSize = std::max(kFieldHeight / 2, kFieldWidth / 2 / aspect);
 }
 
+void AddBackdrop(World& world) {
+  Backdrop& b = world.Create("Backdrop")->Add<Backdrop>();
+  b.layers = {{"space", 0, 1}, {"stars-far", 0.6f, 0.8f}, {"stars-near", 1.6f, 1}};
+}
+
 void BuildPlayScene(World& w) {
   AddCamera(w);
+  AddBackdrop(w);
   AddAudio(w, vocab::name::Levelaudio, "music-level", true, 0.5f);
   AddAudio(w, vocab::name::Collisionaudio, "impact", false, 0.4f);
   AddAudio(w, vocab::name::Rocketaudio, "rocket", false, 0.6f);

@@ -11,5 +11,7 @@ void BuildPlayScene(World& world);
 
 // The camera that keeps the designed play field (11 by 19.5 units around y = -1.75) in view.
 void AddCamera(World& world);
+// The parallax star field behind everything.
+void AddBackdrop(World& world);
 
 }  // namespace sw::content

@@ -17,6 +17,7 @@ void BuildStart(World& world) {
 
 void BuildMenu(World& world) {
   AddCamera(world);
+  content::AddBackdrop(world);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ Template MakeShip(const ShipDef& def) {
     ObjectRef flame = w.Create("Engine flame");
     flame->transform.SetParent(o, false);
     flame->transform.SetLocalPosition({0, -0.78f, 0.1f});
-    flame->Add<SpriteRenderer>("flame", Vec2{0.45f, 0.6f});
+    flame->Add<SpriteRenderer>("flame", Vec2{0.45f, 0.6f}).animation.flicker = 0.15f;
 
     Player& p = o->Add<Player>();
     p.Bullet = {PlayerBullet(), PlayerBulletLeft(), PlayerBulletRight()};

@@ -191,6 +191,7 @@ void World::ApplySceneLoad() {
 
 void World::Step(const InputFrame& input) {
   input_ = &input;
+  if (input.quit) Quit();
   audio_.clear();
   ++frame_;
   DispatchPointer(input);

@@ -1,0 +1,254 @@
+#include "platform/sdl/SceneRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Log.h"
+#include "platform/Sprite.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+namespace sw::sdl {
+namespace {
+
+constexpr float kReferenceWidth = 1080;  // UI rectangles are laid out for this screen width
+constexpr int kMaxTexture = 4096;
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// Rasterising every few pixels of size is enough: a sprite is never stretched by more than 4 px.
+int Bucket(float px) { return std::clamp(static_cast<int>(std::ceil(px / 4.0f)) * 4, 4, kMaxTexture); }
+
+// Visual jitter of its own, so drawing never draws from the game's generator.
+float Jitter(std::uint64_t frame, std::uint64_t serial) {
+  std::uint64_t x = frame * 0x9E3779B97F4A7C15ULL ^ serial * 0xC2B2AE3D27D4EB4FULL;
+  x ^= x >> 29;
+  x *= 0xBF58476D1CE4E5B9ULL;
+  x ^= x >> 32;
+  return static_cast<float>(x & 0xFFFF) / 65535.0f * 2.0f - 1.0f;
+}
+
+struct UiBox {
+  SDL_FRect rect;
+  float alignX;  // 0 left, 0.5 centre, 1 right
+};
+
+// The anchor is also the control's pivot: a control anchored at the top right hangs from there.
+UiBox Place(const UiRect& r, int w, int h) {
+  const float s = static_cast<float>(w) / kReferenceWidth;
+  const float px = r.anchor.x * static_cast<float>(w) + r.offset.x * s;
+  const float py = r.anchor.y * static_cast<float>(h) + r.offset.y * s;
+  const float bw = r.size.x * s, bh = r.size.y * s;
+  return {{px - r.anchor.x * bw, py - r.anchor.y * bh, bw, bh}, r.anchor.x};
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path assets,
+                             std::filesystem::path font, Log& log)
+    : renderer_(renderer), assets_(std::move(assets)), font_(std::move(font)), log_(log) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SceneRenderer::~SceneRenderer() { Forget(); }
+
+void SceneRenderer::Forget() {
+  textures_.clear();
+  texts_.clear();
+  fonts_.clear();
+}
+
+SDL_Texture* SceneRenderer::SpriteTexture(const std::string& name, int widthPx, int heightPx) {
+  const auto key = std::make_tuple(name, widthPx, heightPx);
+  if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+
+  auto source = svg_.find(name);
+  if (source == svg_.end()) {
+    std::ifstream in(assets_ / (name + ".svg"), std::ios::binary);
+    if (!in) {
+      if (missing_.insert(name).second) log_.Write("render: no sprite file '" + name + ".svg'");
+      return nullptr;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    source = svg_.emplace(name, text.str()).first;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(source->second.data(), static_cast<int>(source->second.size()));
+  SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, widthPx, heightPx);
+  SDL_RWclose(rw);
+  if (!surface) {
+    if (missing_.insert(name).second) log_.Write("render: cannot draw '" + name + ".svg': " + IMG_GetError());
+    return nullptr;
+  }
+  Texture texture(SDL_CreateTextureFromSurface(renderer_, surface));
+  SDL_FreeSurface(surface);
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  return textures_.emplace(key, std::move(texture)).first->second.get();
+}
+
+SDL_Texture* SceneRenderer::TextTexture(const std::string& text, int pixelSize, int& w, int& h) {
+  const auto key = std::make_pair(text, pixelSize);
+  if (auto it = texts_.find(key); it != texts_.end()) {
+    w = it->second.w;
+    h = it->second.h;
+    return it->second.texture.get();
+  }
+  auto font = fonts_.find(pixelSize);
+  if (font == fonts_.end()) {
+    TTF_Font* f = TTF_OpenFont(font_.c_str(), pixelSize);
+    if (!f) return nullptr;
+    font = fonts_.emplace(pixelSize, std::unique_ptr<TTF_Font, FontDeleter>(f)).first;
+  }
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(font->second.get(), text.empty() ? " " : text.c_str(),
+                                                SDL_Color{255, 255, 255, 255});
+  if (!surface) return nullptr;
+  Texture texture(SDL_CreateTextureFromSurface(renderer_, surface));
+  w = surface->w;
+  h = surface->h;
+  SDL_FreeSurface(surface);
+  if (!texture) return nullptr;
+  // Texts change every frame now and then (the score): keep the cache from growing without end.
+  if (texts_.size() > 256) texts_.clear();
+  return texts_.emplace(key, TextEntry{std::move(texture), w, h}).first->second.texture.get();
+}
+
+void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
+  const Backdrop* backdrop = nullptr;
+  for (const ObjectRef& o : world.Objects())
+    if (o->ActiveInHierarchy())
+      if ((backdrop = o->Get<Backdrop>())) break;
+  if (!backdrop) return;
+  const Ref<Camera> camera = world.MainCamera();
+  const float pixelSize = camera ? camera->PixelSize() : 0.01f;
+  for (const Backdrop::Layer& layer : backdrop->layers) {
+    SDL_Texture* t = SpriteTexture(layer.sprite, Bucket(static_cast<float>(w)), 0);
+    if (!t) continue;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    const float tileH = static_cast<float>(th) * static_cast<float>(w) / static_cast<float>(tw);
+    const float scrolled = static_cast<float>(world.GameSeconds()) * layer.scrollSpeed / pixelSize;
+    const float offset = std::fmod(scrolled, tileH);
+    SDL_SetTextureAlphaMod(t, Channel(layer.alpha));
+    for (float y = offset - tileH; y < static_cast<float>(h); y += tileH) {
+      const SDL_FRect dst{0, y, static_cast<float>(w), tileH};
+      SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+    }
+  }
+}
+
+void SceneRenderer::DrawSprites(const World& world, int w, int h) {
+  const Ref<Camera> camera = world.MainCamera();
+  if (!camera) return;
+  const float pixelSize = camera->PixelSize();
+  struct Item {
+    float z;
+    std::uint64_t serial;
+    const SpriteRenderer* sprite;
+  };
+  std::vector<Item> items;
+  for (const ObjectRef& o : world.Objects()) {
+    if (!o->ActiveInHierarchy()) continue;
+    for (const auto& c : o->Components())
+      if (const auto* s = dynamic_cast<const SpriteRenderer*>(c.get()); s && s->enabled && !s->sprite.empty())
+        items.push_back({o->transform.Position().z, o->Serial(), s});
+  }
+  // Far first: lower z is nearer the camera and drawn on top.
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z > b.z; });
+
+  const float margin = static_cast<float>(std::max(w, h));
+  for (const Item& item : items) {
+    const SpriteRenderer& s = *item.sprite;
+    const Transform& t = s.Object().transform;
+    const Vec2 scale = t.LossyScale();
+    const SpriteAnimation& a = s.animation;
+    float grow = 1, alpha = std::min(s.color.a, 1.0f);
+    if (a.lifetime > 0) {
+      const float k = std::clamp(s.Age() / a.lifetime, 0.0f, 1.0f);
+      grow = a.growFrom + (a.growTo - a.growFrom) * k;
+      if (a.fade) alpha *= 1 - k;
+    }
+    if (a.flicker > 0) grow *= 1 + a.flicker * Jitter(world.FrameCount(), item.serial);
+    if (a.pulse > 0) grow *= 1 + a.pulse * std::sin(s.Age() * 5.0f);
+
+    const float baseW = s.size.x * std::abs(scale.x) / pixelSize;
+    const float baseH = s.size.y * std::abs(scale.y) / pixelSize;
+    const float dw = baseW * grow, dh = baseH * grow;
+    const Vec2 centre = camera->WorldToScreen(t.Position().xy());
+    if (centre.x + dw < -margin || centre.x - dw > static_cast<float>(w) + margin ||
+        centre.y + dh < -margin || centre.y - dh > static_cast<float>(h) + margin)
+      continue;
+    SDL_Texture* texture = SpriteTexture(s.sprite, Bucket(baseW), Bucket(baseH));
+    if (!texture) continue;
+    const SDL_FRect dst{centre.x - dw / 2, centre.y - dh / 2, dw, dh};
+    const int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
+    const double angle = -t.Rotation();  // SDL turns clockwise on a y-down screen
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, Channel(s.color.r), Channel(s.color.g), Channel(s.color.b));
+    SDL_SetTextureAlphaMod(texture, Channel(alpha));
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (s.color.a > 1) {
+      // The hit flash: the sprite again, added on top, washes it towards white.
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+      SDL_SetTextureColorMod(texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(texture, Channel(std::min((s.color.a - 1) / 3, 1.0f)));
+      SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+      SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+  }
+}
+
+void SceneRenderer::DrawUi(const World& world, int w, int h) {
+  const float s = static_cast<float>(w) / kReferenceWidth;
+  for (const ObjectRef& o : world.Objects()) {
+    if (!o->ActiveInHierarchy()) continue;
+    if (const Slider* slider = o->Get<Slider>()) {
+      const UiBox box = Place(slider->rect, w, h);
+      const float range = slider->maxValue - slider->minValue;
+      const float k = range != 0 ? std::clamp((slider->value - slider->minValue) / range, 0.0f, 1.0f) : 0;
+      SDL_SetRenderDrawColor(renderer_, 10, 16, 34, 190);
+      SDL_RenderFillRectF(renderer_, &box.rect);
+      const float inset = std::max(2.0f, 4 * s);
+      SDL_FRect fill{box.rect.x + inset, box.rect.y + inset, (box.rect.w - 2 * inset) * k, box.rect.h - 2 * inset};
+      const Color c = slider->fill;
+      SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
+      SDL_RenderFillRectF(renderer_, &fill);
+      SDL_SetRenderDrawColor(renderer_, 200, 230, 255, 160);
+      SDL_RenderDrawRectF(renderer_, &box.rect);
+    }
+    if (const Text* text = o->Get<Text>()) {
+      const UiBox box = Place(text->rect, w, h);
+      int tw = 0, th = 0;
+      const int px = std::max(6, static_cast<int>(text->fontSize * s + 0.5f));
+      SDL_Texture* t = TextTexture(text->text, px, tw, th);
+      if (!t) continue;
+      const SDL_FRect dst{box.rect.x + (box.rect.w - static_cast<float>(tw)) * box.alignX,
+                          box.rect.y + (box.rect.h - static_cast<float>(th)) / 2, static_cast<float>(tw),
+                          static_cast<float>(th)};
+      SDL_SetTextureColorMod(t, Channel(text->color.r), Channel(text->color.g), Channel(text->color.b));
+      SDL_SetTextureAlphaMod(t, Channel(text->color.a));
+      SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+    }
+  }
+}
+
+void SceneRenderer::Draw(const World& world) {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  if (w != screenW_ || h != screenH_) {
+    Forget();  // sprites were rasterised for the old size
+    screenW_ = w;
+    screenH_ = h;
+  }
+  SDL_SetRenderDrawColor(renderer_, 4, 6, 18, 255);
+  SDL_RenderClear(renderer_);
+  DrawBackdrop(world, w, h);
+  DrawSprites(world, w, h);
+  DrawUi(world, w, h);
+}
+
+}  // namespace sw::sdl

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace sw {
+class Log;
+class World;
+}  // namespace sw
+
+namespace sw::sdl {
+
+// Draws a world with an SDL renderer: the backdrop, the sprites by depth, then the UI. SVG
+// sprites are rasterised at the size they are shown and kept until the screen size changes.
+class SceneRenderer {
+ public:
+  SceneRenderer(SDL_Renderer* renderer, std::filesystem::path assets, std::filesystem::path font,
+                Log& log);
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+  ~SceneRenderer();
+
+  void Draw(const World& world);
+
+  std::size_t TextureCount() const { return textures_.size(); }
+
+ private:
+  struct TextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+  };
+  using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
+  struct FontDeleter {
+    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+  };
+
+  SDL_Texture* SpriteTexture(const std::string& name, int widthPx, int heightPx);
+  SDL_Texture* TextTexture(const std::string& text, int pixelSize, int& w, int& h);
+  void DrawBackdrop(const World& world, int w, int h);
+  void DrawSprites(const World& world, int w, int h);
+  void DrawUi(const World& world, int w, int h);
+  void Forget();
+
+  SDL_Renderer* renderer_;
+  std::filesystem::path assets_;
+  std::filesystem::path font_;
+  Log& log_;
+  std::map<std::string, std::string> svg_;  // file contents by sprite name
+  std::set<std::string> missing_;           // sprites without a file, logged once
+  std::map<std::tuple<std::string, int, int>, Texture> textures_;
+  std::map<int, std::unique_ptr<TTF_Font, FontDeleter>> fonts_;
+  struct TextEntry {
+    Texture texture;
+    int w, h;
+  };
+  std::map<std::pair<std::string, int>, TextEntry> texts_;
+  int screenW_ = 0, screenH_ = 0;
+};
+
+}  // namespace sw::sdl

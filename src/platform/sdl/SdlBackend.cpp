@@ -1,0 +1,230 @@
+#include "platform/sdl/SdlBackend.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Log.h"
+#include "platform/World.h"
+#include "platform/sdl/Assets.h"
+
+namespace sw::sdl {
+namespace {
+
+// Everything a renderer of the game needs besides the window: image and text libraries, the
+// sprite folder and a font. Returns an error line, or empty.
+std::string OpenLibraries(std::filesystem::path& assets, std::filesystem::path& font) {
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) return std::string("SDL_image: ") + IMG_GetError();
+  if (TTF_WasInit() == 0 && TTF_Init() != 0) return std::string("SDL_ttf: ") + TTF_GetError();
+  const auto dir = FindAssetDir();
+  if (!dir) return "cannot find the assets folder (set STARWAKE_ASSETS to it)";
+  const auto f = FindFont();
+  if (!f) return std::string("no sans-serif font found; install the package ") + kFontPackage;
+  assets = *dir;
+  font = *f;
+  return {};
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>> size,
+                       std::string& error)
+    : world_(world), log_(log) {
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("no display (") + SDL_GetError() + "); run with --headless";
+    return;
+  }
+  std::filesystem::path assets, font;
+  if (error = OpenLibraries(assets, font); !error.empty()) return;
+
+  int w = 540, h = 960;
+  if (size) {
+    std::tie(w, h) = *size;
+  } else if (SDL_Rect usable; SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 100) {
+    // As tall as fits, 9:16.
+    h = usable.h - 60;
+    w = h * 9 / 16;
+  }
+  window_ = SDL_CreateWindow("Starwake", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    error = std::string("cannot open a window (") + SDL_GetError() + "); run with --headless";
+    return;
+  }
+  SDL_SetWindowMinimumSize(window_, 180, 320);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  vsync_ = renderer_ != nullptr;
+  if (!renderer_) {
+    log_.Write(std::string("render: no GPU renderer (") + SDL_GetError() + "); using the software one");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) {
+    error = std::string("cannot create a renderer (") + SDL_GetError() + ")";
+    return;
+  }
+  if (SDL_DisplayMode mode; SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+    refresh_ = 1.0 / mode.refresh_rate;
+  scene_ = std::make_unique<SceneRenderer>(renderer_, assets, font, log_);
+  audio_ = std::make_unique<SdlAudio>(log_);
+  Resize();
+}
+
+SdlBackend::~SdlBackend() {
+  scene_.reset();
+  audio_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  TTF_Quit();
+  IMG_Quit();
+  SDL_Quit();
+}
+
+void SdlBackend::Resize() {
+  SDL_GetRendererOutputSize(renderer_, &pixelW_, &pixelH_);
+  if (pixelW_ > 0 && pixelH_ > 0)
+    world_.SetScreenSize({static_cast<float>(pixelW_), static_cast<float>(pixelH_)});
+}
+
+Vec2 SdlBackend::ToPixels(float windowX, float windowY) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  return {windowX * static_cast<float>(pixelW_) / static_cast<float>(std::max(ww, 1)),
+          windowY * static_cast<float>(pixelH_) / static_cast<float>(std::max(wh, 1))};
+}
+
+void SdlBackend::Gather(InputFrame& frame) {
+  frame.Clear();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        frame.quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: frame.quit = true; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: frame.focusLost = true; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: frame.focusGained = true; break;
+          case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: Resize(); break;
+          default: break;
+        }
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        frame.focusLost = true;
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_F11) {
+          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        frame.keys.emplace_back(SDL_GetKeyName(e.key.keysym.sym));
+        break;
+      // A touch screen also sends mouse events made from its touches: those are skipped, the
+      // finger events are the finger.
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_) break;
+        mouseDown_ = true;
+        frame.pointer.push_back({PointerEvent::Kind::Down, ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+        frame.pointer.push_back({PointerEvent::Kind::Move, ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+        mouseDown_ = false;
+        frame.pointer.push_back({PointerEvent::Kind::Up, ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+        break;
+      case SDL_FINGERDOWN:
+        if (finger_ || mouseDown_) break;  // one finger steers
+        finger_ = e.tfinger.fingerId;
+        frame.pointer.push_back({PointerEvent::Kind::Down, {e.tfinger.x * static_cast<float>(pixelW_), e.tfinger.y * static_cast<float>(pixelH_)}});
+        break;
+      case SDL_FINGERMOTION:
+        if (finger_ != e.tfinger.fingerId) break;
+        frame.pointer.push_back({PointerEvent::Kind::Move, {e.tfinger.x * static_cast<float>(pixelW_), e.tfinger.y * static_cast<float>(pixelH_)}});
+        break;
+      case SDL_FINGERUP:
+        if (finger_ != e.tfinger.fingerId) break;
+        finger_.reset();
+        frame.pointer.push_back({PointerEvent::Kind::Up, {e.tfinger.x * static_cast<float>(pixelW_), e.tfinger.y * static_cast<float>(pixelH_)}});
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void SdlBackend::Present(World& world) {
+  if (audio_) audio_->Play(world);
+  drawn_ = false;
+  if (minimised_ || pixelW_ <= 0 || pixelH_ <= 0) return;
+  scene_->Draw(world);
+  SDL_RenderPresent(renderer_);
+  drawn_ = true;
+}
+
+double SdlBackend::Now() const {
+  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlBackend::WaitUntil(double seconds) {
+  // A vsynced present has already waited for the display: draw again at its rate.
+  if (vsync_ && drawn_) return;
+  const double wait = std::min(seconds, Now() + refresh_) - Now();
+  if (wait > 0) SDL_Delay(static_cast<Uint32>(std::ceil(wait * 1000.0)));
+}
+
+bool SdlBackend::SaveScreenshot(const std::filesystem::path& file) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pixelW_, pixelH_, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!surface) return false;
+  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels, surface->pitch) == 0 &&
+            IMG_SavePNG(surface, file.c_str()) == 0;
+  if (!ok) log_.Write("screenshot: cannot save '" + file.string() + "': " + SDL_GetError());
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+bool CaptureFrame(World& world, const std::filesystem::path& file, Log& log) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    log.Write(std::string("screenshot: ") + SDL_GetError());
+    return false;
+  }
+  std::filesystem::path assets, font;
+  bool ok = false;
+  if (const std::string error = OpenLibraries(assets, font); !error.empty()) {
+    log.Write("screenshot: " + error);
+  } else {
+    const Vec2 size = world.ScreenSize();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(size.x), static_cast<int>(size.y), 32,
+                                                          SDL_PIXELFORMAT_ABGR8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (renderer) {
+      {
+        SceneRenderer scene(renderer, assets, font, log);
+        scene.Draw(world);
+      }
+      SDL_RenderPresent(renderer);
+      ok = IMG_SavePNG(surface, file.c_str()) == 0;
+      if (!ok) log.Write("screenshot: cannot save '" + file.string() + "': " + IMG_GetError());
+      SDL_DestroyRenderer(renderer);
+    } else {
+      log.Write(std::string("screenshot: ") + SDL_GetError());
+    }
+    if (surface) SDL_FreeSurface(surface);
+  }
+  TTF_Quit();
+  IMG_Quit();
+  SDL_Quit();
+  return ok;
+}
+
+}  // namespace sw::sdl

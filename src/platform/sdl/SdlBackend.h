@@ -1,0 +1,65 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Backend.h"
+#include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/SdlAudio.h"
+
+namespace sw {
+class Log;
+}
+
+namespace sw::sdl {
+
+// The game in a window: a resizable portrait window with the GPU renderer (the software one as
+// fallback), mouse and touch as the finger, keys, focus, and sound. Frames are drawn at the
+// display's rate; the loop waits for the display or sleeps, never spins.
+class SdlBackend final : public Backend {
+ public:
+  // Opens the window; on failure `error` says why in one line and the backend is unusable.
+  SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>> size, std::string& error);
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+  ~SdlBackend() override;
+
+  bool Ok() const { return renderer_ != nullptr; }
+
+  void Gather(InputFrame& frame) override;
+  void Present(World& world) override;
+  bool Realtime() const override { return true; }
+  double Now() const override;
+  void WaitUntil(double seconds) override;
+
+  // Saves what the window shows now as PNG; false (and a log line) on failure.
+  bool SaveScreenshot(const std::filesystem::path& file);
+
+ private:
+  void Resize();
+  Vec2 ToPixels(float windowX, float windowY) const;
+
+  World& world_;
+  Log& log_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<SdlAudio> audio_;
+  bool vsync_ = false;
+  bool drawn_ = false;       // the last Present drew (and so waited for vsync)
+  bool minimised_ = false;
+  std::optional<SDL_FingerID> finger_;  // the finger that is the pointer
+  bool mouseDown_ = false;
+  int pixelW_ = 0, pixelH_ = 0;
+  double refresh_ = 1.0 / 60.0;
+};
+
+// Renders the world's current frame with the software renderer into a PNG of the world's screen
+// size, without any display. False (and a log line) on failure.
+bool CaptureFrame(World& world, const std::filesystem::path& file, Log& log);
+
+}  // namespace sw::sdl

@@ -1,0 +1,137 @@
+// The game's sounds, made from sine waves and noise when it starts.
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/SdlAudio.h"
+
+namespace sw::sdl {
+namespace {
+
+constexpr double kTau = 6.283185307179586;
+
+// Noise of its own: the game's generator must not be touched by sound.
+struct Noise {
+  std::uint32_t state = 0x12345678u;
+  float Next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<float>(state) / 2147483648.0f - 1.0f;
+  }
+};
+
+std::vector<float> Blank(int rate, double seconds) {
+  return std::vector<float>(static_cast<std::size_t>(rate * seconds), 0.0f);
+}
+
+// A tone gliding from f0 to f1 with an exponential decay; soft enough to repeat many times.
+void Tone(std::vector<float>& out, int rate, double start, double length, double f0, double f1,
+          double volume, double decay, double attack = 0.002) {
+  double phase = 0;
+  const auto first = static_cast<std::size_t>(start * rate);
+  const auto count = static_cast<std::size_t>(length * rate);
+  for (std::size_t i = 0; i < count && first + i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double f = f0 + (f1 - f0) * (t / length);
+    phase += kTau * f / rate;
+    const double env = std::min(1.0, t / attack) * std::exp(-t * decay);
+    out[first + i] += static_cast<float>(std::sin(phase) * env * volume);
+  }
+}
+
+// Noise through a one-pole low-pass whose cutoff falls from c0 to c1 (0..1 per sample).
+void Rumble(std::vector<float>& out, int rate, double start, double length, double c0, double c1,
+            double volume, double decay, Noise& noise) {
+  double low = 0;
+  const auto first = static_cast<std::size_t>(start * rate);
+  const auto count = static_cast<std::size_t>(length * rate);
+  for (std::size_t i = 0; i < count && first + i < out.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double c = c0 + (c1 - c0) * (t / length);
+    low += c * (noise.Next() - low);
+    const double env = std::min(1.0, t / 0.003) * std::exp(-t * decay);
+    out[first + i] += static_cast<float>(low * env * volume);
+  }
+}
+
+double Note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+
+std::vector<float> MenuLoop(int rate) {
+  // Slow pad chords, one every two seconds: calm.
+  const int chords[4][3] = {{-9, -5, -2}, {-14, -10, -7}, {-12, -9, -5}, {-7, -3, 0}};
+  std::vector<float> out = Blank(rate, 8);
+  for (int c = 0; c < 4; ++c)
+    for (int n : chords[c]) {
+      Tone(out, rate, c * 2.0, 2.2, Note(n), Note(n), 0.07, 0.6, 0.5);
+      Tone(out, rate, c * 2.0, 2.2, Note(n + 12), Note(n + 12), 0.025, 1.2, 0.6);
+    }
+  return out;
+}
+
+std::vector<float> LevelLoop(int rate) {
+  // 128 beats per minute: a pulsing bass, off-beat ticks and a running arpeggio.
+  const double beat = 60.0 / 128.0;
+  const int bars = 4;
+  std::vector<float> out = Blank(rate, beat * 4 * bars);
+  Noise noise;
+  const int roots[bars] = {-21, -21, -16, -19};
+  const int arp[4] = {0, 7, 12, 7};
+  for (int bar = 0; bar < bars; ++bar)
+    for (int step = 0; step < 8; ++step) {
+      const double t = (bar * 8 + step) * beat / 2;
+      Tone(out, rate, t, beat / 2, Note(roots[bar]), Note(roots[bar]), 0.22, 9);
+      if (step % 2 == 1) Rumble(out, rate, t, 0.05, 0.9, 0.6, 0.12, 60, noise);
+      Tone(out, rate, t, beat / 2, Note(roots[bar] + 24 + arp[step % 4]), Note(roots[bar] + 24 + arp[step % 4]),
+           0.05, 7);
+    }
+  return out;
+}
+
+}  // namespace
+
+std::map<std::string, std::vector<float>> SynthesiseClips(int rate) {
+  std::map<std::string, std::vector<float>> clips;
+  Noise noise;
+  {
+    std::vector<float> shot = Blank(rate, 0.07);
+    Tone(shot, rate, 0, 0.07, 1400, 700, 0.18, 45);
+    clips["shot"] = std::move(shot);
+  }
+  {
+    std::vector<float> impact = Blank(rate, 0.1);
+    Rumble(impact, rate, 0, 0.1, 0.6, 0.2, 0.5, 35, noise);
+    clips["impact"] = std::move(impact);
+  }
+  {
+    std::vector<float> boom = Blank(rate, 0.7);
+    Rumble(boom, rate, 0, 0.7, 0.5, 0.02, 1.2, 6, noise);
+    Tone(boom, rate, 0, 0.4, 120, 40, 0.5, 8);
+    clips["explosion"] = std::move(boom);
+  }
+  {
+    std::vector<float> rocket = Blank(rate, 0.4);
+    Rumble(rocket, rate, 0, 0.4, 0.05, 0.4, 0.6, 5, noise);
+    Tone(rocket, rate, 0, 0.4, 300, 900, 0.08, 4);
+    clips["rocket"] = std::move(rocket);
+  }
+  {
+    std::vector<float> click = Blank(rate, 0.04);
+    Tone(click, rate, 0, 0.04, 2200, 1800, 0.3, 120);
+    clips["click"] = std::move(click);
+  }
+  {
+    std::vector<float> bonus = Blank(rate, 0.45);
+    Tone(bonus, rate, 0, 0.3, Note(3), Note(3), 0.2, 8);
+    Tone(bonus, rate, 0.08, 0.3, Note(7), Note(7), 0.2, 8);
+    Tone(bonus, rate, 0.16, 0.29, Note(10), Note(10), 0.2, 7);
+    clips["bonus"] = std::move(bonus);
+  }
+  clips["music-menu"] = MenuLoop(rate);
+  clips["music-level"] = LevelLoop(rate);
+  return clips;
+}
+
+}  // namespace sw::sdl
