@@ -100,10 +100,16 @@ TEST(CommandLine, UnusableDataFolderRunsWithoutSavingAndSaysSoOnce) {
   EXPECT_NE(r.err.find("without saving"), std::string::npos) << r.err;
 }
 
+TEST(CommandLine, WithoutADisplayTheWindowSuggestsHeadless) {
+  TempDir data;
+  const Result r = RunGame({"--data-dir", data.String()}, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(Lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
 TEST(CommandLine, PartsNotBuiltYetSayWhatIsMissingAndExitTwo) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"--headless", "--script", "moves.txt"},
-        {"--headless", "--screenshot", "shot.png", "--frames", "1"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless", "--script", "moves.txt"}}) {
     const Result r = RunGame(args);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(Lines(r.err), 1) << r.err;

@@ -33,11 +33,13 @@ inline std::string Quote(const std::string& s) {
   return q;
 }
 
-// Runs the game binary with the arguments; stdout and stderr are kept apart.
-inline Result RunGame(const std::vector<std::string>& args) {
+// Runs the game binary with the arguments; stdout and stderr are kept apart. `environment`
+// prefixes the command (for example "env -u DISPLAY").
+inline Result RunGame(const std::vector<std::string>& args, const std::string& environment = {}) {
   const std::filesystem::path errFile =
       std::filesystem::temp_directory_path() / ("starwake-e2e-err-" + std::to_string(::getpid()));
-  std::string command = Quote(STARWAKE_BINARY);
+  std::string command = environment.empty() ? std::string() : environment + " ";
+  command.append(Quote(STARWAKE_BINARY));
   for (const std::string& a : args) {
     command.push_back(' ');
     command.append(Quote(a));

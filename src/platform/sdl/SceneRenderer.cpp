@@ -66,20 +66,22 @@ SDL_Texture* SceneRenderer::SpriteTexture(const std::string& name, int widthPx, 
   const auto key = std::make_tuple(name, widthPx, heightPx);
   if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
 
+  if (missing_.count(name)) return nullptr;
   auto source = svg_.find(name);
   if (source == svg_.end()) {
     std::ifstream in(assets_ / (name + ".svg"), std::ios::binary);
-    if (!in) {
-      if (missing_.insert(name).second) log_.Write("render: no sprite file '" + name + ".svg'");
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || text.str().empty()) {
+      missing_.insert(name);
+      log_.Write("render: no sprite file '" + name + ".svg'");
       return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     source = svg_.emplace(name, text.str()).first;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(source->second.data(), static_cast<int>(source->second.size()));
-  SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, widthPx, heightPx);
-  SDL_RWclose(rw);
+  SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, widthPx, heightPx) : nullptr;
+  if (rw) SDL_RWclose(rw);
   if (!surface) {
     if (missing_.insert(name).second) log_.Write("render: cannot draw '" + name + ".svg': " + IMG_GetError());
     return nullptr;

@@ -33,8 +33,28 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
                        std::string& error)
     : world_(world), log_(log) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+#if defined(__linux__)
+  // A desktop announces itself; probing for one that is not there only prints library noise.
+  if (!SDL_getenv("SDL_VIDEODRIVER")) {
+    const bool x11 = SDL_getenv("DISPLAY") != nullptr, wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+    if (!x11 && !wayland) {
+      error = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless";
+      return;
+    }
+    if (!wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  }
+#endif
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no display (") + SDL_GetError() + "); run with --headless";
+    return;
+  }
+  // Without a desktop SDL may fall back to a driver that shows nothing; that is no display
+  // unless somebody asked for it by name.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev" || driver == "KMSDRM") &&
+      !(asked && driver == asked)) {
+    error = "no display found; run with --headless";
     return;
   }
   std::filesystem::path assets, font;
