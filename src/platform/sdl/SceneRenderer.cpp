@@ -132,10 +132,19 @@ void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
     if (!t) continue;
     int tw = 0, th = 0;
     SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    SDL_SetTextureAlphaMod(t, Channel(layer.alpha));
+    if (layer.scrollSpeed == 0) {
+      // A still layer covers the screen whole, cropped rather than tiled with a seam.
+      const float k = std::max(static_cast<float>(w) / static_cast<float>(tw), static_cast<float>(h) / static_cast<float>(th));
+      const SDL_FRect dst{(static_cast<float>(w) - static_cast<float>(tw) * k) / 2,
+                          (static_cast<float>(h) - static_cast<float>(th) * k) / 2, static_cast<float>(tw) * k,
+                          static_cast<float>(th) * k};
+      SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+      continue;
+    }
     const float tileH = static_cast<float>(th) * static_cast<float>(w) / static_cast<float>(tw);
     const float scrolled = static_cast<float>(world.GameSeconds()) * layer.scrollSpeed / pixelSize;
     const float offset = std::fmod(scrolled, tileH);
-    SDL_SetTextureAlphaMod(t, Channel(layer.alpha));
     for (float y = offset - tileH; y < static_cast<float>(h); y += tileH) {
       const SDL_FRect dst{0, y, static_cast<float>(w), tileH};
       SDL_RenderCopyF(renderer_, t, nullptr, &dst);
