@@ -57,40 +57,43 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path asset
 SceneRenderer::~SceneRenderer() { Forget(); }
 
 void SceneRenderer::Forget() {
-  textures_.clear();
+  for (auto& [name, entry] : sprites_) entry.sizes.clear();
+  textureCount_ = 0;
   texts_.clear();
   fonts_.clear();
 }
 
 SDL_Texture* SceneRenderer::SpriteTexture(const std::string& name, int widthPx, int heightPx) {
-  const auto key = std::make_tuple(name, widthPx, heightPx);
-  if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+  SpriteEntry& entry = sprites_[name];
+  if (entry.missing) return nullptr;
+  for (const auto& [w, h, texture] : entry.sizes)
+    if (w == widthPx && h == heightPx) return texture.get();
 
-  if (missing_.count(name)) return nullptr;
-  auto source = svg_.find(name);
-  if (source == svg_.end()) {
+  if (entry.svg.empty()) {
     std::ifstream in(assets_ / (name + ".svg"), std::ios::binary);
     std::stringstream text;
     if (in) text << in.rdbuf();
-    if (!in || text.str().empty()) {
-      missing_.insert(name);
+    entry.svg = text.str();
+    if (entry.svg.empty()) {
+      entry.missing = true;
       log_.Write("render: no sprite file '" + name + ".svg'");
       return nullptr;
     }
-    source = svg_.emplace(name, text.str()).first;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(source->second.data(), static_cast<int>(source->second.size()));
+  SDL_RWops* rw = SDL_RWFromConstMem(entry.svg.data(), static_cast<int>(entry.svg.size()));
   SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, widthPx, heightPx) : nullptr;
   if (rw) SDL_RWclose(rw);
   if (!surface) {
-    if (missing_.insert(name).second) log_.Write("render: cannot draw '" + name + ".svg': " + IMG_GetError());
+    entry.missing = true;
+    log_.Write("render: cannot draw '" + name + ".svg': " + IMG_GetError());
     return nullptr;
   }
   Texture texture(SDL_CreateTextureFromSurface(renderer_, surface));
   SDL_FreeSurface(surface);
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-  return textures_.emplace(key, std::move(texture)).first->second.get();
+  ++textureCount_;
+  return std::get<2>(entry.sizes.emplace_back(widthPx, heightPx, std::move(texture))).get();
 }
 
 SDL_Texture* SceneRenderer::TextTexture(const std::string& text, int pixelSize, int& w, int& h) {
@@ -157,7 +160,7 @@ void SceneRenderer::DrawSprites(const World& world, int w, int h) {
   if (!camera) return;
   const float pixelSize = camera->PixelSize();
   struct Item {
-    float z;
+    Vec3 position;
     std::uint64_t serial;
     const SpriteRenderer* sprite;
   };
@@ -166,10 +169,10 @@ void SceneRenderer::DrawSprites(const World& world, int w, int h) {
     if (!o->ActiveInHierarchy()) continue;
     for (const auto& c : o->Components())
       if (const auto* s = dynamic_cast<const SpriteRenderer*>(c.get()); s && s->enabled && !s->sprite.empty())
-        items.push_back({o->transform.Position().z, o->Serial(), s});
+        items.push_back({o->transform.Position(), o->Serial(), s});
   }
   // Far first: lower z is nearer the camera and drawn on top.
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.z > b.z; });
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.position.z > b.position.z; });
 
   const float margin = static_cast<float>(std::max(w, h));
   for (const Item& item : items) {
@@ -189,7 +192,7 @@ void SceneRenderer::DrawSprites(const World& world, int w, int h) {
     const float baseW = s.size.x * std::abs(scale.x) / pixelSize;
     const float baseH = s.size.y * std::abs(scale.y) / pixelSize;
     const float dw = baseW * grow, dh = baseH * grow;
-    const Vec2 centre = camera->WorldToScreen(t.Position().xy());
+    const Vec2 centre = camera->WorldToScreen(item.position.xy());
     if (centre.x + dw < -margin || centre.x - dw > static_cast<float>(w) + margin ||
         centre.y + dh < -margin || centre.y - dh > static_cast<float>(h) + margin)
       continue;

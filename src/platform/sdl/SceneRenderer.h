@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace sw {
@@ -30,7 +30,7 @@ class SceneRenderer {
 
   void Draw(const World& world);
 
-  std::size_t TextureCount() const { return textures_.size(); }
+  std::size_t TextureCount() const { return textureCount_; }
 
  private:
   struct TextureDeleter {
@@ -52,9 +52,14 @@ class SceneRenderer {
   std::filesystem::path assets_;
   std::filesystem::path font_;
   Log& log_;
-  std::map<std::string, std::string> svg_;  // file contents by sprite name
-  std::set<std::string> missing_;           // sprites without a file, logged once
-  std::map<std::tuple<std::string, int, int>, Texture> textures_;
+  // One entry per sprite name: its file, and the sizes it has been rasterised at.
+  struct SpriteEntry {
+    std::string svg;
+    bool missing = false;  // no usable file; logged once
+    std::vector<std::tuple<int, int, Texture>> sizes;
+  };
+  std::unordered_map<std::string, SpriteEntry> sprites_;
+  std::size_t textureCount_ = 0;
   std::map<int, std::unique_ptr<TTF_Font, FontDeleter>> fonts_;
   struct TextEntry {
     Texture texture;
