@@ -1,19 +1,35 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Sprite.h"
 
 namespace sw {
 
 // Where a control sits on the screen: an anchor point as a fraction of the screen (0,0 top left,
-// 1,1 bottom right), an offset and a size in reference pixels of a 1080-pixel-wide screen.
+// 1,1 bottom right), an offset and a size in reference pixels of a 1080-pixel-wide screen. The
+// anchor is also the control's pivot: a control anchored at the top right hangs from there.
 struct UiRect {
   Vec2 anchor{0.5f, 0.5f};
   Vec2 offset;
   Vec2 size{200, 60};
+  int layer = 0;  // higher layers draw and take presses above lower ones (ads use kAdLayer)
 };
+
+inline constexpr int kAdLayer = 1000;
+
+// A control's rectangle in screen pixels.
+struct ScreenBox {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool Contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+  Vec2 Centre() const { return {x + w / 2, y + h / 2}; }
+};
+
+inline constexpr float kUiReferenceWidth = 1080;
+ScreenBox Place(const UiRect& rect, Vec2 screen);
 
 class Text : public Component {
  public:
@@ -38,6 +54,33 @@ class Slider : public Component {
   float maxValue = 1;
   UiRect rect;
   Color fill{0.3f, 0.95f, 0.6f, 1};
+};
+
+// A picture in screen space: icons, panel backgrounds, markers.
+class Image : public Component {
+ public:
+  Image() = default;
+  Image(Sprite sprite, UiRect rect) : sprite(std::move(sprite)), rect(rect) {}
+
+  Sprite sprite;
+  UiRect rect;
+  Color color;
+};
+
+// A screen-space button. A press that begins on it is the button's, not the world's; releasing
+// inside it clicks, which calls the operation it is bound to. Later buttons lie on top.
+class Button : public Component {
+ public:
+  Button() = default;
+  Button(UiRect rect, std::function<void()> onClick) : rect(rect), onClick(std::move(onClick)) {}
+
+  UiRect rect;
+  std::function<void()> onClick;
+  bool interactable = true;
+
+  void Click() {
+    if (interactable && onClick) onClick();
+  }
 };
 
 }  // namespace sw

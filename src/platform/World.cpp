@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Log.h"
+#include "platform/Ui.h"
 
 namespace sw {
 namespace {
@@ -300,13 +301,33 @@ void World::SendPointer(const ObjectRef& target, bool release) {
   }
 }
 
+Ref<Button> World::ButtonAt(Vec2 screen) const {
+  // The highest layer wins; within a layer the last made lies on top.
+  Ref<Button> best;
+  int bestLayer = 0;
+  for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+    GameObject* o = Get(*it);
+    if (!o || !o->ActiveInHierarchy()) continue;
+    for (const auto& c : o->Components()) {
+      auto* b = dynamic_cast<Button*>(c.get());
+      if (!b || !b->Started() || !Place(b->rect, screen_).Contains(screen)) continue;
+      if (!best || b->rect.layer > bestLayer) {
+        best = Ref<Button>(o->Ref(), b);
+        bestLayer = b->rect.layer;
+      }
+    }
+  }
+  return best;
+}
+
 void World::DispatchPointer(const InputFrame& input) {
   for (const PointerEvent& e : input.pointer) {
     pointerScreen_ = e.screen;
     switch (e.kind) {
       case PointerEvent::Kind::Down: {
         pointerDown_ = true;
-        Collider* hit = physics_.HitTest(ScreenToWorld(e.screen));
+        pressedButton_ = ButtonAt(e.screen);
+        Collider* hit = pressedButton_ ? nullptr : physics_.HitTest(ScreenToWorld(e.screen));
         pressed_ = hit ? hit->Self() : ObjectRef();
         break;
       }
@@ -316,6 +337,11 @@ void World::DispatchPointer(const InputFrame& input) {
         pointerDown_ = false;
         SendPointer(pressed_, true);
         pressed_.Reset();
+        // A click is a press and a release on the same button.
+        if (Button* b = pressedButton_.Get(); b && b->Object().ActiveInHierarchy() &&
+                                              Place(b->rect, screen_).Contains(e.screen))
+          b->Click();
+        pressedButton_.Reset();
         break;
     }
   }

@@ -22,6 +22,7 @@ namespace sw {
 class Log;
 class Random;
 class Settings;
+class Button;
 
 // The services a world draws on; owned by the application (or a test fixture).
 struct Services {
@@ -140,6 +141,7 @@ class World {
   void ApplySceneLoad();
   void MarkTree(GameObject& object, std::vector<GameObject*>& out);
   void SendPointer(const ObjectRef& target, bool release);
+  Ref<Button> ButtonAt(Vec2 screen) const;
 
   Services services_;
   std::vector<Slot> slots_;
@@ -171,6 +173,7 @@ class World {
   bool pointerDown_ = false;
   Vec2 pointerScreen_;
   ObjectRef pressed_;
+  Ref<Button> pressedButton_;
   const InputFrame* input_;
   InputFrame noInput_;
   bool quitRequested_ = false;

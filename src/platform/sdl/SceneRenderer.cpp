@@ -15,7 +15,6 @@
 namespace sw::sdl {
 namespace {
 
-constexpr float kReferenceWidth = 1080;  // UI rectangles are laid out for this screen width
 constexpr int kMaxTexture = 4096;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -30,20 +29,6 @@ float Jitter(std::uint64_t frame, std::uint64_t serial) {
   x *= 0xBF58476D1CE4E5B9ULL;
   x ^= x >> 32;
   return static_cast<float>(x & 0xFFFF) / 65535.0f * 2.0f - 1.0f;
-}
-
-struct UiBox {
-  SDL_FRect rect;
-  float alignX;  // 0 left, 0.5 centre, 1 right
-};
-
-// The anchor is also the control's pivot: a control anchored at the top right hangs from there.
-UiBox Place(const UiRect& r, int w, int h) {
-  const float s = static_cast<float>(w) / kReferenceWidth;
-  const float px = r.anchor.x * static_cast<float>(w) + r.offset.x * s;
-  const float py = r.anchor.y * static_cast<float>(h) + r.offset.y * s;
-  const float bw = r.size.x * s, bh = r.size.y * s;
-  return {{px - r.anchor.x * bw, py - r.anchor.y * bh, bw, bh}, r.anchor.x};
 }
 
 }  // namespace
@@ -217,35 +202,63 @@ void SceneRenderer::DrawSprites(const World& world, int w, int h) {
 }
 
 void SceneRenderer::DrawUi(const World& world, int w, int h) {
-  const float s = static_cast<float>(w) / kReferenceWidth;
+  const Vec2 screen{static_cast<float>(w), static_cast<float>(h)};
+  const float s = screen.x / kUiReferenceWidth;
+  auto rectOf = [](const ScreenBox& b) { return SDL_FRect{b.x, b.y, b.w, b.h}; };
+  // By layer, then in creation order: a panel's background first, then what lies on it.
+  std::vector<std::pair<int, const Component*>> controls;
   for (const ObjectRef& o : world.Objects()) {
     if (!o->ActiveInHierarchy()) continue;
-    if (const Slider* slider = o->Get<Slider>()) {
-      const UiBox box = Place(slider->rect, w, h);
-      const float range = slider->maxValue - slider->minValue;
-      const float k = range != 0 ? std::clamp((slider->value - slider->minValue) / range, 0.0f, 1.0f) : 0;
-      SDL_SetRenderDrawColor(renderer_, 10, 16, 34, 190);
-      SDL_RenderFillRectF(renderer_, &box.rect);
-      const float inset = std::max(2.0f, 4 * s);
-      SDL_FRect fill{box.rect.x + inset, box.rect.y + inset, (box.rect.w - 2 * inset) * k, box.rect.h - 2 * inset};
-      const Color c = slider->fill;
-      SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
-      SDL_RenderFillRectF(renderer_, &fill);
-      SDL_SetRenderDrawColor(renderer_, 200, 230, 255, 160);
-      SDL_RenderDrawRectF(renderer_, &box.rect);
+    for (const auto& c : o->Components()) {
+      if (const auto* i = dynamic_cast<const Image*>(c.get())) controls.emplace_back(i->rect.layer, i);
+      else if (const auto* sl = dynamic_cast<const Slider*>(c.get())) controls.emplace_back(sl->rect.layer, sl);
+      else if (const auto* t = dynamic_cast<const Text*>(c.get())) controls.emplace_back(t->rect.layer, t);
     }
-    if (const Text* text = o->Get<Text>()) {
-      const UiBox box = Place(text->rect, w, h);
-      int tw = 0, th = 0;
-      const int px = std::max(6, static_cast<int>(text->fontSize * s + 0.5f));
-      SDL_Texture* t = TextTexture(text->text, px, tw, th);
-      if (!t) continue;
-      const SDL_FRect dst{box.rect.x + (box.rect.w - static_cast<float>(tw)) * box.alignX,
-                          box.rect.y + (box.rect.h - static_cast<float>(th)) / 2, static_cast<float>(tw),
-                          static_cast<float>(th)};
-      SDL_SetTextureColorMod(t, Channel(text->color.r), Channel(text->color.g), Channel(text->color.b));
-      SDL_SetTextureAlphaMod(t, Channel(text->color.a));
-      SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+  }
+  std::stable_sort(controls.begin(), controls.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& entry : controls) {
+    {
+      const Component* const c = entry.second;
+      if (const auto* image = dynamic_cast<const Image*>(c)) {
+        const SDL_FRect box = rectOf(Place(image->rect, screen));
+        if (image->sprite.empty()) {
+          SDL_SetRenderDrawColor(renderer_, Channel(image->color.r), Channel(image->color.g), Channel(image->color.b),
+                                 Channel(image->color.a));
+          SDL_RenderFillRectF(renderer_, &box);
+          continue;
+        }
+        SDL_Texture* t = SpriteTexture(image->sprite, Bucket(box.w), Bucket(box.h));
+        if (!t) continue;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(t, Channel(image->color.r), Channel(image->color.g), Channel(image->color.b));
+        SDL_SetTextureAlphaMod(t, Channel(image->color.a));
+        SDL_RenderCopyF(renderer_, t, nullptr, &box);
+      } else if (const auto* slider = dynamic_cast<const Slider*>(c)) {
+        const SDL_FRect box = rectOf(Place(slider->rect, screen));
+        const float range = slider->maxValue - slider->minValue;
+        const float k = range != 0 ? std::clamp((slider->value - slider->minValue) / range, 0.0f, 1.0f) : 0;
+        SDL_SetRenderDrawColor(renderer_, 10, 16, 34, 190);
+        SDL_RenderFillRectF(renderer_, &box);
+        const float inset = std::max(2.0f, 4 * s);
+        const SDL_FRect fill{box.x + inset, box.y + inset, (box.w - 2 * inset) * k, box.h - 2 * inset};
+        const Color f = slider->fill;
+        SDL_SetRenderDrawColor(renderer_, Channel(f.r), Channel(f.g), Channel(f.b), Channel(f.a));
+        SDL_RenderFillRectF(renderer_, &fill);
+        SDL_SetRenderDrawColor(renderer_, 200, 230, 255, 160);
+        SDL_RenderDrawRectF(renderer_, &box);
+      } else if (const auto* text = dynamic_cast<const Text*>(c)) {
+        const ScreenBox box = Place(text->rect, screen);
+        int tw = 0, th = 0;
+        const int px = std::max(6, static_cast<int>(text->fontSize * s + 0.5f));
+        SDL_Texture* t = TextTexture(text->text, px, tw, th);
+        if (!t) continue;
+        const SDL_FRect dst{box.x + (box.w - static_cast<float>(tw)) * text->rect.anchor.x,
+                            box.y + (box.h - static_cast<float>(th)) / 2, static_cast<float>(tw),
+                            static_cast<float>(th)};
+        SDL_SetTextureColorMod(t, Channel(text->color.r), Channel(text->color.g), Channel(text->color.b));
+        SDL_SetTextureAlphaMod(t, Channel(text->color.a));
+        SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+      }
     }
   }
 }

@@ -1,0 +1,13 @@
+#include "platform/Ui.h"
+
+namespace sw {
+
+ScreenBox Place(const UiRect& r, Vec2 screen) {
+  const float s = screen.x / kUiReferenceWidth;
+  const float px = r.anchor.x * screen.x + r.offset.x * s;
+  const float py = r.anchor.y * screen.y + r.offset.y * s;
+  const float w = r.size.x * s, h = r.size.y * s;
+  return {px - r.anchor.x * w, py - r.anchor.y * h, w, h};
+}
+
+}  // namespace sw
