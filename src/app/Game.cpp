@@ -86,7 +86,7 @@ std::string CheckContent(const Options& o) {
   if (o.ship) {
     const auto ships = content::ShipTemplates();
     if (*o.ship < 1 || *o.ship > content::kShipCount || !ships[static_cast<std::size_t>(*o.ship)])
-      return "--ship " + std::to_string(*o.ship) + ": no such ship (ship 1 can be flown)";
+      return "--ship " + std::to_string(*o.ship) + ": ships 1 to " + std::to_string(content::kShipCount) + " exist";
   }
   if (o.ship && !o.level) return "--ship needs --level";
   return {};

@@ -1,5 +1,6 @@
 #include "content/Levels.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "content/Bonuses.h"
@@ -68,6 +69,30 @@ const LevelDef kLevels[] = {
      .autoBonusTimer = 20},
 };
 
+// Levels 4 to 30 grow from the same parts: more waves, more and denser streams, bonuses a little
+// rarer. Picked by formula rather than by hand so that each level differs from its neighbours.
+LevelDef Generated(int level) {
+  constexpr Shape kShapes[] = {S::Line, S::Vee, S::TwoRows, S::Wedge, S::Bursters, S::Lancers, S::Fortress};
+  constexpr Stream kStreams[] = {St::Sides, St::Top, St::Divers};
+  LevelDef def;
+  const int waves = std::min(4 + level / 4, 10);
+  for (int wave = 0; wave < waves; ++wave) {
+    Wave w{kShapes[(level * 3 + wave * 2) % std::size(kShapes)]};
+    const int pattern = (level + wave) % 4;
+    // From level 10 on two streams run with most waves; later the top stream joins them.
+    if (pattern != 0 || level >= 10) w.fromLeft = kStreams[(level + wave) % 3];
+    if (pattern >= 2 || level >= 10) w.fromRight = kStreams[(level + wave + 1) % 3];
+    if ((pattern == 3 && level >= 6) || level >= 20) w.fromTop = kStreams[(level + 2 * wave) % 3];
+    def.waves.push_back(w);
+  }
+  // The last wave of every fifth level is the heaviest formation.
+  if (level % 5 == 0) def.waves.back().formation = S::Fortress;
+  def.chance = std::max(15, 32 - level / 2);
+  def.autoBonus = true;
+  def.autoBonusTimer = 18.0f + static_cast<float>(level % 3) * 2;
+  return def;
+}
+
 Template MakeDirector(const LevelDef& def) {
   return Template([def](World& w) {
     ObjectRef o = w.Create("Director");
@@ -96,11 +121,11 @@ Template MakeDirector(const LevelDef& def) {
 std::array<Template, kLevelCount + 1> LevelDirectors() {
   std::array<Template, kLevelCount + 1> directors;
   for (std::size_t i = 0; i < std::size(kLevels); ++i) directors[i + 1] = MakeDirector(kLevels[i]);
+  for (int level = static_cast<int>(std::size(kLevels)) + 1; level <= kLevelCount; ++level)
+    directors[static_cast<std::size_t>(level)] = MakeDirector(Generated(level));
   return directors;
 }
 
-int PlayableLevels() {
-  return static_cast<int>(std::size(kLevels));
-}
+int PlayableLevels() { return kLevelCount; }
 
 }  // namespace sw::content

@@ -24,19 +24,28 @@ struct ShipDef {
   std::array<Vec2, 3> muzzles;  // left, centre, right
 };
 
-constexpr ShipDef kShip1{.sprite = "ship1",
-                         .banking = "ship1-bank",
-                         .size = {1.5f, 1.5f},
-                         .collider = {0.7f, 0.9f},
-                         .speed = 7,
-                         .damage1 = 10,
-                         .damage2 = 20,
-                         .shottime = 0.2f,
-                         .muzzles = {Vec2{-0.42f, 0.25f}, Vec2{0, 0.75f}, Vec2{0.42f, 0.25f}}};
+// Each bought ship is a little better in one way: faster steering, tougher hull or quicker guns.
+constexpr ShipDef kShips[] = {
+    {.sprite = "ship1", .banking = "ship1-bank", .size = {1.5f, 1.5f}, .collider = {0.7f, 0.9f},
+     .speed = 7, .damage1 = 10, .damage2 = 20, .shottime = 0.2f,
+     .muzzles = {Vec2{-0.42f, 0.25f}, Vec2{0, 0.75f}, Vec2{0.42f, 0.25f}}},
+    {.sprite = "ship2", .banking = "ship2-bank", .size = {1.5f, 1.5f}, .collider = {0.75f, 0.9f},
+     .speed = 8.5f, .damage1 = 9, .damage2 = 18, .shottime = 0.19f,
+     .muzzles = {Vec2{-0.5f, 0.3f}, Vec2{0, 0.75f}, Vec2{0.5f, 0.3f}}},
+    {.sprite = "ship3", .banking = "ship3-bank", .size = {1.6f, 1.6f}, .collider = {0.9f, 0.7f},
+     .speed = 7.5f, .damage1 = 8, .damage2 = 16, .shottime = 0.18f,
+     .muzzles = {Vec2{-0.6f, 0.1f}, Vec2{0, 0.6f}, Vec2{0.6f, 0.1f}}},
+    {.sprite = "ship4", .banking = "ship4-bank", .size = {1.5f, 1.5f}, .collider = {0.55f, 1.0f},
+     .speed = 10, .damage1 = 9, .damage2 = 18, .shottime = 0.16f,
+     .muzzles = {Vec2{-0.35f, 0.3f}, Vec2{0, 0.8f}, Vec2{0.35f, 0.3f}}},
+    {.sprite = "ship5", .banking = "ship5-bank", .size = {1.7f, 1.7f}, .collider = {0.95f, 0.85f},
+     .speed = 8, .damage1 = 6, .damage2 = 12, .shottime = 0.15f,
+     .muzzles = {Vec2{-0.65f, 0.2f}, Vec2{0, 0.7f}, Vec2{0.65f, 0.2f}}},
+};
 
 Template MakeShip(const ShipDef& def) {
   return Template([def](World& w) {
-    ObjectRef o = w.Create("Ship");
+    ObjectRef o = w.Create("Ship " + def.sprite);
     o->SetTag(vocab::tag::Player);
     o->Add<SpriteRenderer>(def.sprite, def.size);
     o->Add<BoxCollider>(def.collider);
@@ -69,7 +78,7 @@ Template MakeShip(const ShipDef& def) {
 
 std::array<Template, kShipCount + 1> ShipTemplates() {
   std::array<Template, kShipCount + 1> ships;
-  ships[1] = MakeShip(kShip1);
+  for (std::size_t i = 0; i < std::size(kShips); ++i) ships[i + 1] = MakeShip(kShips[i]);
   return ships;
 }
 

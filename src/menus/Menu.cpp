@@ -1,0 +1,58 @@
+#include "menus/Menu.h"
+
+#include <string>
+
+#include "flow/Manage.h"
+#include "flow/Vocabulary.h"
+#include "platform/World.h"
+
+namespace sw {
+namespace {
+
+constexpr int kLastLevel = 30;
+
+// Puts one control where another is: a button's place is the rectangle of its controls.
+void MoveControl(GameObject& from, GameObject& to) {
+  const Button* target = to.Get<Button>();
+  if (!target) return;
+  const UiRect place = target->rect;
+  if (auto* b = from.Get<Button>()) b->rect = place;
+  if (auto* i = from.Get<Image>()) i->rect = place;
+  if (auto* t = from.Get<Text>()) t->rect = UiRect{place.anchor, place.offset, place.size, t->rect.layer};
+  from.transform.SetPosition(to.transform.Position());
+}
+
+}  // namespace
+
+void Menu::Start() {
+  World& world = GetWorld();
+  manage = FindManage(world);
+  GetTransform().SetParent(world.Find(vocab::name::Canvas), false);
+  GetTransform().SetLocalScale({1, 1});
+  if (Levelcomplete) Levelcomplete->text = "Level " + std::to_string(manage->Level) + " complete";
+  if (Levelscore) Levelscore->text = "Score : " + std::to_string(manage->Score);
+  if (Gemscore) Gemscore->text = "Gem Score : " + std::to_string(manage->Gem);
+  if (manage->Level >= kLastLevel && Nextlevelbutton && Againbutton) {
+    MoveControl(*Againbutton, *Nextlevelbutton);
+    world.Remove(Nextlevelbutton);
+  }
+}
+
+void Menu::ShowGem() {
+  if (!manage) manage = FindManage(GetWorld());  // a panel may be asked before its first frame
+  if (Gemscore) Gemscore->text = "Gem Score : " + std::to_string(manage->Gem);
+}
+
+void Menu::ShowSelectplayer() {
+  manage = FindManage(GetWorld());
+  const int player = manage->Player;
+  if (player >= 1 && player <= Manage::kShips)
+    for (std::size_t k = 0; k < Selects.size() && k < Manage::kShips; ++k)
+      if (Selects[k]) Selects[k]->SetActive(static_cast<int>(k) == player - 1);
+  const std::int32_t unlocked[] = {manage->UnlockPlayer2, manage->UnlockPlayer3, manage->UnlockPlayer4,
+                                   manage->UnlockPlayer5};
+  for (std::size_t ship = 2; ship <= 5; ++ship)
+    if (unlocked[ship - 2] == 1 && ship < Gems.size() && Gems[ship]) GetWorld().Remove(Gems[ship]);
+}
+
+}  // namespace sw
