@@ -1,15 +1,17 @@
 #include "app/Game.h"
 
 #include <chrono>
-#include <iostream>
-#include <memory>
 #include <cmath>
+#include <iostream>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <random>
 
 #include "app/Pilot.h"
 #include "app/Report.h"
+#include "app/Script.h"
 #include "content/Levels.h"
 #include "content/Scenes.h"
 #include "content/Ships.h"
@@ -30,6 +32,8 @@ namespace {
 // The result panels, by the names their templates give them.
 constexpr std::string_view kWinPanel = "Winmenu";
 constexpr std::string_view kLosePanel = "Losemenu";
+// The simulated network answers after this long, like a real one on a good connection.
+constexpr float kAdLoadSeconds = 1.0f;
 
 std::uint64_t FrameLimit(const Options& o) {
   std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
@@ -86,7 +90,8 @@ std::string CheckContent(const Options& o) {
   if (o.ship) {
     const auto ships = content::ShipTemplates();
     if (*o.ship < 1 || *o.ship > content::kShipCount || !ships[static_cast<std::size_t>(*o.ship)])
-      return "--ship " + std::to_string(*o.ship) + ": ships 1 to " + std::to_string(content::kShipCount) + " exist";
+      return "--ship " + std::to_string(*o.ship) + ": ships 1 to " +
+             std::to_string(content::kShipCount) + " exist";
   }
   if (o.ship && !o.level) return "--ship needs --level";
   return {};
@@ -94,6 +99,15 @@ std::string CheckContent(const Options& o) {
 
 int RunGame(const Options& options, std::ostream& out) {
   const auto wallStart = std::chrono::steady_clock::now();
+  std::optional<Script> script;
+  if (options.script) {
+    std::string error;
+    script = LoadScript(options.script->string(), error);
+    if (!script) {
+      std::cerr << "starwake: --script: " << error << '\n';
+      return 2;
+    }
+  }
   Log log;
   Settings settings(log);
   const DataDirResult dataDir = PrepareDataDir(options.dataDir);
@@ -102,6 +116,10 @@ int RunGame(const Options& options, std::ostream& out) {
 
   World world({log, settings, random});
   world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
+  world.Ads().Configure(options.ads == "off"    ? ads::Fill::Off
+                        : options.ads == "fail" ? ads::Fill::Fail
+                                                : ads::Fill::Fill,
+                        kAdLoadSeconds);
 
   // The window comes first: the scenes fit their camera to its size.
   HeadlessBackend headless;
@@ -123,11 +141,26 @@ int RunGame(const Options& options, std::ostream& out) {
   const bool levelPlayed = options.level.has_value();
   if (levelPlayed) StartLevel(world, *options.level, options.ship.value_or(1));
 
-  Pilot pilot(world, platform);
-  Backend& backend = options.autoplay ? static_cast<Backend&>(pilot) : platform;
-  // A headless run ends at the first result panel; a window runs until the player quits.
-  auto panelShown = [&] { return options.headless && (world.Find(kWinPanel) || world.Find(kLosePanel)); };
-  RunLoop(world, backend, FrameLimit(options), panelShown);
+  // Input: the platform's, then the script's, then the pilot's finger.
+  std::optional<ScriptedInput> scripted;
+  if (script) scripted.emplace(world, platform, std::move(*script));
+  Backend& scriptedOrPlatform = scripted ? static_cast<Backend&>(*scripted) : platform;
+  Pilot pilot(world, scriptedOrPlatform);
+  Backend& backend = options.autoplay ? static_cast<Backend&>(pilot) : scriptedOrPlatform;
+
+  // A headless or scripted run ends at the first result panel shown after the script's last line;
+  // a plain window runs until the player quits.
+  const bool endsAtPanel = options.headless || scripted;
+  auto stop = [&] {
+    if (scripted && scripted->Failed()) return true;
+    if (!endsAtPanel || (scripted && !scripted->Done())) return false;
+    return world.Find(kWinPanel) || world.Find(kLosePanel);
+  };
+  RunLoop(world, backend, FrameLimit(options), stop);
+  if (scripted && scripted->Failed()) {
+    std::cerr << "starwake: --script: " << scripted->Error() << '\n';
+    return 1;
+  }
 
   if (options.screenshot) {
     const bool saved = window ? window->SaveScreenshot(*options.screenshot)

@@ -39,6 +39,7 @@ const char* UsageText() {
   --size WxH             screen size in pixels (headless default 1080x2400)
   --screenshot FILE      save the last frame as PNG
   --report json          print one JSON line at exit
+  --ads fill|fail|off    how the simulated ad network answers (default fill)
   --help, --version
 )";
 }
@@ -92,6 +93,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       if (!value(v) || !ParseSize(v, o.width, o.height))
         return fail("--size needs WIDTHxHEIGHT in pixels, for example 1080x2400");
       o.sizeGiven = true;
+    } else if (arg == "--ads") {
+      if (!value(v) || (v != "fill" && v != "fail" && v != "off"))
+        return fail("--ads takes fill, fail or off");
+      o.ads = v;
     } else if (arg == "--report") {
       if (!value(v) || v != "json") return fail("--report takes one format: json");
       o.reportJson = true;
@@ -100,11 +105,6 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     }
   }
   return result;
-}
-
-std::string UnavailableOption(const Options& o) {
-  if (o.script) return "--script needs input scripts, which are not built yet";
-  return {};
 }
 
 }  // namespace sw

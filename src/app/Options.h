@@ -24,6 +24,7 @@ struct Options {
   bool sizeGiven = false;
   std::optional<std::filesystem::path> screenshot;
   bool reportJson = false;
+  std::string ads = "fill";  // fill, fail or off: how the simulated ad network answers
   bool help = false;
   bool version = false;
 };
@@ -34,8 +35,6 @@ struct ParsedOptions {
 };
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
-// Options that are understood but need parts of the game not built yet: one line, or empty.
-std::string UnavailableOption(const Options& options);
 const char* UsageText();
 
 }  // namespace sw

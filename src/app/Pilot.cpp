@@ -112,6 +112,8 @@ void Pilot::Gather(InputFrame& frame) {
   const bool flying = manage && manage->Targetposition && player && !player->Moveup;
   const Vec2 screenSize = world_.ScreenSize();
 
+  // Another finger (a script's tap) may have ended the press.
+  if (pressing_ && !world_.PointerDown()) pressing_ = false;
   if (pressing_ && (!flying || manage->Targetposition != area_)) {
     frame.pointer.push_back({PointerEvent::Kind::Up, world_.PointerScreen()});
     pressing_ = false;

@@ -20,11 +20,11 @@ struct ScriptCommand {
   int line = 0;  // 1-based, for messages
   double seconds = 0;
   Verb verb = Verb::Tap;
-  Vec2 from;              // tap point, or where a drag starts
-  Vec2 to;                // where a drag ends
-  double duration = 0;    // drag
-  std::string name;       // object name (TapName) or key name (Key)
-  bool focusOn = false;   // Focus: true regains, false loses
+  Vec2 from;             // tap point, or where a drag starts
+  Vec2 to;               // where a drag ends
+  double duration = 0;   // drag
+  std::string name;      // object name (TapName) or key name (Key)
+  bool focusOn = false;  // Focus: true regains, false loses
 };
 
 struct Script {

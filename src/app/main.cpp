@@ -21,8 +21,7 @@ int main(int argc, char** argv) {
     std::cout << "starwake " << STARWAKE_VERSION << '\n';
     return 0;
   }
-  for (const std::string& problem : {sw::UnavailableOption(options), sw::CheckContent(options)}) {
-    if (problem.empty()) continue;
+  if (const std::string problem = sw::CheckContent(options); !problem.empty()) {
     std::cerr << "starwake: " << problem << '\n';
     return 2;
   }

@@ -2,19 +2,12 @@
 
 #include <string>
 
+#include "content/Panels.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "platform/World.h"
 
 namespace sw {
-namespace {
-
-// The panels proper come with the menus; until then each is a named, empty object.
-Template NamedPanel(const char* name) {
-  return Template([name](World& world) { return world.Create(name); });
-}
-
-}  // namespace
 
 ObjectRef BuildManager(World& world, const ManagerDef& def) {
   ObjectRef object = world.Create(std::string(vocab::name::Manage));
@@ -28,9 +21,9 @@ ObjectRef BuildManager(World& world, const ManagerDef& def) {
   m.UnlockPlayer3 = def.UnlockPlayer3;
   m.UnlockPlayer4 = def.UnlockPlayer4;
   m.UnlockPlayer5 = def.UnlockPlayer5;
-  m.Pausemenu = NamedPanel("Pausemenu");
-  m.Winmenu = NamedPanel("Winmenu");
-  m.Losemenu = NamedPanel("Losemenu");
+  m.Pausemenu = content::PausePanel();
+  m.Winmenu = content::WinPanel();
+  m.Losemenu = content::LosePanel();
   return object;
 }
 

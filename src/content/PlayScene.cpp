@@ -5,9 +5,12 @@
 
 #include "content/Levels.h"
 #include "content/Ships.h"
+#include "content/Widgets.h"
 #include "flow/Barlife.h"
 #include "flow/Startgame.h"
 #include "flow/Vocabulary.h"
+#include "menus/Buttons.h"
+#include "menus/Shortcuts.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Physics.h"
@@ -48,6 +51,16 @@ void AddHud(World& w) {
   level->Add<Text>("LEVEL 1", UiRect{.anchor = {0.5f, 0}, .offset = {0, 230}, .size = {400, 60}},
                    40);
   level->Add<getLevelText>();
+}
+
+void AddPauseButton(World& w) {
+  const UiRect rect{.anchor = {1, 0}, .offset = {-40, 250}, .size = {130, 130}};
+  Buttons& b = MakeButton(w, "Pause", rect, "", w.Find(vocab::name::Canvas), &Buttons::Pausebutton);
+  b.Object().Get<Image>()->color = {1, 1, 1, 0.85f};
+  b.Object().Get<Image>()->sprite = "ui-pause";
+  Shortcuts& keys = w.Create("Shortcuts")->Add<Shortcuts>();
+  keys.onEscape = {"Resume", "Pause"};
+  keys.onFocusLost = {"Pause"};
 }
 
 void AddTouchArea(World& w) {
@@ -104,6 +117,7 @@ void BuildPlayScene(World& w) {
     p->transform.SetPosition({kWaypoints[i].x, kWaypoints[i].y, 0});
   }
   AddHud(w);
+  AddPauseButton(w);
   AddTouchArea(w);
   AddLaunch(w);
 }

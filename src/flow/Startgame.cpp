@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ads/AdControl.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "platform/World.h"
@@ -23,10 +24,12 @@ const T* Entry(const std::array<T, N>& array, std::int32_t index) {
 
 void Startgame::Start() {
   World& world = GetWorld();
+  if (AdControl::control && AdControl::control->bannerView) AdControl::control->bannerView->Hide();
   manage = FindManage(world);
   manage->End = false;
   if (manage->Sound == 0)
-    if (Ref<AudioSource> music = world.FindComponent<AudioSource>(vocab::name::Levelaudio)) music->Play();
+    if (Ref<AudioSource> music = world.FindComponent<AudioSource>(vocab::name::Levelaudio))
+      music->Play();
   shipSprite = Object().GetRef<SpriteRenderer>();
   manage->Gun = 1;
   if (const sw::Sprite* picture = Entry(Sprite, manage->Player); picture && shipSprite)

@@ -83,4 +83,13 @@ class Button : public Component {
   }
 };
 
+// Binds a button to a public operation of a component: the press does nothing once the component's
+// object is gone.
+template <class T>
+std::function<void()> Bind(Ref<T> target, void (T::*operation)()) {
+  return [target, operation] {
+    if (T* t = target.Get()) (t->*operation)();
+  };
+}
+
 }  // namespace sw

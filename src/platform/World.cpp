@@ -20,7 +20,8 @@ GameObject* ObjectRef::Get() const {
   return world_ ? world_->Get(id_) : nullptr;
 }
 
-World::World(Services services) : services_(services), input_(&noInput_) {}
+World::World(Services services)
+    : services_(services), ads_(std::make_unique<ads::Network>(*this)), input_(&noInput_) {}
 
 World::~World() {
   // Sequence frames may refer to components: end them while the objects still exist.
@@ -191,6 +192,7 @@ void World::ApplySceneLoad() {
 // --- the frame ---------------------------------------------------------------------------------
 
 void World::Step(const InputFrame& input) {
+  ads_->Update(kFrameSeconds);  // ads run on real time
   input_ = &input;
   if (input.quit) Quit();
   audio_.clear();
@@ -338,8 +340,8 @@ void World::DispatchPointer(const InputFrame& input) {
         SendPointer(pressed_, true);
         pressed_.Reset();
         // A click is a press and a release on the same button.
-        if (Button* b = pressedButton_.Get(); b && b->Object().ActiveInHierarchy() &&
-                                              Place(b->rect, screen_).Contains(e.screen))
+        if (Button* b = pressedButton_.Get();
+            b && b->Object().ActiveInHierarchy() && Place(b->rect, screen_).Contains(e.screen))
           b->Click();
         pressedButton_.Reset();
         break;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Ads.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -104,6 +105,7 @@ class World {
   Random& GetRandom() const { return services_.random; }
   Physics& GetPhysics() { return physics_; }
   SequenceRunner& Sequences() { return sequences_; }
+  ads::Network& Ads() const { return *ads_; }
 
   Vec2 ScreenSize() const { return screen_; }
   void SetScreenSize(Vec2 pixels) { screen_ = pixels; }
@@ -145,6 +147,8 @@ class World {
 
   Services services_;
   std::vector<Slot> slots_;
+  // Outlives every object (~World clears the table first): their ad objects unregister from it.
+  std::unique_ptr<ads::Network> ads_;
   std::vector<std::uint32_t> freeSlots_;
   std::vector<ObjectId> order_;  // live objects in creation order
   std::uint64_t nextSerial_ = 1;

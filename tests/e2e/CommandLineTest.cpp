@@ -37,6 +37,7 @@ TEST(CommandLine, WrongArgumentsGetOneLineNamingThemAndExitTwo) {
       {{"--headless", "--report", "xml"}, "--report"},
       {{"--headless", "--level", "one"}, "--level"},
       {{"--headless", "--seed", "x"}, "--seed"},
+      {{"--headless", "--ads", "sometimes"}, "--ads"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
@@ -102,17 +103,22 @@ TEST(CommandLine, UnusableDataFolderRunsWithoutSavingAndSaysSoOnce) {
 
 TEST(CommandLine, WithoutADisplayTheWindowSuggestsHeadless) {
   TempDir data;
-  const Result r = RunGame({"--data-dir", data.String()}, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  const Result r = RunGame({"--data-dir", data.String()},
+                           "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(Lines(r.err), 1) << r.err;
   EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }
 
-TEST(CommandLine, PartsNotBuiltYetSayWhatIsMissingAndExitTwo) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--headless", "--script", "moves.txt"}}) {
-    const Result r = RunGame(args);
+TEST(CommandLine, AScriptThatCannotBeReadIsAWrongArgument) {
+  TempDir data;
+  std::ofstream(data.Path() / "bad.txt") << "1.0 tap\n";
+  for (const std::string& file :
+       {(data.Path() / "missing.txt").string(), (data.Path() / "bad.txt").string()}) {
+    const Result r = RunGame({"--headless", "--script", file});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("--script"), std::string::npos) << r.err;
   }
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace sw {
+class World;
+}
+
+namespace sw::content {
+
+// "Menu": the main menu, the level select and the ship select.
+void BuildMenuScene(World& world);
+// The start scene: the game manager, the ad controller and the title for the splash.
+void BuildStartScene(World& world);
+
+// Gem prices of ships 1 to 5 (ship 1 is free).
+inline constexpr int kShipPrices[6] = {0, 0, 100, 200, 350, 500};
+
+}  // namespace sw::content

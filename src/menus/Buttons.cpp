@@ -1,0 +1,187 @@
+#include "menus/Buttons.h"
+
+#include "ads/AdControl.h"
+#include "flow/Manage.h"
+#include "flow/Vocabulary.h"
+#include "menus/Menu.h"
+#include "menus/MenuSlots.h"
+#include "platform/World.h"
+
+namespace sw {
+namespace {
+
+constexpr int kLastLevel = 30;
+
+}  // namespace
+
+void Buttons::Start() {
+  World& world = GetWorld();
+  manage = FindManage(world);
+  clickAudio = world.FindComponent<AudioSource>(vocab::name::Bulletaudio);
+  if (Checksoundsprites) {
+    if (Soundsprite) soundImage = Soundsprite->GetRef<Image>();
+    ShowSoundsprite();
+  }
+  if (Mymenu) {
+    menu = Mymenu->GetRef<sw::Menu>();
+    if (Ckeckplayers && menu) menu->ShowSelectplayer();
+  }
+  if (Ckeckmylock) CheckLocks();
+}
+
+void Buttons::Click() {
+  if (manage->Sound == 0 && clickAudio) clickAudio->Play();
+}
+
+void Buttons::ShowInterstitial() {
+  if (AdControl::control) AdControl::control->showZorbixAd();
+}
+
+void Buttons::Playbutton() {
+  Click();
+  manage->Level = manage->Lock <= 0 ? 1 : manage->Lock > kLastLevel ? kLastLevel : manage->Lock;
+  GetWorld().LoadScene(vocab::scene::Play);
+}
+
+void Buttons::FillSlots() {
+  World& world = GetWorld();
+  auto& items = manage->Items;
+  items[0] = world.Find(vocab::name::SoundButton);
+  items[1] = world.Find(vocab::name::ExitButton);
+  items[2] = world.Find(vocab::name::SelectPlayerButton);
+  items[3] = world.Find(vocab::name::LevelsButton);
+  items[4] = Mymenu;
+  items[5] = world.Find(vocab::name::Playbutton);
+}
+
+void Buttons::Levelsbutton() {
+  Click();
+  FillSlots();
+  manage->Showlevelsmenu();
+}
+
+void Buttons::Selectplsyersbutton() {
+  Click();
+  FillSlots();
+  manage->Playersmenu();
+}
+
+void Buttons::Exitplayersmenu() {
+  RestoreMainMenu(*manage);
+  Click();
+}
+
+void Buttons::Soundbutton() {
+  if (clickAudio) clickAudio->Play();  // the switch always clicks
+  manage->Sound += 1;
+  if (manage->Sound > 1) manage->Sound = 0;
+  ShowSoundsprite();
+}
+
+void Buttons::ShowSoundsprite() {
+  const Ref<AudioSource> music = GetWorld().FindComponent<AudioSource>(vocab::name::Menuaudio);
+  if (manage->Sound == 0) {
+    if (soundImage) soundImage->sprite = Sprite[0];
+    if (music) music->Play();
+  } else if (manage->Sound == 1) {
+    if (soundImage) soundImage->sprite = Sprite[1];
+    if (music) music->Stop();
+  }
+}
+
+void Buttons::Exitgame() {
+  Click();
+  GetWorld().Quit();
+}
+
+void Buttons::Selectplayer() {
+  Click();
+  if (!Lock) {
+    manage->Player = Playernumber;
+    manage->Saveplayer();
+    if (menu) menu->ShowSelectplayer();
+    return;
+  }
+  Click();
+  if (manage->Gem < Gem) return;
+  manage->Gem -= Gem;
+  manage->Savegem();
+  if (menu) menu->ShowGem();
+  switch (Playernumber) {
+    case 2:
+      manage->UnlockPlayer2 = 1;
+      break;
+    case 3:
+      manage->UnlockPlayer3 = 1;
+      break;
+    case 4:
+      manage->UnlockPlayer4 = 1;
+      break;
+    case 5:
+      manage->UnlockPlayer5 = 1;
+      break;
+    default:
+      break;
+  }
+  manage->Player = Playernumber;
+  if (menu) menu->ShowSelectplayer();
+  manage->Saveplayers();
+  // The new ship stays selected at the next launch too.
+  manage->Saveplayer();
+  CheckLocks();
+}
+
+void Buttons::CheckLocks() {
+  const bool unlocked = (Playernumber == 2 && manage->UnlockPlayer2 == 1) ||
+                        (Playernumber == 3 && manage->UnlockPlayer3 == 1) ||
+                        (Playernumber == 4 && manage->UnlockPlayer4 == 1) ||
+                        (Playernumber == 5 && manage->UnlockPlayer5 == 1);
+  if (unlocked && Lock) {
+    GetWorld().Remove(Lock);
+    Lock.Reset();  // reads as absent from now on, not only after the frame
+  }
+}
+
+void Buttons::Pausebutton() {
+  if (manage->End) return;
+  Click();
+  manage->Items[0] = Self();
+  manage->Pausebutton();
+}
+
+void Buttons::Resumegame() {
+  Click();
+  GetWorld().SetTimeScale(1);
+  if (GameObject* pause = manage->Items[0].Get()) pause->SetActive(true);
+  GetWorld().Remove(Mymenu);
+}
+
+void Buttons::Exitpausemenu() {
+  Resumegame();
+}
+
+void Buttons::Nextlevelbutton() {
+  Click();
+  manage->Level += 1;
+  ShowInterstitial();
+  GetWorld().LoadScene(GetWorld().ActiveScene());
+}
+
+void Buttons::Againbutton() {
+  Click();
+  GetWorld().SetTimeScale(1);
+  ShowInterstitial();
+  GetWorld().LoadScene(GetWorld().ActiveScene());
+}
+
+void Buttons::Homebutton() {
+  Click();
+  GetWorld().SetTimeScale(1);
+  if (AdControl::control) {
+    AdControl::control->showZorbixAd();
+    if (AdControl::control->bannerView) AdControl::control->bannerView->Show();
+  }
+  GetWorld().LoadScene(vocab::scene::Menu);
+}
+
+}  // namespace sw

@@ -1,0 +1,41 @@
+#include "menus/Levelsbutton.h"
+
+#include <string>
+
+#include "ads/AdControl.h"
+#include "flow/Manage.h"
+#include "flow/Vocabulary.h"
+#include "menus/MenuSlots.h"
+#include "platform/Log.h"
+#include "platform/World.h"
+
+namespace sw {
+
+void Levelsbutton::Start() {
+  World& world = GetWorld();
+  manage = FindManage(world);
+  clickAudio = world.FindComponent<AudioSource>(vocab::name::Bulletaudio);
+  if (manage->Lock >= Buttonnumber && Lock) world.Remove(Lock);
+}
+
+void Levelsbutton::Click() {
+  World& world = GetWorld();
+  world.GetLog().Write("Manage.Lock:" + std::to_string(manage->Lock));
+  world.GetLog().Write("Buttonnumber:" + std::to_string(Buttonnumber));
+  if (manage->Sound == 0 && clickAudio) clickAudio->Play();
+  if (manage->Lock < Buttonnumber) return;
+  manage->Level = Buttonnumber;
+  world.LoadScene(vocab::scene::Play);
+}
+
+void Levelsbutton::Exitlevelsmenu() {
+  RestoreMainMenu(*manage);
+}
+
+void Levelsbutton::HideBannerAd() {
+  if (AdControl::control && AdControl::control->bannerView) AdControl::control->bannerView->Hide();
+}
+
+void Levelsbutton::LoadIntertitialAds() {}
+
+}  // namespace sw

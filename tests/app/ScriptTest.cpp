@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/Script.h"
+#include "platform/Ui.h"
+#include "support/Harness.h"
+
+namespace sw::test {
+namespace {
+
+using Kind = PointerEvent::Kind;
+using Verb = ScriptCommand::Verb;
+
+// Gives no input of its own, or a clock that the test sets, when real-time.
+struct Quiet final : Backend {
+  void Gather(InputFrame& f) override {
+    f.Clear();
+    if (!key.empty()) f.keys.push_back(key);
+  }
+  void Present(World&) override {}
+  bool Realtime() const override { return realtime; }
+  double Now() const override { return clock; }
+
+  bool realtime = false;
+  double clock = 0;
+  std::string key;  // sent every frame, to show the script adds to the inner input
+};
+
+Script Parse(std::string_view text) {
+  std::string error;
+  std::optional<Script> script = ParseScript(text, error);
+  EXPECT_TRUE(script) << error;
+  return script ? *script : Script();
+}
+
+// A script played over a quiet headless backend, frame by frame.
+struct Playback {
+  explicit Playback(std::string_view text) : input(h.world, inner, Parse(text)) {}
+
+  InputFrame Frame() {
+    InputFrame f;
+    input.Gather(f);
+    h.world.Step(f);
+    return f;
+  }
+  // Frames until the first with pointer events, returning its 1-based number.
+  int FirstPointerFrame(int limit = 600) {
+    for (int n = 1; n <= limit; ++n)
+      if (!Frame().pointer.empty()) return n;
+    return 0;
+  }
+
+  Harness h;
+  Quiet inner;
+  ScriptedInput input;
+};
+
+TEST(ScriptParse, ReadsEveryKindOfLine) {
+  const Script s = Parse(
+      "# warm up\n"
+      "\n"
+      "0 tap 540 1200\n"
+      "  # indented comment\n"
+      "1.25 tap Level 3\r\n"
+      "1.25 drag 10 20 30 40 0.5\n"
+      "2 key Left Shift\n"
+      "3e0 focus off\n"
+      "3.5 focus on\n"
+      "4 tap Levels-button");
+  ASSERT_EQ(s.commands.size(), 7u);
+  const ScriptCommand& tap = s.commands[0];
+  EXPECT_EQ(tap.verb, Verb::Tap);
+  EXPECT_EQ(tap.line, 3);
+  EXPECT_EQ(tap.from, (Vec2{540, 1200}));
+
+  EXPECT_EQ(s.commands[1].verb, Verb::TapName);
+  EXPECT_EQ(s.commands[1].name, "Level 3");
+  EXPECT_EQ(s.commands[1].seconds, 1.25);
+  EXPECT_EQ(s.commands[1].line, 5);
+
+  const ScriptCommand& drag = s.commands[2];
+  EXPECT_EQ(drag.verb, Verb::Drag);
+  EXPECT_EQ(drag.from, (Vec2{10, 20}));
+  EXPECT_EQ(drag.to, (Vec2{30, 40}));
+  EXPECT_EQ(drag.duration, 0.5);
+
+  EXPECT_EQ(s.commands[3].verb, Verb::Key);
+  EXPECT_EQ(s.commands[3].name, "Left Shift");
+  EXPECT_EQ(s.commands[4].verb, Verb::Focus);
+  EXPECT_FALSE(s.commands[4].focusOn);
+  EXPECT_EQ(s.commands[4].seconds, 3.0);
+  EXPECT_TRUE(s.commands[5].focusOn);
+  EXPECT_EQ(s.commands[6].name, "Levels-button");
+
+  EXPECT_TRUE(Parse("").commands.empty());
+  EXPECT_TRUE(Parse("# nothing\n\n").commands.empty());
+}
+
+TEST(ScriptParse, RejectsBadLinesNamingThem) {
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"0 jump 1 2", "script line 1: unknown command 'jump'"},
+      {"# c\nsoon tap 1 2", "script line 2: bad time 'soon'"},
+      {"-1 tap 1 2", "script line 1: negative time -1"},
+      {"2 tap 1 2\n\n1 tap 1 2", "script line 3: time goes backwards (1 after 2)"},
+      {"1", "script line 1: missing command after the time"},
+      {"1 tap", "script line 1: tap needs X Y or an object name"},
+      {"1 tap 5", "script line 1: tap needs X Y or an object name"},
+      {"1 tap 5 6 7", "script line 1: tap needs X Y or an object name"},
+      {"1 tap 5 six", "script line 1: bad number 'six'"},
+      {"1 drag 1 2 3 4", "script line 1: drag needs X1 Y1 X2 Y2 DURATION"},
+      {"1 drag 1 2 3 x 1", "script line 1: bad number 'x'"},
+      {"1 drag 1 2 3 4 -0.5", "script line 1: negative drag duration -0.5"},
+      {"1 key", "script line 1: key needs a key name"},
+      {"1 focus", "script line 1: focus needs off or on"},
+      {"1 focus maybe", "script line 1: focus needs off or on"},
+      {"1 focus on now", "script line 1: focus needs off or on"},
+      {"inf tap 1 2", "script line 1: bad time 'inf'"},
+      {"1.5.2 tap 1 2", "script line 1: bad time '1.5.2'"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseScript(c.text, error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+TEST(ScriptParse, LoadNamesAMissingFile) {
+  std::string error;
+  EXPECT_FALSE(LoadScript("no-such-dir/none.script", error));
+  EXPECT_EQ(error, "cannot read script 'no-such-dir/none.script'");
+}
+
+TEST(ScriptTiming, HeadlessLinesLandInTheFrameWhoseTimeReachesThem) {
+  Playback q("0.5 tap 10 20\n0.5 tap 30 40\n0.5 key Escape\n1 tap 1 1");
+  for (int n = 1; n < 30; ++n) ASSERT_TRUE(q.Frame().pointer.empty()) << n;
+  const InputFrame f = q.Frame();
+  ASSERT_EQ(f.pointer.size(), 4u);
+  EXPECT_EQ(f.pointer[0].kind, Kind::Down);
+  EXPECT_EQ(f.pointer[0].screen, (Vec2{10, 20}));
+  EXPECT_EQ(f.pointer[1].kind, Kind::Up);
+  EXPECT_EQ(f.pointer[1].screen, (Vec2{10, 20}));
+  EXPECT_EQ(f.pointer[2].kind, Kind::Down);
+  EXPECT_EQ(f.pointer[2].screen, (Vec2{30, 40}));
+  EXPECT_EQ(f.pointer[3].kind, Kind::Up);
+  EXPECT_EQ(f.keys, std::vector<std::string>{"Escape"});
+  EXPECT_FALSE(q.input.Done());
+  for (int n = 31; n < 60; ++n) ASSERT_TRUE(q.Frame().pointer.empty()) << n;
+  EXPECT_EQ(q.Frame().pointer.size(), 2u);
+  EXPECT_TRUE(q.input.Done());
+  EXPECT_EQ(q.input.LastLineSeconds(), 1.0);
+}
+
+TEST(ScriptTiming, RealTimeCountsFromTheFirstGather) {
+  Harness h;
+  Quiet inner;
+  inner.realtime = true;
+  inner.clock = 100;
+  ScriptedInput input(h.world, inner, Parse("0 key A\n0.25 key B"));
+  InputFrame f;
+  input.Gather(f);
+  EXPECT_EQ(f.keys, std::vector<std::string>{"A"});
+  inner.clock = 100.2;
+  input.Gather(f);
+  EXPECT_TRUE(f.keys.empty());
+  inner.clock = 100.25;
+  input.Gather(f);
+  EXPECT_EQ(f.keys, std::vector<std::string>{"B"});
+  EXPECT_TRUE(input.Done());
+}
+
+TEST(ScriptDrag, MovesInAStraightLineOverItsDuration) {
+  Playback p("0.5 drag 0 0 300 600 0.5");
+  ASSERT_EQ(p.FirstPointerFrame(), 30);
+  // FirstPointerFrame consumed the press frame; the rest follows frame by frame.
+  std::vector<Vec2> moves;
+  int frames = 0;
+  InputFrame f;
+  do {
+    f = p.Frame();
+    ++frames;
+    ASSERT_FALSE(f.pointer.empty()) << "a move every frame";
+    EXPECT_EQ(f.pointer[0].kind, Kind::Move);
+    moves.push_back(f.pointer[0].screen);
+    ASSERT_LE(frames, 60);
+  } while (f.pointer.size() == 1);
+  EXPECT_EQ(frames, 30) << "released half a second after the press";
+  ASSERT_EQ(f.pointer.size(), 2u);
+  EXPECT_EQ(f.pointer[1].kind, Kind::Up);
+  EXPECT_EQ(f.pointer[1].screen, (Vec2{300, 600}));
+  EXPECT_NEAR(moves.front().x, 10, 1e-3);
+  EXPECT_NEAR(moves.front().y, 20, 1e-3);
+  EXPECT_EQ(moves.back(), (Vec2{300, 600}));
+  for (const Vec2& m : moves) EXPECT_NEAR(m.y, 2 * m.x, 1e-3) << "on the line";
+  EXPECT_TRUE(std::is_sorted(moves.begin(), moves.end(), [](Vec2 a, Vec2 b) { return a.x < b.x; }));
+  EXPECT_TRUE(p.input.Done());
+}
+
+TEST(ScriptDrag, PressFrameAndLaterLines) {
+  {
+    // A line due during a drag waits for the release: one finger.
+    Playback p("0 drag 0 0 60 0 0.1\n0 tap 5 5");
+    InputFrame f = p.Frame();
+    ASSERT_EQ(f.pointer.size(), 1u);
+    EXPECT_EQ(f.pointer[0].kind, Kind::Down);
+    EXPECT_EQ(f.pointer[0].screen, (Vec2{0, 0}));
+    for (int n = 0; n < 5; ++n) ASSERT_EQ(p.Frame().pointer.size(), 1u);
+    f = p.Frame();
+    ASSERT_EQ(f.pointer.size(), 4u);
+    EXPECT_EQ(f.pointer[1].kind, Kind::Up);
+    EXPECT_EQ(f.pointer[2].kind, Kind::Down);
+    EXPECT_EQ(f.pointer[2].screen, (Vec2{5, 5}));
+    EXPECT_TRUE(p.input.Done());
+  }
+  {
+    Playback p("0 drag 1 2 3 4 0");
+    const InputFrame f = p.Frame();
+    ASSERT_EQ(f.pointer.size(), 3u);
+    EXPECT_EQ(f.pointer[0].kind, Kind::Down);
+    EXPECT_EQ(f.pointer[2].kind, Kind::Up);
+    EXPECT_EQ(f.pointer[2].screen, (Vec2{3, 4}));
+    EXPECT_TRUE(p.input.Done());
+  }
+}
+
+TEST(ScriptTapName, ClicksTheNamedButtonOnce) {
+  // The script exists before the button: names are looked up when the line runs.
+  Playback p("0.1 tap Levels-button");
+  int clicks = 0;
+  p.h.Build([&](World& w) {
+    ObjectRef o = w.Create("Levels-button");
+    o->Add<Button>(UiRect{{0.2f, 0.8f}, {}, {300, 120}}, [&] { ++clicks; });
+    return o;
+  });
+  p.h.Step();
+  for (int n = 0; n < 30; ++n) p.Frame();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(p.input.Done());
+  EXPECT_FALSE(p.input.Failed());
+}
+
+TEST(ScriptTapName, PressesANamedColliderThroughTheCamera) {
+  Playback p("0 tap Level 3");
+  std::vector<std::string> journal;
+  p.h.Build([&](World& w) {
+    w.Create("Camera")->Add<Camera>();
+    for (auto [name, x] : {std::pair{"Level 2", -3.0f}, std::pair{"Level 3", 3.0f}}) {
+      ObjectRef o = w.Create(name);
+      o->transform.SetPosition({x, -4, 0});
+      o->Add<BoxCollider>(Vec2{1, 1});
+      o->Add<Probe>(journal, name);
+    }
+    return ObjectRef();
+  });
+  p.h.Step();
+  journal.clear();
+  p.Frame();
+  EXPECT_NE(std::find(journal.begin(), journal.end(), "Level 3:release"), journal.end());
+  EXPECT_EQ(std::find(journal.begin(), journal.end(), "Level 2:release"), journal.end());
+}
+
+TEST(ScriptTapName, AMissingNameStopsTheScript) {
+  Playback p("0 key A\n0.5 tap Nowhere\n1 key B");
+  p.h.Build([](World& w) {
+    ObjectRef hidden = w.Create("Nowhere");
+    hidden->Add<Button>();
+    hidden->SetActive(false);  // inactive objects cannot be tapped
+    return hidden;
+  });
+  for (int n = 0; n < 90; ++n) {
+    const InputFrame f = p.Frame();
+    EXPECT_TRUE(f.pointer.empty());
+    EXPECT_EQ(std::count(f.keys.begin(), f.keys.end(), "B"), 0);
+  }
+  EXPECT_TRUE(p.input.Failed());
+  EXPECT_FALSE(p.input.Done());
+  EXPECT_EQ(p.input.Error(), "script line 2: no active object named 'Nowhere'");
+}
+
+TEST(ScriptKeys, KeyAndFocusLinesSetTheFrameAfterTheInnerInput) {
+  Playback p("0 key F11\n0 focus off\n0.5 focus on");
+  p.inner.key = "Z";
+  InputFrame f = p.Frame();
+  EXPECT_EQ(f.keys, (std::vector<std::string>{"Z", "F11"}));
+  EXPECT_TRUE(f.focusLost);
+  EXPECT_FALSE(f.focusGained);
+  for (int n = 2; n < 30; ++n) {
+    f = p.Frame();
+    ASSERT_FALSE(f.focusLost || f.focusGained) << n;
+  }
+  f = p.Frame();
+  EXPECT_TRUE(f.focusGained);
+  EXPECT_FALSE(f.focusLost);
+  EXPECT_EQ(f.keys, std::vector<std::string>{"Z"});
+}
+
+}  // namespace
+}  // namespace sw::test

@@ -1,0 +1,200 @@
+// The real scenes, driven as a player would: taps on named buttons, keys and focus.
+#include <gtest/gtest.h>
+
+#include "content/Scenes.h"
+#include "flow/Manage.h"
+#include "flow/Vocabulary.h"
+#include "platform/Ui.h"
+#include "support/Harness.h"
+
+namespace sw::test {
+namespace {
+
+class GameFlow : public ::testing::Test {
+ protected:
+  GameFlow() {
+    h.world.Ads().Configure(ads::Fill::Off, 0);
+    RegisterScenes(h.world);
+    h.world.OpenScene(vocab::scene::Start);
+    h.StepSeconds(3.6);  // the splash
+  }
+
+  Manage& M() { return *FindManage(h.world); }
+
+  // A press and release on the named button, then one frame.
+  void Tap(std::string_view name) {
+    const Ref<Button> b = h.world.FindComponent<Button>(name);
+    ASSERT_TRUE(b) << "no active button " << name;
+    const Vec2 at = Place(b->rect, h.world.ScreenSize()).Centre();
+    h.Press(at);
+    h.Lift(at);
+    h.Step();
+  }
+  std::string TextOf(std::string_view name) {
+    const Ref<Text> t = h.world.FindComponent<Text>(name);
+    return t ? t->text : "<none>";
+  }
+  bool Shown(std::string_view name) { return static_cast<bool>(h.world.Find(name)); }
+
+  // Plays level 1 to its win panel by letting the formations run into the ship's fire.
+  void WinLevelOne() {
+    Tap(vocab::name::Playbutton);
+    for (int i = 0; i < 60 * 120 && !Shown("Winmenu"); ++i) h.Step();
+    ASSERT_TRUE(Shown("Winmenu"));
+    h.Step();  // the panel starts and fills its lines
+  }
+
+  Harness h;
+};
+
+TEST_F(GameFlow, SplashLeadsToTheMainMenu) {
+  EXPECT_EQ(h.world.ActiveScene(), vocab::scene::Menu);
+  for (std::string_view b :
+       {vocab::name::Playbutton, vocab::name::LevelsButton, vocab::name::SelectPlayerButton,
+        vocab::name::SoundButton, vocab::name::ExitButton})
+    EXPECT_TRUE(Shown(b)) << b;
+}
+
+TEST_F(GameFlow, WinningLevelOneShowsTheResultAndNextLevelStartsLevelTwo) {
+  WinLevelOne();
+  EXPECT_EQ(TextOf("Level line"), "Level 1 complete");
+  EXPECT_EQ(TextOf("Gem line"), "Gem Score : 25");
+  EXPECT_EQ(TextOf("Score line"), "Score : " + std::to_string(M().Score));
+  EXPECT_EQ(h.settings.GetInt(vocab::key::Lock, 0), 2);
+  Tap("Next level");
+  EXPECT_EQ(h.world.ActiveScene(), vocab::scene::Play);
+  EXPECT_EQ(M().Level, 2);
+  EXPECT_FALSE(Shown("Winmenu"));
+}
+
+TEST_F(GameFlow, PauseFreezesTheGameAndResumeRestoresIt) {
+  Tap(vocab::name::Playbutton);
+  h.StepSeconds(4);
+  Tap("Pause");
+  EXPECT_EQ(h.world.TimeScale(), 0);
+  EXPECT_TRUE(Shown("Pausemenu"));
+  EXPECT_FALSE(Shown("Pause"));
+  const double frozen = h.world.GameSeconds();
+  h.StepSeconds(2);
+  EXPECT_EQ(h.world.GameSeconds(), frozen);
+  Tap("Resume");
+  EXPECT_EQ(h.world.TimeScale(), 1);
+  h.Step();
+  EXPECT_FALSE(Shown("Pausemenu"));
+  EXPECT_TRUE(Shown("Pause"));
+  h.StepSeconds(1);
+  EXPECT_GT(h.world.GameSeconds(), frozen);
+}
+
+TEST_F(GameFlow, EscapeAndFocusLossPauseAndEscapeResumes) {
+  Tap(vocab::name::Playbutton);
+  h.StepSeconds(3);
+  h.input.focusLost = true;
+  h.Step();
+  EXPECT_EQ(h.world.TimeScale(), 0);
+  h.input.focusGained = true;
+  h.StepSeconds(1);
+  EXPECT_EQ(h.world.TimeScale(), 0) << "still paused on the pause panel";
+  EXPECT_TRUE(Shown("Pausemenu"));
+  h.input.keys.push_back("Escape");
+  h.Step();
+  EXPECT_EQ(h.world.TimeScale(), 1);
+  h.input.keys.push_back("Escape");
+  h.Step();
+  EXPECT_EQ(h.world.TimeScale(), 0) << "Escape pauses a running level";
+}
+
+TEST_F(GameFlow, NoPauseOnceTheShipIsLost) {
+  Tap(vocab::name::Playbutton);
+  h.StepSeconds(3);
+  M().End = true;
+  Tap("Pause");
+  h.input.keys.push_back("Escape");
+  h.Step();
+  EXPECT_EQ(h.world.TimeScale(), 1);
+  EXPECT_FALSE(Shown("Pausemenu"));
+}
+
+TEST_F(GameFlow, HomeFromPauseReturnsToTheMenuRunning) {
+  Tap(vocab::name::Playbutton);
+  h.StepSeconds(2);
+  Tap("Pause");
+  Tap("Home");
+  EXPECT_EQ(h.world.ActiveScene(), vocab::scene::Menu);
+  EXPECT_EQ(h.world.TimeScale(), 1);
+}
+
+TEST_F(GameFlow, SubPanelsOpenAndCloseByButtonAndEscape) {
+  Tap(vocab::name::LevelsButton);
+  EXPECT_TRUE(Shown("Levels panel"));
+  EXPECT_FALSE(Shown(vocab::name::Playbutton));
+  h.input.keys.push_back("Escape");
+  h.Step();
+  EXPECT_FALSE(Shown("Levels panel"));
+  EXPECT_TRUE(Shown(vocab::name::Playbutton));
+  Tap(vocab::name::SelectPlayerButton);
+  h.Step();
+  EXPECT_TRUE(Shown("Ships panel"));
+  EXPECT_EQ(TextOf("Gem balance"), "Gem Score : 0");
+  Tap("Ships close");
+  EXPECT_FALSE(Shown("Ships panel"));
+  EXPECT_TRUE(Shown(vocab::name::SoundButton));
+}
+
+TEST_F(GameFlow, LevelSelectOpensUnlockedLevelsOnly) {
+  M().Lock = 3;
+  h.world.LoadScene(vocab::scene::Menu);  // the buttons check their lock when they start
+  h.Step(2);
+  Tap(vocab::name::LevelsButton);
+  h.Step();
+  EXPECT_FALSE(Shown("Level 3 lock"));
+  EXPECT_TRUE(Shown("Level 4 lock"));
+  h.log.Clear();
+  Tap("Level 4");
+  EXPECT_EQ(h.world.ActiveScene(), vocab::scene::Menu);
+  EXPECT_EQ(h.log.Lines(), (std::vector<std::string>{"Manage.Lock:3", "Buttonnumber:4"}));
+  Tap("Level 3");
+  EXPECT_EQ(h.world.ActiveScene(), vocab::scene::Play);
+  EXPECT_EQ(M().Level, 3);
+}
+
+TEST_F(GameFlow, SoundSwitchTurnsTheMenuMusicOffAndOn) {
+  Tap(vocab::name::SoundButton);
+  EXPECT_EQ(M().Sound, 1);
+  EXPECT_FALSE(h.world.FindComponent<AudioSource>(vocab::name::Menuaudio)->IsPlaying());
+  EXPECT_EQ(h.world.FindComponent<Image>("Sound icon")->sprite, "ui-sound-off");
+  Tap(vocab::name::SoundButton);
+  EXPECT_EQ(M().Sound, 0);
+  EXPECT_TRUE(h.world.FindComponent<AudioSource>(vocab::name::Menuaudio)->IsPlaying());
+  EXPECT_EQ(h.world.FindComponent<Image>("Sound icon")->sprite, "ui-sound-on");
+}
+
+TEST_F(GameFlow, BuyingAShipNeedsItsPriceAndKeepsTheSelection) {
+  struct Case {
+    int gems;
+    bool bought;
+  };
+  for (const Case c : {Case{99, false}, Case{100, true}}) {
+    SCOPED_TRACE(c.gems);
+    M().Gem = c.gems;
+    M().UnlockPlayer2 = 0;
+    M().Player = 1;
+    h.world.LoadScene(vocab::scene::Menu);
+    h.Step(2);
+    Tap(vocab::name::SelectPlayerButton);
+    h.Step();
+    Tap("Ship 2");
+    h.Step();
+    EXPECT_EQ(M().Gem, c.bought ? 0 : c.gems);
+    EXPECT_EQ(M().UnlockPlayer2, c.bought ? 1 : 0);
+    EXPECT_EQ(M().Player, c.bought ? 2 : 1);
+    EXPECT_EQ(h.settings.GetInt(vocab::key::Player, -1), c.bought ? 2 : -1)
+        << "a purchase stores the selection";
+    EXPECT_EQ(Shown("Ship 2 lock"), !c.bought);
+    EXPECT_EQ(Shown("Ship 2 price"), !c.bought);
+    EXPECT_EQ(TextOf("Gem balance"), "Gem Score : " + std::to_string(c.bought ? 0 : c.gems));
+  }
+}
+
+}  // namespace
+}  // namespace sw::test

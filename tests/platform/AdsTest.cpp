@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Ads.h"
+#include "platform/Ui.h"
+#include "support/Harness.h"
+
+namespace sw::test {
+namespace {
+
+using Journal = std::vector<std::string>;
+using ads::Network;
+
+constexpr std::string_view kUnit = "sim-app-pub-1234567890123456/1234567890";
+
+// Notes every event an ad fires, in order.
+template <class Ad>
+void Watch(Ad& ad, Journal& journal) {
+  ad.OnAdLoaded += [&journal] { journal.push_back("loaded"); };
+  ad.OnAdFailedToLoad += [&journal](const ads::AdFailedToLoadEventArgs& e) {
+    journal.push_back("failed: " + e.Message);
+  };
+  ad.OnAdOpening += [&journal] { journal.push_back("opening"); };
+  ad.OnAdClosed += [&journal] { journal.push_back("closed"); };
+  ad.OnAdLeavingApplication += [&journal] { journal.push_back("leaving"); };
+  if constexpr (requires { ad.OnAdRewarded; }) {
+    ad.OnAdStarted += [&journal] { journal.push_back("started"); };
+    ad.OnAdRewarded += [&journal](const ads::Reward& r) {
+      std::ostringstream line;
+      line << "rewarded " << r.Amount << " " << r.Type;
+      journal.push_back(line.str());
+    };
+  }
+}
+
+Vec2 CentreOf(Harness& h, std::string_view name) {
+  ObjectRef o = h.world.Find(name);
+  EXPECT_TRUE(o) << name;
+  return Place(o->Get<Button>()->rect, h.world.ScreenSize()).Centre();
+}
+
+void Tap(Harness& h, Vec2 at) {
+  h.Press(at);
+  h.Lift(at);
+  h.Step();
+}
+
+struct FillCase {
+  Network::Fill fill;
+  std::string outcome;
+  bool atOnce;
+};
+
+TEST(AdNetwork, LoadOutcomeFollowsTheFillAfterTheDelayInRealTime) {
+  for (const FillCase& c : {FillCase{Network::Fill::Fill, "loaded", false},
+                            FillCase{Network::Fill::Fail, "failed: No fill", false},
+                            FillCase{Network::Fill::Off, "failed: Ads are off", true}}) {
+    SCOPED_TRACE(c.outcome);
+    Harness h;
+    h.world.SetTimeScale(0);  // a paused game still gets its ads
+    h.world.Ads().Configure(c.fill, 0.5f);
+    Journal j;
+    ads::InterstitialAd ad(h.world.Ads(), std::string(kUnit));
+    Watch(ad, j);
+    ad.LoadAd({});
+    EXPECT_EQ(j, c.atOnce ? Journal{c.outcome} : Journal{});
+
+    h.StepSeconds(0.25);
+    EXPECT_EQ(j.size(), c.atOnce ? 1u : 0u);
+    h.StepSeconds(0.3);
+    EXPECT_EQ(j, Journal{c.outcome});
+    EXPECT_EQ(ad.IsLoaded(), c.fill == Network::Fill::Fill);
+    EXPECT_EQ(h.world.Ads().PendingLoads(), 0u);
+  }
+}
+
+TEST(AdNetwork, OnlyWellFormedUnitIdsLoad) {
+  struct Case {
+    std::string id;
+    bool valid;
+  };
+  for (const Case& c :
+       {Case{std::string(kUnit), true}, Case{std::string(ads::kSampleRewardedVideoUnit), true},
+        Case{"ca-app-pub-1234567890123456/1234567890", false},
+        Case{"sim-app-pub-123456789012345/1234567890", false},
+        Case{"sim-app-pub-1234567890123456/12345678901", false},
+        Case{"sim-app-pub-12345678901234561234567890", false},
+        Case{"sim-app-pub-1234567890l23456/1234567890", false}, Case{"", false}}) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(ads::IsUnitId(c.id), c.valid);
+    Harness h;
+    Journal j;
+    ads::BannerView banner(h.world.Ads(), c.id, ads::AdSize{1080, 169}, ads::AdPosition::Top);
+    Watch(banner, j);
+    banner.LoadAd({});
+    if (c.valid) {
+      EXPECT_EQ(h.world.Ads().PendingLoads(), 1u);
+    } else {
+      ASSERT_EQ(j.size(), 1u);
+      EXPECT_EQ(j[0].rfind("failed: Invalid ad unit id '" + c.id + "'", 0), 0u) << j[0];
+    }
+  }
+}
+
+TEST(AdNetwork, BannerPlaceholderFollowsLoadHideShowAndDestroy) {
+  Harness h;
+  h.world.RegisterScene("Next", [](World&) {});
+  const ads::AdSize size = ads::AdSize::AnchoredAdaptiveBannerPortrait(1080);
+  EXPECT_EQ(size.width, 1080);
+  EXPECT_GE(size.height, 50);
+  ads::BannerView banner(h.world.Ads(), std::string(kUnit), size, ads::AdPosition::Top);
+  banner.LoadAd({});
+  h.Step();
+  EXPECT_FALSE(h.world.Find(ads::kBannerObject)) << "shown before it loaded";
+
+  h.StepSeconds(1);
+  ASSERT_TRUE(banner.IsVisible());
+  ObjectRef placeholder = h.world.Find(ads::kBannerObject);
+  ASSERT_TRUE(placeholder);
+  const Image& image = *placeholder->Get<Image>();
+  EXPECT_EQ(image.rect.layer, kAdLayer);
+  const ScreenBox box = Place(image.rect, h.world.ScreenSize());
+  EXPECT_FLOAT_EQ(box.y, 0);
+  EXPECT_FLOAT_EQ(box.w, 1080);
+  EXPECT_FLOAT_EQ(box.h, static_cast<float>(size.height));
+  EXPECT_EQ(placeholder->Get<Text>()->text, "Ad");
+
+  h.world.LoadScene("Next");
+  h.Step();
+  EXPECT_EQ(h.CountNamed(ads::kBannerObject), 1) << "a scene load took the banner";
+
+  banner.Hide();
+  h.Step();
+  EXPECT_FALSE(banner.IsVisible());
+  EXPECT_EQ(h.CountNamed(ads::kBannerObject), 0);
+  banner.Show();
+  h.Step();
+  EXPECT_EQ(h.CountNamed(ads::kBannerObject), 1);
+
+  banner.Destroy();
+  banner.Show();
+  banner.LoadAd({});
+  h.Step();
+  EXPECT_FALSE(banner.IsVisible());
+  EXPECT_EQ(h.CountNamed(ads::kBannerObject), 0);
+  EXPECT_EQ(h.world.Ads().PendingLoads(), 0u);
+}
+
+TEST(AdNetwork, BannerHiddenWhileLoadingStaysHidden) {
+  Harness h;
+  ads::BannerView banner(h.world.Ads(), std::string(kUnit), ads::AdSize{1080, 169},
+                         ads::AdPosition::Top);
+  banner.LoadAd({});
+  banner.Hide();
+  h.StepSeconds(1.5);
+  EXPECT_FALSE(banner.IsVisible());
+  EXPECT_EQ(h.CountNamed(ads::kBannerObject), 0);
+}
+
+TEST(AdNetwork, InterstitialCoversTheGameUntilAdCloseIsPressed) {
+  Harness h;
+  h.world.RegisterScene("Next", [](World&) {});
+  int gameClicks = 0;
+  h.Build([&](World& w) {
+    ObjectRef o = w.Create("Game button");
+    o->Add<Button>(UiRect{.anchor = {0.5f, 0.5f}, .offset = {}, .size = {400, 400}, .layer = 0},
+                   [&gameClicks] { ++gameClicks; });
+    w.KeepOnLoad(o);
+    return o;
+  });
+  Journal j;
+  ads::InterstitialAd ad(h.world.Ads(), std::string(kUnit));
+  Watch(ad, j);
+  ad.LoadAd({});
+  h.StepSeconds(1.1);
+  ASSERT_TRUE(ad.IsLoaded());
+
+  ad.Show();
+  ad.Show();  // a shown ad is used up
+  EXPECT_EQ(j, (Journal{"loaded", "opening"}));
+  EXPECT_FALSE(ad.IsLoaded());
+  EXPECT_TRUE(h.world.Ads().FullScreenOpen());
+  h.Step();
+
+  const Vec2 centre{540, 960};
+  Tap(h, centre);
+  EXPECT_EQ(gameClicks, 0) << "a press went through the ad";
+
+  h.world.LoadScene("Next");
+  h.Step();
+  ASSERT_TRUE(h.world.Find(ads::kFullScreenObject)) << "a scene load took the ad";
+  ObjectRef close = h.world.Find(ads::kCloseObject);
+  ASSERT_TRUE(close);
+  const ScreenBox closeBox = Place(close->Get<Button>()->rect, h.world.ScreenSize());
+  EXPECT_GE(closeBox.w, 150);
+  EXPECT_GT(closeBox.x, 540);
+  EXPECT_LT(closeBox.y, 200);
+
+  Tap(h, CentreOf(h, ads::kCloseObject));
+  EXPECT_EQ(j, (Journal{"loaded", "opening", "closed"}));
+  EXPECT_FALSE(h.world.Ads().FullScreenOpen());
+  EXPECT_EQ(h.CountNamed(ads::kFullScreenObject), 0);
+  EXPECT_EQ(h.CountNamed(ads::kCloseObject), 0);
+  h.Step();
+  Tap(h, centre);
+  EXPECT_EQ(gameClicks, 1);
+}
+
+TEST(AdNetwork, RewardedVideoRewardsOnlyWhenWatchedToTheEnd) {
+  struct Case {
+    double openSeconds;
+    Journal events;
+  };
+  for (const Case& c : {Case{0.5, {"opening", "started", "closed"}},
+                        Case{1.5, {"opening", "started", "rewarded 10 coins", "closed"}}}) {
+    SCOPED_TRACE(c.openSeconds);
+    Harness h;
+    Journal j;
+    ads::RewardBasedVideoAd& video = ads::RewardBasedVideoAd::Instance(h.world.Ads());
+    EXPECT_EQ(&video, &h.world.Ads().RewardBasedVideo());
+    video.LoadAd({}, std::string(ads::kSampleRewardedVideoUnit));
+    h.StepSeconds(1.1);
+    ASSERT_TRUE(video.IsLoaded());
+    Watch(video, j);
+    video.Show();
+    h.StepSeconds(c.openSeconds);
+    h.world.Ads().CloseFullScreen();
+    EXPECT_EQ(j, c.events);
+    EXPECT_FALSE(video.IsLoaded());
+  }
+}
+
+TEST(AdNetwork, DroppedAdsHearNothingMore) {
+  Harness h;
+  Network& net = h.world.Ads();
+  Journal j;
+  auto loading = std::make_unique<ads::InterstitialAd>(net, std::string(kUnit));
+  Watch(*loading, j);
+  loading->LoadAd({});
+  loading.reset();
+  EXPECT_EQ(net.PendingLoads(), 0u);
+
+  // One dropped while open takes its placeholder along.
+  auto open = std::make_unique<ads::InterstitialAd>(net, std::string(kUnit));
+  open->LoadAd({});
+  h.StepSeconds(1.1);
+  open->Show();
+  h.Step();
+  open.reset();
+  EXPECT_FALSE(net.FullScreenOpen());
+  h.Step(2);
+  EXPECT_EQ(h.CountNamed(ads::kFullScreenObject), 0);
+  EXPECT_EQ(h.CountNamed(ads::kCloseObject), 0);
+  EXPECT_EQ(j, Journal{});
+}
+
+TEST(AdNetwork, HandlerMayDropTheAdItListensTo) {
+  Harness h;
+  Journal j;
+  auto ad = std::make_unique<ads::InterstitialAd>(h.world.Ads(), std::string(kUnit));
+  ad->OnAdClosed += [&] {
+    j.push_back("first");
+    ad.reset();
+  };
+  ad->OnAdClosed += [&] { j.push_back("second"); };
+  ad->LoadAd({});
+  h.StepSeconds(1.1);
+  ad->Show();
+  h.world.Ads().CloseFullScreen();
+  EXPECT_EQ(j, Journal{"first"});
+  EXPECT_FALSE(ad);
+}
+
+TEST(AdNetwork, InitialisationCompletesOnTheNextUpdate) {
+  Harness h;
+  int completed = 0;
+  ads::Initialize(h.world.Ads(), [&completed] { ++completed; });
+  EXPECT_FALSE(h.world.Ads().Initialized());
+  h.Step(3);
+  EXPECT_EQ(completed, 1);
+  EXPECT_TRUE(h.world.Ads().Initialized());
+}
+
+}  // namespace
+}  // namespace sw::test
