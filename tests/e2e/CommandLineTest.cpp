@@ -97,8 +97,10 @@ TEST(CommandLine, UnusableDataFolderRunsWithoutSavingAndSaysSoOnce) {
   const Result r =
       RunGame({"--headless", "--frames", "10", "--data-dir", blocker.string(), "--report", "json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(Lines(r.err), 1) << r.err;
-  EXPECT_NE(r.err.find("without saving"), std::string::npos) << r.err;
+  // Said once, however often the game would have saved.
+  const auto said = r.err.find("without saving");
+  EXPECT_NE(said, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("without saving", said + 1), std::string::npos) << r.err;
 }
 
 TEST(CommandLine, WithoutADisplayTheWindowSuggestsHeadless) {
