@@ -138,8 +138,7 @@ int RunGame(const Options& options, std::ostream& out) {
 
   RegisterScenes(world);
   world.OpenScene(vocab::scene::Start);
-  const bool levelPlayed = options.level.has_value();
-  if (levelPlayed) StartLevel(world, *options.level, options.ship.value_or(1));
+  if (options.level) StartLevel(world, *options.level, options.ship.value_or(1));
 
   // Input: the platform's, then the script's, then the pilot's finger.
   std::optional<ScriptedInput> scripted;
@@ -151,7 +150,9 @@ int RunGame(const Options& options, std::ostream& out) {
   // A headless or scripted run ends at the first result panel shown after the script's last line;
   // a plain window runs until the player quits.
   const bool endsAtPanel = options.headless || scripted;
+  bool levelPlayed = options.level.has_value();
   auto stop = [&] {
+    levelPlayed = levelPlayed || world.ActiveScene() == vocab::scene::Play;
     if (scripted && scripted->Failed()) return true;
     if (!endsAtPanel || (scripted && !scripted->Done())) return false;
     return world.Find(kWinPanel) || world.Find(kLosePanel);

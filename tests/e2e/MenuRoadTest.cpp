@@ -1,0 +1,99 @@
+// From launch to the next level and back, through the menus, as a player's taps would go.
+#include <gtest/gtest.h>
+
+#include "e2e/Run.h"
+
+namespace sw::e2e {
+namespace {
+
+std::string Write(const TempDir& dir, const std::string& name, const std::string& text) {
+  const auto path = dir.Path() / name;
+  std::ofstream(path) << text;
+  return path.string();
+}
+
+std::string Settings(const TempDir& data) {
+  std::ifstream in(data.Path() / "settings.ini");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Result Play(const TempDir& data, const std::string& script, std::vector<std::string> extra = {}) {
+  std::vector<std::string> args{"--headless", "--seed", "1", "--data-dir", data.String(), "--script", script,
+                                "--report", "json"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return RunGame(args);
+}
+
+TEST(MenuRoad, LaunchPlayWinNextLevelAndComeBackToLevelTwoOpen) {
+  TempDir data, scripts;
+  // The splash lasts 3.5 s; the pilot wins level 1 in well under 40 s; the interstitial shown on
+  // the way to level 2 is closed like a player would.
+  const Result first = Play(data, Write(scripts, "road.txt", "4.0 tap Playbutton\n40.0 tap Next level\n41.0 tap Ad-close\n"),
+                            {"--autoplay"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(Field(first.out, "level"), "2") << first.out;
+  EXPECT_NE(Field(first.out, "outcome"), "running");
+  EXPECT_NE(first.err.find("HandleAdOpened event received"), std::string::npos) << "the interstitial showed";
+  const int gems = std::stoi(Field(first.out, "gems"));
+  EXPECT_GE(gems, 25);
+  EXPECT_NE(Settings(data).find("Lock="), std::string::npos);
+
+  // A second launch: level 2 is open in level select and the gems are kept; the first locked
+  // level does not start.
+  const Result second = Play(data, Write(scripts, "again.txt", "4.0 tap Levels-button\n4.5 tap Level 2\n"),
+                             {"--autoplay"});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(Field(second.out, "level"), "2");
+  EXPECT_GE(std::stoi(Field(second.out, "gems")), gems);
+
+  const std::string firstLocked = std::to_string(std::stoi(Field(second.out, "lock")) + 1);
+  const Result locked = Play(data, Write(scripts, "locked.txt", "4.0 tap Levels-button\n4.5 tap Level " + firstLocked + "\n"),
+                             {"--seconds", "8"});
+  ASSERT_EQ(locked.exitCode, 0) << locked.err;
+  EXPECT_EQ(Field(locked.out, "outcome"), "none") << locked.out;
+  EXPECT_NE(locked.err.find("Buttonnumber:" + firstLocked), std::string::npos) << locked.err;
+  EXPECT_EQ(Field(locked.out, "gems"), Field(second.out, "gems"));
+}
+
+TEST(MenuRoad, BuyingShipTwoNeedsTheWholePrice) {
+  struct Case {
+    int gems;
+    bool bought;
+  };
+  for (const Case c : {Case{100, true}, Case{99, false}}) {
+    SCOPED_TRACE(c.gems);
+    TempDir data, scripts;
+    std::ofstream(data.Path() / "settings.ini") << "Gem=" << c.gems << "\n";
+    const Result r = Play(data, Write(scripts, "buy.txt", "4.0 tap Select-player-button\n4.5 tap Ship 2\n"),
+                          {"--seconds", "5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Field(r.out, "gems"), std::to_string(c.bought ? 0 : c.gems));
+    const std::string stored = Settings(data);
+    EXPECT_EQ(stored.find("UnlockPlayer2=1") != std::string::npos, c.bought) << stored;
+    EXPECT_EQ(stored.find("Player=2") != std::string::npos, c.bought) << "the bought ship stays selected";
+  }
+}
+
+TEST(MenuRoad, PauseAndFocusLossFreezeTheGameAndHomeRestoresTime) {
+  TempDir data, scripts;
+  // Paused from 8 s to 12 s by Escape, and from 15 s by the lost focus until Home at 18 s.
+  const Result r = Play(data, Write(scripts, "pause.txt",
+                                    "4.0 tap Playbutton\n8.0 key Escape\n12.0 key Escape\n15.0 focus off\n"
+                                    "16.0 focus on\n18.0 tap Home\n"),
+                        {"--seconds", "20"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(Field(r.out, "frames"), "1200");
+  EXPECT_NEAR(std::stod(Field(r.out, "game_seconds")), 20.0 - 4 - 3, 0.05) << r.out;
+}
+
+TEST(MenuRoad, ATapOnNothingFailsTheRunWithExitOne) {
+  TempDir data, scripts;
+  const Result r = Play(data, Write(scripts, "nothing.txt", "4.0 tap Nowhere\n"), {"--seconds", "6"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Nowhere"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace sw::e2e
