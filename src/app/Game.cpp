@@ -17,6 +17,7 @@
 #include "content/Ships.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
+#include "menus/Menu.h"
 #include "platform/DataDir.h"
 #include "platform/GameLoop.h"
 #include "platform/Log.h"
@@ -44,6 +45,14 @@ std::uint64_t FrameLimit(const Options& o) {
     if (frames < static_cast<double>(limit)) limit = static_cast<std::uint64_t>(frames);
   }
   return limit;
+}
+
+// A result panel counts as shown once it has started and filled in its lines.
+bool PanelShown(const World& world) {
+  for (std::string_view name : {kWinPanel, kLosePanel})
+    if (const Ref<Menu> panel = world.FindComponent<Menu>(name); panel && panel->Started())
+      return true;
+  return false;
 }
 
 const char* Outcome(const World& world, bool levelPlayed) {
@@ -155,7 +164,7 @@ int RunGame(const Options& options, std::ostream& out) {
     levelPlayed = levelPlayed || world.ActiveScene() == vocab::scene::Play;
     if (scripted && scripted->Failed()) return true;
     if (!endsAtPanel || (scripted && !scripted->Done())) return false;
-    return world.Find(kWinPanel) || world.Find(kLosePanel);
+    return PanelShown(world);
   };
   RunLoop(world, backend, FrameLimit(options), stop);
   if (scripted && scripted->Failed()) {

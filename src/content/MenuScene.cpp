@@ -23,7 +23,7 @@ UiRect Centred(float x, float y, float w, float h) {
 }
 
 ObjectRef LevelPanel(World& w, ObjectRef canvas) {
-  ObjectRef panel = Panel(w, "Levels panel", Centred(0, 40, 1000, 1500), canvas);
+  ObjectRef panel = ModalPanel(w, "Levels panel", Centred(0, 40, 1000, 1500), canvas);
   Label(w, "Levels title", "SELECT LEVEL", Centred(0, -620, 800, 100), 72, panel);
   constexpr int kColumns = 5;
   for (int level = 1; level <= kLevelCount; ++level) {
@@ -45,7 +45,7 @@ ObjectRef LevelPanel(World& w, ObjectRef canvas) {
 }
 
 ObjectRef ShipPanel(World& w, ObjectRef canvas) {
-  ObjectRef panel = Panel(w, "Ships panel", Centred(0, 40, 1000, 1500), canvas);
+  ObjectRef panel = ModalPanel(w, "Ships panel", Centred(0, 40, 1000, 1500), canvas);
   Menu& menu = panel->Add<Menu>();
   Label(w, "Ships title", "SELECT SHIP", Centred(0, -620, 800, 100), 72, panel);
   ObjectRef gemIcon = w.Create("Gem balance icon");

@@ -14,6 +14,8 @@ inline constexpr float kButtonFont = 54;
 
 // An object `name`, child of `parent` when given, showing a panel background over `rect`.
 ObjectRef Panel(World& w, const std::string& name, UiRect rect, ObjectRef parent = {});
+// A panel that takes the whole screen's attention: the screen behind it is dimmed.
+ObjectRef ModalPanel(World& w, const std::string& name, UiRect rect, ObjectRef parent = {});
 // A text on its own object.
 Ref<Text> Label(World& w, const std::string& name, const std::string& text, UiRect rect, float size,
                 ObjectRef parent = {});
