@@ -198,3 +198,62 @@ TEST_F(GameFlow, BuyingAShipNeedsItsPriceAndKeepsTheSelection) {
 
 }  // namespace
 }  // namespace sw::test
+
+namespace sw::test {
+namespace {
+
+TEST_F(GameFlow, PlayStartsAtTheHighestUnlockedLevelWithinOneToThirty) {
+  struct Case {
+    int lock, level;
+  };
+  for (const Case c : {Case{0, 1}, Case{-4, 1}, Case{7, 7}, Case{30, 30}, Case{31, 30}}) {
+    SCOPED_TRACE(c.lock);
+    M().Lock = c.lock;
+    h.world.LoadScene(vocab::scene::Menu);
+    h.Step(2);
+    Tap(vocab::name::Playbutton);
+    EXPECT_EQ(M().Level, c.level);
+    EXPECT_EQ(h.world.ActiveScene(), vocab::scene::Play);
+  }
+}
+
+TEST_F(GameFlow, TheWinPanelOfTheLastLevelPutsAgainWhereNextLevelWas) {
+  for (int level : {29, 30}) {
+    SCOPED_TRACE(level);
+    Tap(vocab::name::Playbutton);
+    M().Level = level;
+    h.world.Spawn(M().Winmenu, {0, 0, 0});
+    const UiRect next = h.world.FindComponent<Button>("Next level")->rect;
+    h.Step(2);
+    EXPECT_EQ(Shown("Next level"), level < 30);
+    const UiRect again = h.world.FindComponent<Button>("Again")->rect;
+    EXPECT_EQ(again.offset == next.offset, level >= 30);
+    EXPECT_EQ(TextOf("Level line"), "Level " + std::to_string(level) + " complete");
+    Tap("Home");
+  }
+}
+
+TEST_F(GameFlow, ShipPanelMarksTheSelectionAndDropsBoughtPriceTags) {
+  M().UnlockPlayer2 = 1;
+  M().UnlockPlayer4 = 1;
+  M().Player = 3;
+  h.world.LoadScene(vocab::scene::Menu);
+  h.Step(2);
+  Tap(vocab::name::SelectPlayerButton);
+  h.Step(2);
+  for (int ship = 1; ship <= 5; ++ship) {
+    const std::string n = std::to_string(ship);
+    EXPECT_EQ(Shown("Ship " + n + " selected"), ship == 3) << ship;
+    if (ship == 1) continue;
+    EXPECT_EQ(Shown("Ship " + n + " price"), ship == 3 || ship == 5) << ship;
+    EXPECT_EQ(Shown("Ship " + n + " lock"), ship == 3 || ship == 5) << ship;
+  }
+  Tap("Ship 4");  // bought already: chosen, nothing charged, selection stored
+  EXPECT_EQ(M().Player, 4);
+  EXPECT_EQ(h.settings.GetInt(vocab::key::Player, -1), 4);
+  EXPECT_TRUE(Shown("Ship 4 selected"));
+  EXPECT_FALSE(Shown("Ship 3 selected"));
+}
+
+}  // namespace
+}  // namespace sw::test
