@@ -88,6 +88,20 @@ TEST(MenuRoad, PauseAndFocusLossFreezeTheGameAndHomeRestoresTime) {
   EXPECT_NEAR(std::stod(Field(r.out, "game_seconds")), 20.0 - 4 - 3, 0.05) << r.out;
 }
 
+TEST(MenuRoad, TheSameScriptAndSeedReplayTheSameRun) {
+  TempDir scripts;
+  const std::string road = Write(scripts, "road.txt", "4.0 tap Playbutton\n30.0 tap Again\n");
+  std::string reports[2];
+  for (std::string& report : reports) {
+    TempDir data;
+    const Result r = Play(data, road, {"--autoplay", "--ads", "off"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    report = r.out.substr(0, r.out.find("\"wall_seconds\"")) + r.out.substr(r.out.find(",\"gems\""));
+  }
+  EXPECT_EQ(reports[0], reports[1]);
+  EXPECT_NE(reports[0].find("\"level\":1"), std::string::npos) << reports[0];
+}
+
 TEST(MenuRoad, ATapOnNothingFailsTheRunWithExitOne) {
   TempDir data, scripts;
   const Result r = Play(data, Write(scripts, "nothing.txt", "4.0 tap Nowhere\n"), {"--seconds", "6"});
