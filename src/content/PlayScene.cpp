@@ -61,6 +61,7 @@ void AddPauseButton(World& w) {
   Shortcuts& keys = w.Create("Shortcuts")->Add<Shortcuts>();
   keys.onEscape = {"Resume", "Pause"};
   keys.onFocusLost = {"Pause"};
+  keys.unlessShown = {"Winmenu", "Losemenu"};
 }
 
 void AddTouchArea(World& w) {

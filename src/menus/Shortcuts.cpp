@@ -14,6 +14,8 @@ void Shortcuts::PressFirst(const std::vector<std::string>& names) {
 }
 
 void Shortcuts::Update() {
+  for (const std::string& name : unlessShown)
+    if (GetWorld().Find(name)) return;
   const InputFrame& input = GetWorld().CurrentInput();
   if (input.focusLost) PressFirst(onFocusLost);
   if (GetWorld().KeyPressed("Escape")) PressFirst(onEscape);

@@ -14,6 +14,8 @@ class Shortcuts : public Component {
  public:
   std::vector<std::string> onEscape;
   std::vector<std::string> onFocusLost;
+  // While one of these is shown the keys do nothing (a result panel has its own buttons).
+  std::vector<std::string> unlessShown;
 
   void Update() override;
 

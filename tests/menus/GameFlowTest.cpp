@@ -61,6 +61,9 @@ TEST_F(GameFlow, WinningLevelOneShowsTheResultAndNextLevelStartsLevelTwo) {
   EXPECT_EQ(TextOf("Gem line"), "Gem Score : 25");
   EXPECT_EQ(TextOf("Score line"), "Score : " + std::to_string(M().Score));
   EXPECT_EQ(h.settings.GetInt(vocab::key::Lock, 0), 2);
+  h.input.keys.push_back("Escape");
+  h.Step();
+  EXPECT_FALSE(Shown("Pausemenu")) << "Escape does not pause over a result panel";
   Tap("Next level");
   EXPECT_EQ(h.world.ActiveScene(), vocab::scene::Play);
   EXPECT_EQ(M().Level, 2);
