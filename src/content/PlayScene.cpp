@@ -6,6 +6,7 @@
 #include "content/Levels.h"
 #include "content/Ships.h"
 #include "content/Widgets.h"
+#include "enemies/Audiopitch.h"
 #include "flow/Barlife.h"
 #include "flow/Startgame.h"
 #include "flow/Vocabulary.h"
@@ -110,6 +111,7 @@ void BuildPlayScene(World& w) {
   AddCamera(w);
   AddBackdrop(w);
   AddAudio(w, vocab::name::Levelaudio, "music-level", true, 0.5f);
+  w.Find(vocab::name::Levelaudio)->Add<Audiopitch>();  // the music holds its breath while paused
   AddAudio(w, vocab::name::Collisionaudio, "impact", false, 0.4f);
   AddAudio(w, vocab::name::Rocketaudio, "rocket", false, 0.6f);
   AddAudio(w, vocab::name::Bulletaudio, "click", false, 0.8f);
