@@ -80,6 +80,7 @@ TEST_F(GameFlow, PauseFreezesTheGameAndResumeRestoresIt) {
   const double frozen = h.world.GameSeconds();
   h.StepSeconds(2);
   EXPECT_EQ(h.world.GameSeconds(), frozen);
+  EXPECT_EQ(h.world.FindComponent<AudioSource>(vocab::name::Levelaudio)->Pitch(), 0) << "the music is held";
   Tap("Resume");
   EXPECT_EQ(h.world.TimeScale(), 1);
   h.Step();
@@ -87,6 +88,7 @@ TEST_F(GameFlow, PauseFreezesTheGameAndResumeRestoresIt) {
   EXPECT_TRUE(Shown("Pause"));
   h.StepSeconds(1);
   EXPECT_GT(h.world.GameSeconds(), frozen);
+  EXPECT_EQ(h.world.FindComponent<AudioSource>(vocab::name::Levelaudio)->Pitch(), 1);
 }
 
 TEST_F(GameFlow, EscapeAndFocusLossPauseAndEscapeResumes) {
