@@ -121,6 +121,9 @@ void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
     int tw = 0, th = 0;
     SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
     SDL_SetTextureAlphaMod(t, Channel(layer.alpha));
+    // The first layer covers everything: copying it without blending is much cheaper.
+    const bool base = &layer == &backdrop->layers.front() && layer.alpha >= 1;
+    SDL_SetTextureBlendMode(t, base ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (layer.scrollSpeed == 0) {
       // A still layer covers the screen whole, cropped rather than tiled with a seam.
       const float k = std::max(static_cast<float>(w) / static_cast<float>(tw), static_cast<float>(h) / static_cast<float>(th));

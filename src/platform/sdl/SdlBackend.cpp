@@ -189,6 +189,7 @@ void SdlBackend::Present(World& world) {
   scene_->Draw(world);
   SDL_RenderPresent(renderer_);
   drawn_ = true;
+  presentedAt_ = Now();
 }
 
 double SdlBackend::Now() const {
@@ -196,10 +197,12 @@ double SdlBackend::Now() const {
 }
 
 void SdlBackend::WaitUntil(double seconds) {
-  // A vsynced present has already waited for the display: draw again at its rate.
-  if (vsync_ && drawn_) return;
-  const double wait = std::min(seconds, Now() + refresh_) - Now();
-  if (wait > 0) SDL_Delay(static_cast<Uint32>(std::ceil(wait * 1000.0)));
+  // Draw at the display's rate: a present that waited for vsync leaves nothing to wait here,
+  // one that did not (no vsync, a virtual display, a hidden window) is paced by sleeping, so the
+  // loop never spins.
+  const double nextFrame = drawn_ ? presentedAt_ + refresh_ : Now() + refresh_;
+  const double wait = std::min(seconds, nextFrame) - Now();
+  if (wait > 0.0005) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
 }
 
 bool SdlBackend::SaveScreenshot(const std::filesystem::path& file) {

@@ -56,6 +56,7 @@ class SdlBackend final : public Backend {
   bool mouseDown_ = false;
   int pixelW_ = 0, pixelH_ = 0;
   double refresh_ = 1.0 / 60.0;
+  double presentedAt_ = 0;  // when the last frame was shown
 };
 
 // Renders the world's current frame with the software renderer into a PNG of the world's screen
