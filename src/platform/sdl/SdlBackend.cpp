@@ -76,7 +76,6 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
   }
   SDL_SetWindowMinimumSize(window_, 180, 320);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  vsync_ = renderer_ != nullptr;
   if (!renderer_) {
     log_.Write(std::string("render: no GPU renderer (") + SDL_GetError() + "); using the software one");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

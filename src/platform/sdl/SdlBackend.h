@@ -49,7 +49,6 @@ class SdlBackend final : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<SdlAudio> audio_;
-  bool vsync_ = false;
   bool drawn_ = false;       // the last Present drew (and so waited for vsync)
   bool minimised_ = false;
   std::optional<SDL_FingerID> finger_;  // the finger that is the pointer
