@@ -26,6 +26,9 @@ World::World(Services services)
 World::~World() {
   // Sequence frames may refer to components: end them while the objects still exist.
   sequences_.EndAll();
+  // One object at a time, the table intact: a destructor that looks an object up finds it or
+  // finds it gone, never a half-cleared table.
+  for (Slot& slot : slots_) slot.object.reset();
   slots_.clear();
 }
 
