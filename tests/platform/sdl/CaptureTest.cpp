@@ -1,5 +1,3 @@
-#include "platform/sdl/SdlBackend.h"
-
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +5,7 @@
 
 #include "platform/Sprite.h"
 #include "platform/Ui.h"
+#include "platform/sdl/SdlBackend.h"
 #include "support/Harness.h"
 
 namespace sw::test {
@@ -34,7 +33,8 @@ struct Picture {
     const Uint32 first = static_cast<const Uint32*>(surface->pixels)[0];
     int n = 0;
     for (int y = 0; y < surface->h; ++y) {
-      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                        y * surface->pitch);
       for (int x = 0; x < surface->w; ++x) n += row[x] != first;
     }
     return n;
@@ -42,18 +42,21 @@ struct Picture {
 };
 
 // A frame with a ship in the middle and a score text at the top left of a 360x640 screen.
-Picture Capture(const std::string& score, bool withShip) {
+Picture Capture(const std::string& score, bool withShip, float tintAlpha = 1) {
   Harness h;
   h.world.SetScreenSize({360, 640});
   h.Build([&](World& w) {
     w.Create("Camera")->Add<Camera>().orthographicSize = 10;
-    if (withShip) w.Create("Ship")->Add<SpriteRenderer>("ship1", Vec2{3, 3});
-    w.Create("Score")->Add<Text>(score, UiRect{.anchor = {0, 0}, .offset = {20, 20}, .size = {600, 80}}, 60);
+    if (withShip) w.Create("Ship")->Add<SpriteRenderer>("ship1", Vec2{3, 3}).color.a = tintAlpha;
+    w.Create("Score")->Add<Text>(
+        score, UiRect{.anchor = {0, 0}, .offset = {20, 20}, .size = {600, 80}}, 60);
     return ObjectRef();
   });
   h.Step();
-  const auto file = std::filesystem::temp_directory_path() / ("starwake-capture-" + std::to_string(::getpid()) + ".png");
-  EXPECT_TRUE(sdl::CaptureFrame(h.world, file, h.log)) << (h.log.Lines().empty() ? "" : h.log.Lines().back());
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("starwake-capture-" + std::to_string(::getpid()) + ".png");
+  EXPECT_TRUE(sdl::CaptureFrame(h.world, file, h.log))
+      << (h.log.Lines().empty() ? "" : h.log.Lines().back());
   Picture p;
   p.surface = IMG_Load(file.c_str());
   if (p.surface) {
@@ -78,6 +81,15 @@ TEST(CaptureFrame, DrawsTheWorldAndTheHudTextWithoutADisplay) {
 
   const Picture noShip = Capture("SCORE : 120", false);
   EXPECT_GT(full.Varied(), noShip.Varied() + 1000) << "the ship is drawn in the middle";
+}
+
+TEST(CaptureFrame, TheHitFlashDrawsTheSpriteAsAWhiteGlow) {
+  const Picture plain = Capture("", true, 1);
+  const Picture flash = Capture("", true, 10);
+  ASSERT_NE(plain.surface, nullptr);
+  ASSERT_NE(flash.surface, nullptr);
+  const SDL_Rect ship{130, 270, 100, 100};
+  EXPECT_GT(flash.Bright(ship, 230), plain.Bright(ship, 230) + 300);
 }
 
 }  // namespace
