@@ -13,6 +13,7 @@
 #include "app/Report.h"
 #include "app/Script.h"
 #include "content/Levels.h"
+#include "content/Panels.h"
 #include "content/Scenes.h"
 #include "content/Ships.h"
 #include "flow/Manage.h"
@@ -30,9 +31,8 @@
 namespace sw {
 namespace {
 
-// The result panels, by the names their templates give them.
-constexpr std::string_view kWinPanel = "Winmenu";
-constexpr std::string_view kLosePanel = "Losemenu";
+using content::kLosePanel;
+using content::kWinPanel;
 // The simulated network answers after this long, like a real one on a good connection.
 constexpr float kAdLoadSeconds = 1.0f;
 
@@ -49,7 +49,7 @@ std::uint64_t FrameLimit(const Options& o) {
 
 // A result panel counts as shown once it has started and filled in its lines.
 bool PanelShown(const World& world) {
-  for (std::string_view name : {kWinPanel, kLosePanel})
+  for (std::string_view name : {std::string_view(kWinPanel), std::string_view(kLosePanel)})
     if (const Ref<Menu> panel = world.FindComponent<Menu>(name); panel && panel->Started())
       return true;
   return false;

@@ -25,7 +25,7 @@ Buttons& PanelButton(World& w, const char* name, float y, const char* label, Obj
 
 Template PausePanel() {
   return Template([](World& w) {
-    ObjectRef panel = ModalPanel(w, "Pausemenu", kBackground);
+    ObjectRef panel = ModalPanel(w, kPausePanel, kBackground);
     panel->Add<Menu>();
     Label(w, "Paused title", "PAUSED", Row(-330), 84, panel);
     PanelButton(w, "Resume", -60, "RESUME", panel, &Buttons::Resumegame);
@@ -36,7 +36,7 @@ Template PausePanel() {
 
 Template WinPanel() {
   return Template([](World& w) {
-    ObjectRef panel = ModalPanel(w, "Winmenu", kBackground);
+    ObjectRef panel = ModalPanel(w, kWinPanel, kBackground);
     Menu& menu = panel->Add<Menu>();
     menu.Levelcomplete = Label(w, "Level line", "", Row(-420, 760), 70, panel);
     menu.Levelscore = Label(w, "Score line", "", Row(-270, 760), 56, panel);
@@ -51,7 +51,7 @@ Template WinPanel() {
 
 Template LosePanel() {
   return Template([](World& w) {
-    ObjectRef panel = ModalPanel(w, "Losemenu", kBackground);
+    ObjectRef panel = ModalPanel(w, kLosePanel, kBackground);
     Menu& menu = panel->Add<Menu>();
     Label(w, "Lost title", "SHIP LOST", Row(-400, 760), 80, panel);
     menu.Levelscore = Label(w, "Score line", "", Row(-250, 760), 56, panel);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Levels.h"
+#include "content/Panels.h"
 #include "content/Ships.h"
 #include "content/Widgets.h"
 #include "enemies/Audiopitch.h"
@@ -62,7 +63,7 @@ void AddPauseButton(World& w) {
   Shortcuts& keys = w.Create("Shortcuts")->Add<Shortcuts>();
   keys.onEscape = {"Resume", "Pause"};
   keys.onFocusLost = {"Pause"};
-  keys.unlessShown = {"Winmenu", "Losemenu"};
+  keys.unlessShown = {kWinPanel, kLosePanel};
 }
 
 void AddTouchArea(World& w) {
