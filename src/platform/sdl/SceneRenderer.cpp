@@ -17,10 +17,14 @@ namespace {
 
 constexpr int kMaxTexture = 4096;
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+Uint8 Channel(float v) {
+  return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 // Rasterising every few pixels of size is enough: a sprite is never stretched by more than 4 px.
-int Bucket(float px) { return std::clamp(static_cast<int>(std::ceil(px / 4.0f)) * 4, 4, kMaxTexture); }
+int Bucket(float px) {
+  return std::clamp(static_cast<int>(std::ceil(px / 4.0f)) * 4, 4, kMaxTexture);
+}
 
 // Visual jitter of its own, so drawing never draws from the game's generator.
 float Jitter(std::uint64_t frame, std::uint64_t serial) {
@@ -39,7 +43,9 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path asset
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-SceneRenderer::~SceneRenderer() { Forget(); }
+SceneRenderer::~SceneRenderer() {
+  Forget();
+}
 
 void SceneRenderer::Forget() {
   for (auto& [name, entry] : sprites_) entry.sizes.clear();
@@ -94,8 +100,8 @@ SDL_Texture* SceneRenderer::TextTexture(const std::string& text, int pixelSize, 
     if (!f) return nullptr;
     font = fonts_.emplace(pixelSize, std::unique_ptr<TTF_Font, FontDeleter>(f)).first;
   }
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(font->second.get(), text.empty() ? " " : text.c_str(),
-                                                SDL_Color{255, 255, 255, 255});
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(
+      font->second.get(), text.empty() ? " " : text.c_str(), SDL_Color{255, 255, 255, 255});
   if (!surface) return nullptr;
   Texture texture(SDL_CreateTextureFromSurface(renderer_, surface));
   w = surface->w;
@@ -107,11 +113,39 @@ SDL_Texture* SceneRenderer::TextTexture(const std::string& text, int pixelSize, 
   return texts_.emplace(key, TextEntry{std::move(texture), w, h}).first->second.texture.get();
 }
 
+void SceneRenderer::Collect(const World& world) {
+  frame_.backdrop = nullptr;
+  frame_.sprites.clear();
+  frame_.controls.clear();
+  for (const ObjectRef& o : world.Objects()) {
+    if (!o->ActiveInHierarchy()) continue;
+    for (const auto& c : o->Components()) {
+      const Component* component = c.get();
+      if (const auto* s = dynamic_cast<const SpriteRenderer*>(component)) {
+        if (s->enabled && !s->sprite.empty())
+          frame_.sprites.push_back({o->transform.Position(), o->Serial(), s});
+      } else if (const auto* b = dynamic_cast<const Backdrop*>(component)) {
+        if (!frame_.backdrop) frame_.backdrop = b;
+      } else if (const auto* i = dynamic_cast<const Image*>(component)) {
+        frame_.controls.emplace_back(i->rect.layer, i);
+      } else if (const auto* sl = dynamic_cast<const Slider*>(component)) {
+        frame_.controls.emplace_back(sl->rect.layer, sl);
+      } else if (const auto* t = dynamic_cast<const Text*>(component)) {
+        frame_.controls.emplace_back(t->rect.layer, t);
+      }
+    }
+  }
+  // Far first: lower z is nearer the camera and drawn on top. UI by layer, then in creation
+  // order: a panel's background first, then what lies on it.
+  std::stable_sort(
+      frame_.sprites.begin(), frame_.sprites.end(),
+      [](const SpriteItem& a, const SpriteItem& b) { return a.position.z > b.position.z; });
+  std::stable_sort(frame_.controls.begin(), frame_.controls.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
 void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
-  const Backdrop* backdrop = nullptr;
-  for (const ObjectRef& o : world.Objects())
-    if (o->ActiveInHierarchy())
-      if ((backdrop = o->Get<Backdrop>())) break;
+  const Backdrop* backdrop = frame_.backdrop;
   if (!backdrop) return;
   const Ref<Camera> camera = world.MainCamera();
   const float pixelSize = camera ? camera->PixelSize() : 0.01f;
@@ -126,10 +160,11 @@ void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
     SDL_SetTextureBlendMode(t, base ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (layer.scrollSpeed == 0) {
       // A still layer covers the screen whole, cropped rather than tiled with a seam.
-      const float k = std::max(static_cast<float>(w) / static_cast<float>(tw), static_cast<float>(h) / static_cast<float>(th));
+      const float k = std::max(static_cast<float>(w) / static_cast<float>(tw),
+                               static_cast<float>(h) / static_cast<float>(th));
       const SDL_FRect dst{(static_cast<float>(w) - static_cast<float>(tw) * k) / 2,
-                          (static_cast<float>(h) - static_cast<float>(th) * k) / 2, static_cast<float>(tw) * k,
-                          static_cast<float>(th) * k};
+                          (static_cast<float>(h) - static_cast<float>(th) * k) / 2,
+                          static_cast<float>(tw) * k, static_cast<float>(th) * k};
       SDL_RenderCopyF(renderer_, t, nullptr, &dst);
       continue;
     }
@@ -147,23 +182,9 @@ void SceneRenderer::DrawSprites(const World& world, int w, int h) {
   const Ref<Camera> camera = world.MainCamera();
   if (!camera) return;
   const float pixelSize = camera->PixelSize();
-  struct Item {
-    Vec3 position;
-    std::uint64_t serial;
-    const SpriteRenderer* sprite;
-  };
-  std::vector<Item> items;
-  for (const ObjectRef& o : world.Objects()) {
-    if (!o->ActiveInHierarchy()) continue;
-    for (const auto& c : o->Components())
-      if (const auto* s = dynamic_cast<const SpriteRenderer*>(c.get()); s && s->enabled && !s->sprite.empty())
-        items.push_back({o->transform.Position(), o->Serial(), s});
-  }
-  // Far first: lower z is nearer the camera and drawn on top.
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.position.z > b.position.z; });
 
   const float margin = static_cast<float>(std::max(w, h));
-  for (const Item& item : items) {
+  for (const SpriteItem& item : frame_.sprites) {
     const SpriteRenderer& s = *item.sprite;
     const Transform& t = s.Object().transform;
     const Vec2 scale = t.LossyScale();
@@ -187,81 +208,76 @@ void SceneRenderer::DrawSprites(const World& world, int w, int h) {
     SDL_Texture* texture = SpriteTexture(s.sprite, Bucket(baseW), Bucket(baseH));
     if (!texture) continue;
     const SDL_FRect dst{centre.x - dw / 2, centre.y - dh / 2, dw, dh};
-    const int flip = (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
+    const int flip =
+        (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
     const double angle = -t.Rotation();  // SDL turns clockwise on a y-down screen
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, Channel(s.color.r), Channel(s.color.g), Channel(s.color.b));
     SDL_SetTextureAlphaMod(texture, Channel(alpha));
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
     if (s.color.a > 1) {
       // The hit flash: the sprite again, added on top, washes it towards white.
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
       SDL_SetTextureColorMod(texture, 255, 255, 255);
       SDL_SetTextureAlphaMod(texture, Channel(std::min((s.color.a - 1) / 3, 1.0f)));
-      SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
-      SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+      SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
+                        static_cast<SDL_RendererFlip>(flip));
+      SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
+                        static_cast<SDL_RendererFlip>(flip));
     }
   }
 }
 
-void SceneRenderer::DrawUi(const World& world, int w, int h) {
+void SceneRenderer::DrawUi(int w, int h) {
   const Vec2 screen{static_cast<float>(w), static_cast<float>(h)};
   const float s = screen.x / kUiReferenceWidth;
   auto rectOf = [](const ScreenBox& b) { return SDL_FRect{b.x, b.y, b.w, b.h}; };
-  // By layer, then in creation order: a panel's background first, then what lies on it.
-  std::vector<std::pair<int, const Component*>> controls;
-  for (const ObjectRef& o : world.Objects()) {
-    if (!o->ActiveInHierarchy()) continue;
-    for (const auto& c : o->Components()) {
-      if (const auto* i = dynamic_cast<const Image*>(c.get())) controls.emplace_back(i->rect.layer, i);
-      else if (const auto* sl = dynamic_cast<const Slider*>(c.get())) controls.emplace_back(sl->rect.layer, sl);
-      else if (const auto* t = dynamic_cast<const Text*>(c.get())) controls.emplace_back(t->rect.layer, t);
-    }
-  }
-  std::stable_sort(controls.begin(), controls.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& entry : controls) {
-    {
-      const Component* const c = entry.second;
-      if (const auto* image = dynamic_cast<const Image*>(c)) {
-        const SDL_FRect box = rectOf(Place(image->rect, screen));
-        if (image->sprite.empty()) {
-          SDL_SetRenderDrawColor(renderer_, Channel(image->color.r), Channel(image->color.g), Channel(image->color.b),
-                                 Channel(image->color.a));
-          SDL_RenderFillRectF(renderer_, &box);
-          continue;
-        }
-        SDL_Texture* t = SpriteTexture(image->sprite, Bucket(box.w), Bucket(box.h));
-        if (!t) continue;
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(t, Channel(image->color.r), Channel(image->color.g), Channel(image->color.b));
-        SDL_SetTextureAlphaMod(t, Channel(image->color.a));
-        SDL_RenderCopyF(renderer_, t, nullptr, &box);
-      } else if (const auto* slider = dynamic_cast<const Slider*>(c)) {
-        const SDL_FRect box = rectOf(Place(slider->rect, screen));
-        const float range = slider->maxValue - slider->minValue;
-        const float k = range != 0 ? std::clamp((slider->value - slider->minValue) / range, 0.0f, 1.0f) : 0;
-        SDL_SetRenderDrawColor(renderer_, 10, 16, 34, 190);
+  for (const auto& entry : frame_.controls) {
+    const Component* const c = entry.second;
+    if (const auto* image = dynamic_cast<const Image*>(c)) {
+      const SDL_FRect box = rectOf(Place(image->rect, screen));
+      if (image->sprite.empty()) {
+        SDL_SetRenderDrawColor(renderer_, Channel(image->color.r), Channel(image->color.g),
+                               Channel(image->color.b), Channel(image->color.a));
         SDL_RenderFillRectF(renderer_, &box);
-        const float inset = std::max(2.0f, 4 * s);
-        const SDL_FRect fill{box.x + inset, box.y + inset, (box.w - 2 * inset) * k, box.h - 2 * inset};
-        const Color f = slider->fill;
-        SDL_SetRenderDrawColor(renderer_, Channel(f.r), Channel(f.g), Channel(f.b), Channel(f.a));
-        SDL_RenderFillRectF(renderer_, &fill);
-        SDL_SetRenderDrawColor(renderer_, 200, 230, 255, 160);
-        SDL_RenderDrawRectF(renderer_, &box);
-      } else if (const auto* text = dynamic_cast<const Text*>(c)) {
-        const ScreenBox box = Place(text->rect, screen);
-        int tw = 0, th = 0;
-        const int px = std::max(6, static_cast<int>(text->fontSize * s + 0.5f));
-        SDL_Texture* t = TextTexture(text->text, px, tw, th);
-        if (!t) continue;
-        const SDL_FRect dst{box.x + (box.w - static_cast<float>(tw)) * text->rect.anchor.x,
-                            box.y + (box.h - static_cast<float>(th)) / 2, static_cast<float>(tw),
-                            static_cast<float>(th)};
-        SDL_SetTextureColorMod(t, Channel(text->color.r), Channel(text->color.g), Channel(text->color.b));
-        SDL_SetTextureAlphaMod(t, Channel(text->color.a));
-        SDL_RenderCopyF(renderer_, t, nullptr, &dst);
+        continue;
       }
+      SDL_Texture* t = SpriteTexture(image->sprite, Bucket(box.w), Bucket(box.h));
+      if (!t) continue;
+      SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureColorMod(t, Channel(image->color.r), Channel(image->color.g),
+                             Channel(image->color.b));
+      SDL_SetTextureAlphaMod(t, Channel(image->color.a));
+      SDL_RenderCopyF(renderer_, t, nullptr, &box);
+    } else if (const auto* slider = dynamic_cast<const Slider*>(c)) {
+      const SDL_FRect box = rectOf(Place(slider->rect, screen));
+      const float range = slider->maxValue - slider->minValue;
+      const float k =
+          range != 0 ? std::clamp((slider->value - slider->minValue) / range, 0.0f, 1.0f) : 0;
+      SDL_SetRenderDrawColor(renderer_, 10, 16, 34, 190);
+      SDL_RenderFillRectF(renderer_, &box);
+      const float inset = std::max(2.0f, 4 * s);
+      const SDL_FRect fill{box.x + inset, box.y + inset, (box.w - 2 * inset) * k,
+                           box.h - 2 * inset};
+      const Color f = slider->fill;
+      SDL_SetRenderDrawColor(renderer_, Channel(f.r), Channel(f.g), Channel(f.b), Channel(f.a));
+      SDL_RenderFillRectF(renderer_, &fill);
+      SDL_SetRenderDrawColor(renderer_, 200, 230, 255, 160);
+      SDL_RenderDrawRectF(renderer_, &box);
+    } else if (const auto* text = dynamic_cast<const Text*>(c)) {
+      const ScreenBox box = Place(text->rect, screen);
+      int tw = 0, th = 0;
+      const int px = std::max(6, static_cast<int>(text->fontSize * s + 0.5f));
+      SDL_Texture* t = TextTexture(text->text, px, tw, th);
+      if (!t) continue;
+      const SDL_FRect dst{box.x + (box.w - static_cast<float>(tw)) * text->rect.anchor.x,
+                          box.y + (box.h - static_cast<float>(th)) / 2, static_cast<float>(tw),
+                          static_cast<float>(th)};
+      SDL_SetTextureColorMod(t, Channel(text->color.r), Channel(text->color.g),
+                             Channel(text->color.b));
+      SDL_SetTextureAlphaMod(t, Channel(text->color.a));
+      SDL_RenderCopyF(renderer_, t, nullptr, &dst);
     }
   }
 }
@@ -276,9 +292,10 @@ void SceneRenderer::Draw(const World& world) {
   }
   SDL_SetRenderDrawColor(renderer_, 4, 6, 18, 255);
   SDL_RenderClear(renderer_);
+  Collect(world);
   DrawBackdrop(world, w, h);
   DrawSprites(world, w, h);
-  DrawUi(world, w, h);
+  DrawUi(w, h);
 }
 
 }  // namespace sw::sdl

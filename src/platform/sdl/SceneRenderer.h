@@ -11,8 +11,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Math.h"
+
 namespace sw {
+class Backdrop;
+class Component;
 class Log;
+class SpriteRenderer;
 class World;
 }  // namespace sw
 
@@ -43,9 +48,21 @@ class SceneRenderer {
 
   SDL_Texture* SpriteTexture(const std::string& name, int widthPx, int heightPx);
   SDL_Texture* TextTexture(const std::string& text, int pixelSize, int& w, int& h);
+  // What one frame draws, gathered in a single walk over the objects.
+  struct SpriteItem {
+    Vec3 position;
+    std::uint64_t serial;
+    const SpriteRenderer* sprite;
+  };
+  struct Frame {
+    const Backdrop* backdrop = nullptr;
+    std::vector<SpriteItem> sprites;
+    std::vector<std::pair<int, const Component*>> controls;  // UI by layer
+  };
+  void Collect(const World& world);
   void DrawBackdrop(const World& world, int w, int h);
   void DrawSprites(const World& world, int w, int h);
-  void DrawUi(const World& world, int w, int h);
+  void DrawUi(int w, int h);
   void Forget();
 
   SDL_Renderer* renderer_;
@@ -67,6 +84,7 @@ class SceneRenderer {
   };
   std::map<std::pair<std::string, int>, TextEntry> texts_;
   int screenW_ = 0, screenH_ = 0;
+  Frame frame_;  // kept between frames so its vectors are not reallocated
 };
 
 }  // namespace sw::sdl
