@@ -16,6 +16,15 @@ std::function<void(const Args&...)> AdControl::Listen(void (AdControl::*handler)
   };
 }
 
+template <class Ad>
+void AdControl::ListenTo(Ad& ad) {
+  ad.OnAdLoaded += Listen(&AdControl::HandleOnAdLoaded);
+  ad.OnAdFailedToLoad += Listen(&AdControl::HandleOnAdFailedToLoad);
+  ad.OnAdOpening += Listen(&AdControl::HandleOnAdOpened);
+  ad.OnAdClosed += Listen(&AdControl::HandleOnAdClosed);
+  ad.OnAdLeavingApplication += Listen(&AdControl::HandleOnAdLeavingApplication);
+}
+
 AdControl::~AdControl() {
   // A static handle must not outlive the world it points into.
   if (control.Object() == Self()) control.Reset();
@@ -49,11 +58,7 @@ void AdControl::ShowBannerAD() {
   const ads::AdSize size = ads::AdSize::AnchoredAdaptiveBannerPortrait(GetWorld().ScreenSize().x);
   bannerView =
       std::make_unique<ads::BannerView>(GetWorld().Ads(), units.banner, size, ads::AdPosition::Top);
-  bannerView->OnAdLoaded += Listen(&AdControl::HandleOnAdLoaded);
-  bannerView->OnAdFailedToLoad += Listen(&AdControl::HandleOnAdFailedToLoad);
-  bannerView->OnAdOpening += Listen(&AdControl::HandleOnAdOpened);
-  bannerView->OnAdClosed += Listen(&AdControl::HandleOnAdClosed);
-  bannerView->OnAdLeavingApplication += Listen(&AdControl::HandleOnAdLeavingApplication);
+  ListenTo(*bannerView);
   bannerView->LoadAd(ads::AdRequest{});
 }
 
@@ -64,11 +69,7 @@ void AdControl::RemoveBannerAD() {
 void AdControl::loadZorbixAd() {
   // The previous interstitial goes with its handlers: nothing it still had coming reaches us.
   interstitial = std::make_unique<ads::InterstitialAd>(GetWorld().Ads(), units.interstitial);
-  interstitial->OnAdLoaded += Listen(&AdControl::HandleOnAdLoaded);
-  interstitial->OnAdFailedToLoad += Listen(&AdControl::HandleOnAdFailedToLoad);
-  interstitial->OnAdOpening += Listen(&AdControl::HandleOnAdOpened);
-  interstitial->OnAdClosed += Listen(&AdControl::HandleOnAdClosed);
-  interstitial->OnAdLeavingApplication += Listen(&AdControl::HandleOnAdLeavingApplication);
+  ListenTo(*interstitial);
   interstitial->LoadAd(ads::AdRequest{});
 }
 

@@ -56,6 +56,9 @@ class AdControl : public Component {
   // A handler that does nothing once this controller is gone: the rewarded video outlives it.
   template <class... Args>
   std::function<void(const Args&...)> Listen(void (AdControl::*handler)(const Args&...));
+  // The five handlers the banner and the interstitial share, in the order they are registered.
+  template <class Ad>
+  void ListenTo(Ad& ad);
 };
 
 }  // namespace sw

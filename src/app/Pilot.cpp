@@ -26,11 +26,6 @@ struct Threat {
   float radius;
 };
 
-Vec2 Heading(float degrees, float speed) {
-  const float r = degrees * kDegToRad;
-  return {std::cos(r) * speed, std::sin(r) * speed};
-}
-
 std::vector<Threat> Threats(const World& world) {
   std::vector<Threat> threats;
   for (std::string_view tag :
@@ -38,8 +33,9 @@ std::vector<Threat> Threats(const World& world) {
     for (const ObjectRef& o : world.FindAllWithTag(tag)) {
       const Transform& t = o->transform;
       Vec2 velocity;
-      if (const auto* b = o->Get<Movebullets>()) velocity = Heading(t.Rotation(), b->Speed);
-      if (const auto* r = o->Get<Rocket>()) velocity = Heading(t.Rotation(), r->Speed);
+      if (const auto* b = o->Get<Movebullets>())
+        velocity = RotateDegrees({b->Speed, 0}, t.Rotation());
+      if (const auto* r = o->Get<Rocket>()) velocity = RotateDegrees({r->Speed, 0}, t.Rotation());
       threats.push_back(
           {t.Position().xy(), velocity, tag == vocab::tag::Enemybullet1 ? 0.25f : 0.35f});
     }

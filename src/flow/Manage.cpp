@@ -21,7 +21,24 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(sum);
 }
 
-Ref<Manage> FindManage(World& world) { return world.FindComponent<Manage>(vocab::name::Manage); }
+std::int32_t* UnlockField(Manage& m, int ship) {
+  switch (ship) {
+    case 2:
+      return &m.UnlockPlayer2;
+    case 3:
+      return &m.UnlockPlayer3;
+    case 4:
+      return &m.UnlockPlayer4;
+    case 5:
+      return &m.UnlockPlayer5;
+    default:
+      return nullptr;
+  }
+}
+
+Ref<Manage> FindManage(World& world) {
+  return world.FindComponent<Manage>(vocab::name::Manage);
+}
 
 void Manage::Start() {
   World& world = GetWorld();

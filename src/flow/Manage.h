@@ -61,6 +61,10 @@ class Manage : public Component {
 // The `Manage` component of the object "Manage", as every component looks it up when it starts.
 Ref<Manage> FindManage(World& world);
 
+// The purchase flag (UnlockPlayer2 to UnlockPlayer5) of a ship, or null for ship 1 and any
+// other number.
+std::int32_t* UnlockField(Manage& manage, int ship);
+
 // Addition that stops at the ends of the int range instead of wrapping.
 std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b);
 

@@ -1,5 +1,6 @@
 #include "flow/Managelevel.h"
 
+#include "flow/Entry.h"
 #include "flow/Manage.h"
 #include "platform/Random.h"
 #include "platform/World.h"
@@ -19,8 +20,8 @@ constexpr std::int32_t kStreamLength = 8;
 
 const Template& At(const std::vector<Template>& list, std::int64_t index) {
   static const Template kEmpty;
-  if (index < 0 || index >= static_cast<std::int64_t>(list.size())) return kEmpty;
-  return list[static_cast<std::size_t>(index)];
+  const Template* entry = Entry(list, index);
+  return entry ? *entry : kEmpty;
 }
 
 void Managelevel::SpawnBonus() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/AdControl.h"
+#include "flow/Entry.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "platform/World.h"
@@ -12,13 +13,6 @@ namespace {
 
 constexpr float kHandOverY = -5.0f;
 constexpr float kDirectorY = 11.5f;
-
-// An array entry by a game-state index, or nothing when the index is outside the array.
-template <class T, std::size_t N>
-const T* Entry(const std::array<T, N>& array, std::int32_t index) {
-  return index >= 0 && static_cast<std::size_t>(index) < N ? &array[static_cast<std::size_t>(index)]
-                                                           : nullptr;
-}
 
 }  // namespace
 

@@ -107,22 +107,7 @@ void Buttons::Selectplayer() {
   manage->Gem -= Gem;
   manage->Savegem();
   if (menu) menu->ShowGem();
-  switch (Playernumber) {
-    case 2:
-      manage->UnlockPlayer2 = 1;
-      break;
-    case 3:
-      manage->UnlockPlayer3 = 1;
-      break;
-    case 4:
-      manage->UnlockPlayer4 = 1;
-      break;
-    case 5:
-      manage->UnlockPlayer5 = 1;
-      break;
-    default:
-      break;
-  }
+  if (std::int32_t* unlock = UnlockField(*manage, Playernumber)) *unlock = 1;
   manage->Player = Playernumber;
   if (menu) menu->ShowSelectplayer();
   manage->Saveplayers();
@@ -132,10 +117,8 @@ void Buttons::Selectplayer() {
 }
 
 void Buttons::CheckLocks() {
-  const bool unlocked = (Playernumber == 2 && manage->UnlockPlayer2 == 1) ||
-                        (Playernumber == 3 && manage->UnlockPlayer3 == 1) ||
-                        (Playernumber == 4 && manage->UnlockPlayer4 == 1) ||
-                        (Playernumber == 5 && manage->UnlockPlayer5 == 1);
+  const std::int32_t* unlock = UnlockField(*manage, Playernumber);
+  const bool unlocked = unlock && *unlock == 1;
   if (unlocked && Lock) {
     GetWorld().Remove(Lock);
     Lock.Reset();  // reads as absent from now on, not only after the frame

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "flow/Entry.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "platform/World.h"
@@ -18,7 +19,8 @@ void MoveControl(GameObject& from, GameObject& to) {
   const UiRect place = target->rect;
   if (auto* b = from.Get<Button>()) b->rect = place;
   if (auto* i = from.Get<Image>()) i->rect = place;
-  if (auto* t = from.Get<Text>()) t->rect = UiRect{place.anchor, place.offset, place.size, t->rect.layer};
+  if (auto* t = from.Get<Text>())
+    t->rect = UiRect{place.anchor, place.offset, place.size, t->rect.layer};
   from.transform.SetPosition(to.transform.Position());
 }
 
@@ -49,10 +51,9 @@ void Menu::ShowSelectplayer() {
   if (player >= 1 && player <= Manage::kShips)
     for (std::size_t k = 0; k < Selects.size() && k < Manage::kShips; ++k)
       if (Selects[k]) Selects[k]->SetActive(static_cast<int>(k) == player - 1);
-  const std::int32_t unlocked[] = {manage->UnlockPlayer2, manage->UnlockPlayer3, manage->UnlockPlayer4,
-                                   manage->UnlockPlayer5};
-  for (std::size_t ship = 2; ship <= 5; ++ship)
-    if (unlocked[ship - 2] == 1 && ship < Gems.size() && Gems[ship]) GetWorld().Remove(Gems[ship]);
+  for (int ship = 2; ship <= 5; ++ship)
+    if (*UnlockField(*manage, ship) == 1)
+      if (const ObjectRef* tag = Entry(Gems, ship); tag && *tag) GetWorld().Remove(*tag);
 }
 
 }  // namespace sw

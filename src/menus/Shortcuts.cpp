@@ -7,18 +7,21 @@ namespace sw {
 
 void Shortcuts::PressFirst(const std::vector<std::string>& names) {
   for (const std::string& name : names)
-    if (const Ref<Button> button = GetWorld().FindComponent<Button>(name); button && button->Started()) {
+    if (const Ref<Button> button = GetWorld().FindComponent<Button>(name);
+        button && button->Started()) {
       button->Click();
       return;
     }
 }
 
 void Shortcuts::Update() {
+  World& world = GetWorld();
+  const bool focusLost = world.CurrentInput().focusLost, escape = world.KeyPressed("Escape");
+  if (!focusLost && !escape) return;  // most frames: nothing to look up
   for (const std::string& name : unlessShown)
-    if (GetWorld().Find(name)) return;
-  const InputFrame& input = GetWorld().CurrentInput();
-  if (input.focusLost) PressFirst(onFocusLost);
-  if (GetWorld().KeyPressed("Escape")) PressFirst(onEscape);
+    if (world.Find(name)) return;
+  if (focusLost) PressFirst(onFocusLost);
+  if (escape) PressFirst(onEscape);
 }
 
 }  // namespace sw

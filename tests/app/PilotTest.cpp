@@ -1,7 +1,6 @@
-#include "app/Pilot.h"
-
 #include <gtest/gtest.h>
 
+#include "app/Pilot.h"
 #include "content/Shots.h"
 #include "player/ShipFixture.h"
 
@@ -16,10 +15,7 @@ struct Silence final : Backend {
 };
 
 ObjectRef AddEnemyAt(World& w, Vec2 at) {
-  ObjectRef e = w.Create("Target");
-  e->SetTag(vocab::tag::Enemy);
-  e->transform.SetPosition({at.x, at.y, 0});
-  return e;
+  return AddTagged(w, "Target", vocab::tag::Enemy, {at.x, at.y, 0}, {});
 }
 
 TEST(Pilot, FliesThroughTheTouchAreaLikeAFinger) {
@@ -53,8 +49,13 @@ TEST(Pilot, StepsAsideFromAShotAndALaser) {
   };
   const Case cases[] = {
       {"a bullet falling on the ship",
-       [](World& w) { w.Spawn(content::EnemyLightBullet(), {0, -4, 0}); }},
-      {"a laser over the ship", [](World& w) { w.Spawn(content::EnemyLaser(), {0, 6, 0}); }},
+       [](World& w) {
+         w.Spawn(content::EnemyLightBullet(), {0, -4, 0});
+       }},
+      {"a laser over the ship",
+       [](World& w) {
+         w.Spawn(content::EnemyLaser(), {0, 6, 0});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

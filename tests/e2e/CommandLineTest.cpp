@@ -38,6 +38,13 @@ TEST(CommandLine, WrongArgumentsGetOneLineNamingThemAndExitTwo) {
       {{"--headless", "--level", "one"}, "--level"},
       {{"--headless", "--seed", "x"}, "--seed"},
       {{"--headless", "--ads", "sometimes"}, "--ads"},
+      // Well formed, but no such level or ship.
+      {{"--headless", "--level", "0"}, "--level"},
+      {{"--headless", "--level", "31"}, "--level"},
+      {{"--headless", "--level", "-2"}, "--level"},
+      {{"--headless", "--level", "1", "--ship", "9"}, "--ship"},
+      {{"--headless", "--level", "1", "--ship", "0"}, "--ship"},
+      {{"--headless", "--level", "1", "--seconds", "-5"}, "--seconds"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
@@ -121,28 +128,6 @@ TEST(CommandLine, AScriptThatCannotBeReadIsAWrongArgument) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(Lines(r.err), 1) << r.err;
     EXPECT_NE(r.err.find("--script"), std::string::npos) << r.err;
-  }
-}
-
-TEST(CommandLine, LevelsAndShipsThatDoNotExistAreRefused) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string named;
-  };
-  const Case cases[] = {
-      {{"--headless", "--level", "0"}, "--level"},
-      {{"--headless", "--level", "31"}, "--level"},
-      {{"--headless", "--level", "-2"}, "--level"},
-      {{"--headless", "--level", "1", "--ship", "9"}, "--ship"},
-      {{"--headless", "--level", "1", "--ship", "0"}, "--ship"},
-      {{"--headless", "--level", "1", "--seconds", "-5"}, "--seconds"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.args[2]);
-    const Result r = RunGame(c.args);
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(Lines(r.err), 1) << r.err;
-    EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
   }
 }
 

@@ -160,12 +160,8 @@ TEST(Enemy2, HitFlashIsUndoneAfterAFewFrames) {
 TEST(Enemy2, TwoLethalContactsInOneStepScoreTwice) {
   Enemy2Level h;
   ObjectRef e = h.Build([&](World& w) {
-    for (const float dy : {0.1f, -0.1f}) {
-      ObjectRef bullet = w.Create("Player bullet");
-      bullet->SetTag(vocab::tag::Playerbullet1);
-      bullet->transform.SetPosition({0, dy, 0});
-      bullet->Add<BoxCollider>(Vec2{0.2f, 0.2f});
-    }
+    for (const float dy : {0.1f, -0.1f})
+      AddTagged(w, "Player bullet", vocab::tag::Playerbullet1, {0, dy, 0}, {0.2f, 0.2f});
     return h.Make(w, {0, 0, 0}, {.life = 1, .score = 10});
   });
   h.Step();

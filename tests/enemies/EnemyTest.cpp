@@ -1,7 +1,6 @@
-#include "enemies/Enemy.h"
-
 #include <gtest/gtest.h>
 
+#include "enemies/Enemy.h"
 #include "flow/Enemybox.h"
 #include "flow/Managelevel.h"
 #include "support/Level.h"
@@ -65,12 +64,8 @@ class EnemyWorld {
   // Hits the enemy with things tagged `tag`, all touching it in the same physics step.
   void Hit(std::string_view tag, int count = 1) {
     h.Build([&](World& w) {
-      for (int i = 0; i < count; ++i) {
-        ObjectRef o = w.Create("hitter");
-        o->SetTag(tag);
-        o->transform.SetPosition(enemy->transform.Position());
-        o->Add<BoxCollider>(Vec2{0.2f, 0.2f});
-      }
+      for (int i = 0; i < count; ++i)
+        AddTagged(w, "hitter", tag, enemy->transform.Position(), {0.2f, 0.2f});
       return ObjectRef();
     });
     h.Step();
@@ -106,7 +101,8 @@ TEST(Enemy, FiringPatternsFollowTheSetTemplates) {
     int turns = -1;
     for (const auto& [name, muzzle] : c.shots) {
       const std::vector<ObjectRef> shots = t.h.Named(name);
-      for (const ObjectRef& s : shots) EXPECT_NEAR(s->transform.Position().x, t.MuzzleX(muzzle), 1e-4);
+      for (const ObjectRef& s : shots)
+        EXPECT_NEAR(s->transform.Position().x, t.MuzzleX(muzzle), 1e-4);
       int perTurn = 0;
       for (const auto& other : c.shots) perTurn += std::string_view(other.first) == name;
       const int t = static_cast<int>(shots.size()) / perTurn;
@@ -114,7 +110,8 @@ TEST(Enemy, FiringPatternsFollowTheSetTemplates) {
       EXPECT_EQ(t, turns) << "every template of the pattern fires at each successful turn";
     }
     if (c.shots.empty()) {
-      for (const char* name : {"Bullet", "Bullet2", "Bullet3", "Laser"}) EXPECT_EQ(t.h.CountNamed(name), 0);
+      for (const char* name : {"Bullet", "Bullet2", "Bullet3", "Laser"})
+        EXPECT_EQ(t.h.CountNamed(name), 0);
     } else {
       EXPECT_GT(turns, 5) << "about half of thirty turns fire";
       EXPECT_LT(turns, 25);
@@ -184,7 +181,7 @@ TEST(Enemy, DamageByTagUntilLife) {
     int life;
     bool dies;
   };
-  const Case cases[] = {{"Player", 1, 4, true},        {"Playerrocket", 1, 3, true},
+  const Case cases[] = {{"Player", 1, 4, true},         {"Playerrocket", 1, 3, true},
                         {"Playerbullet1", 2, 3, false}, {"Playerbullet1", 3, 3, true},
                         {"Enemybullet1", 5, 1, false},  {"player", 3, 1, false}};
   for (const Case& c : cases) {

@@ -333,9 +333,7 @@ TEST(Movedown, ACollectibleBurstsOnThePlayerShipOnly) {
     Harness h;
     int bursts = 0;
     ObjectRef item = h.Build([&](World& w) {
-      ObjectRef ship = w.Create("Ship");
-      ship->SetTag(c.shipTag);
-      ship->Add<BoxCollider>(Vec2{1, 1});
+      AddTagged(w, "Ship", c.shipTag, {});
       ObjectRef e = w.Create("Bonus");
       e->transform.SetPosition({0, 3, 0});
       e->Add<BoxCollider>(Vec2{1, 1});

@@ -9,10 +9,7 @@ using Journal = std::vector<std::string>;
 
 // Adds an object with a box collider and a probe, as a scene would.
 ObjectRef AddProbe(World& world, Journal& journal, const std::string& name, Vec3 at = {}) {
-  ObjectRef o = world.Create(name);
-  o->SetTag(name);
-  o->transform.SetPosition(at);
-  o->Add<BoxCollider>(Vec2{1, 1});
+  ObjectRef o = AddTagged(world, name, name, at);
   o->Add<Probe>(journal, name);
   return o;
 }

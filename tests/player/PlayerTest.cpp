@@ -1,7 +1,6 @@
-#include "player/Player.h"
-
 #include <gtest/gtest.h>
 
+#include "player/Player.h"
 #include "player/ShipFixture.h"
 
 namespace sw::test {
@@ -30,7 +29,10 @@ TEST(PlayerFiring, FiresByGunLevelAndBonusMode) {
   const Case cases[] = {
       {"gun 1", 1, nullptr, {{"B0", 4, 4, 0, 0}}},
       {"gun 2", 2, nullptr, {{"B0", 8, 8, -0.4f, 0.4f}}},
-      {"gun 3", 3, nullptr, {{"B1", 4, 4, -0.4f, -0.4f}, {"B0", 4, 4, 0, 0}, {"B2", 4, 4, 0.4f, 0.4f}}},
+      {"gun 3",
+       3,
+       nullptr,
+       {{"B1", 4, 4, -0.4f, -0.4f}, {"B0", 4, 4, 0, 0}, {"B2", 4, 4, 0.4f, 0.4f}}},
       {"rapid fire every 0.1 s", 1, "Gun", {{"B0", 10, 10, -0.5f, 0.5f}}},
       {"star every Shottime + 0.15", 1, "Star", {{"Star", 2, 3, 0, 0}, {"B0", 0, 0, 0, 0}}},
       {"rockets every Shottime + 0.3", 1, "Rocket", {{"Rocket shot", 1, 2, -0.5f, 0.5f}}},
@@ -112,8 +114,8 @@ TEST(PlayerDamage, EachTagCostsItsOwnAmount) {
     const char* tag;
     float lost;
   };
-  const Case cases[] = {{"Enemy", 15},        {"Enemybullet1", 10}, {"Enemybullet2", 20},
-                        {"Enemyrocket", 20},  {"enemy", 0},         {"Playerbullet1", 0}};
+  const Case cases[] = {{"Enemy", 15},       {"Enemybullet1", 10}, {"Enemybullet2", 20},
+                        {"Enemyrocket", 20}, {"enemy", 0},         {"Playerbullet1", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
     ShipHarness h;
@@ -129,11 +131,7 @@ TEST(PlayerDamage, EachTagCostsItsOwnAmount) {
 TEST(PlayerDamage, LaserDrainsFivePerSecondWhileTouching) {
   ShipHarness h;
   ObjectRef laser = h.Build([&](World& w) {
-    ObjectRef o = w.Create("laser");
-    o->SetTag(vocab::tag::Enemylaser);
-    o->transform.SetPosition(h.ship->transform.Position());
-    o->Add<BoxCollider>(Vec2{0.3f, 20});
-    return o;
+    return AddTagged(w, "laser", vocab::tag::Enemylaser, h.ship->transform.Position(), {0.3f, 20});
   });
   h.Step();     // the laser starts; the first contact only begins
   h.Step(120);  // two seconds of stay
@@ -148,12 +146,8 @@ TEST(PlayerDamage, TwoLethalHitsInOneStepExplodeOnceAndLoseOnce) {
   ShipHarness h;
   h.manage->Life = 15;
   h.Build([&](World& w) {
-    for (int i = 0; i < 2; ++i) {
-      ObjectRef o = w.Create("heavy");
-      o->SetTag(vocab::tag::Enemybullet2);
-      o->transform.SetPosition(h.ship->transform.Position());
-      o->Add<BoxCollider>(Vec2{0.3f, 0.3f});
-    }
+    for (int i = 0; i < 2; ++i)
+      AddTagged(w, "heavy", vocab::tag::Enemybullet2, h.ship->transform.Position(), {0.3f, 0.3f});
     return ObjectRef();
   });
   h.Step();

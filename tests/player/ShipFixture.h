@@ -56,11 +56,7 @@ class ShipHarness : public LevelHarness {
   // Something tagged `tag` touches the ship in the next physics step, and is gone after it.
   void Touch(std::string_view tag) {
     ObjectRef thing = Build([&](World& w) {
-      ObjectRef o = w.Create("touching");
-      o->SetTag(tag);
-      o->transform.SetPosition(ship->transform.Position());
-      o->Add<BoxCollider>(Vec2{0.5f, 0.5f});
-      return o;
+      return AddTagged(w, "touching", tag, ship->transform.Position(), {0.5f, 0.5f});
     });
     Step();
     world.Remove(thing);

@@ -47,11 +47,7 @@ ObjectRef MakeBullet(World& w, Effects& fx, const BulletDef& d, Vec3 at) {
 }
 
 ObjectRef MakeTarget(World& w, std::string_view tag, Vec3 at) {
-  ObjectRef o = w.Create("Target");
-  o->SetTag(tag);
-  o->transform.SetPosition(at);
-  o->Add<BoxCollider>(Vec2{1, 1});
-  return o;
+  return AddTagged(w, "Target", tag, at);
 }
 
 TEST(Movebullets, FliesAtSpeedAndIsRemovedWithItsEffectPastEachEdge) {

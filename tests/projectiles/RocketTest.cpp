@@ -54,19 +54,12 @@ ObjectRef SpawnRocket(World& w, Flashes& fx, const RocketDef& d, Vec3 at = {}) {
 }
 
 ObjectRef MakeShip(World& w, Vec3 at, bool withCollider = false) {
-  ObjectRef o = w.Create(std::string(vocab::name::Player));
-  o->SetTag(vocab::tag::Player);
-  o->transform.SetPosition(at);
-  if (withCollider) o->Add<BoxCollider>(Vec2{1, 1});
-  return o;
+  return AddTagged(w, std::string(vocab::name::Player), vocab::tag::Player, at,
+                   withCollider ? Vec2{1, 1} : Vec2{});
 }
 
 ObjectRef MakeEnemy(World& w, Vec3 at, bool withCollider = false) {
-  ObjectRef o = w.Create("Enemy ship");
-  o->SetTag(vocab::tag::Enemy);
-  o->transform.SetPosition(at);
-  if (withCollider) o->Add<BoxCollider>(Vec2{1, 1});
-  return o;
+  return AddTagged(w, "Enemy ship", vocab::tag::Enemy, at, withCollider ? Vec2{1, 1} : Vec2{});
 }
 
 // How far the rocket moves in the next frame.

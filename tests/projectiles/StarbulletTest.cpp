@@ -43,11 +43,7 @@ ObjectRef MakeStar(World& w, Burst& burst, bool withCollider) {
 }
 
 ObjectRef MakeTarget(World& w, std::string_view tag, Vec3 at) {
-  ObjectRef o = w.Create("Target");
-  o->SetTag(tag);
-  o->transform.SetPosition(at);
-  o->Add<BoxCollider>(Vec2{1, 1});
-  return o;
+  return AddTagged(w, "Target", tag, at);
 }
 
 void ExpectFiveBulletsAt(const Burst& burst, Vec3 at) {

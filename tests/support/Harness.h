@@ -55,6 +55,17 @@ class Harness {
   InputFrame input;
 };
 
+// An object tagged `tag` at `at`, with a box collider of `size` (none when the size is zero):
+// the other side of a contact.
+inline ObjectRef AddTagged(World& w, const std::string& name, std::string_view tag, Vec3 at,
+                           Vec2 size = {1, 1}) {
+  ObjectRef o = w.Create(name);
+  o->SetTag(tag);
+  o->transform.SetPosition(at);
+  if (size.x > 0 && size.y > 0) o->Add<BoxCollider>(size);
+  return o;
+}
+
 // Records every engine callback into a shared journal as "<label>:<event>".
 class Probe : public Component {
  public:

@@ -16,7 +16,8 @@ namespace {
 // Everything a renderer of the game needs besides the window: image and text libraries, the
 // sprite folder and a font. Returns an error line, or empty.
 std::string OpenLibraries(std::filesystem::path& assets, std::filesystem::path& font) {
-  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) return std::string("SDL_image: ") + IMG_GetError();
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+    return std::string("SDL_image: ") + IMG_GetError();
   if (TTF_WasInit() == 0 && TTF_Init() != 0) return std::string("SDL_ttf: ") + TTF_GetError();
   const auto dir = FindAssetDir();
   if (!dir) return "cannot find the assets folder (set STARWAKE_ASSETS to it)";
@@ -36,7 +37,8 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
 #if defined(__linux__)
   // A desktop announces itself; probing for one that is not there only prints library noise.
   if (!SDL_getenv("SDL_VIDEODRIVER")) {
-    const bool x11 = SDL_getenv("DISPLAY") != nullptr, wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+    const bool x11 = SDL_getenv("DISPLAY") != nullptr,
+               wayland = SDL_getenv("WAYLAND_DISPLAY") != nullptr;
     if (!x11 && !wayland) {
       error = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless";
       return;
@@ -77,7 +79,8 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
   SDL_SetWindowMinimumSize(window_, 180, 320);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) {
-    log_.Write(std::string("render: no GPU renderer (") + SDL_GetError() + "); using the software one");
+    log_.Write(std::string("render: no GPU renderer (") + SDL_GetError() +
+               "); using the software one");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!renderer_) {
@@ -114,6 +117,11 @@ Vec2 SdlBackend::ToPixels(float windowX, float windowY) const {
           windowY * static_cast<float>(pixelH_) / static_cast<float>(std::max(wh, 1))};
 }
 
+// Finger positions come as fractions of the window.
+Vec2 SdlBackend::FingerToPixels(const SDL_TouchFingerEvent& f) const {
+  return {f.x * static_cast<float>(pixelW_), f.y * static_cast<float>(pixelH_)};
+}
+
 void SdlBackend::Gather(InputFrame& frame) {
   frame.Clear();
   SDL_Event e;
@@ -124,14 +132,27 @@ void SdlBackend::Gather(InputFrame& frame) {
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: frame.quit = true; break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: frame.focusLost = true; break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: frame.focusGained = true; break;
-          case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+          case SDL_WINDOWEVENT_CLOSE:
+            frame.quit = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            frame.focusLost = true;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            frame.focusGained = true;
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            break;
           case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SHOWN: minimised_ = false; break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: Resize(); break;
-          default: break;
+          case SDL_WINDOWEVENT_SHOWN:
+            minimised_ = false;
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Resize();
+            break;
+          default:
+            break;
         }
         break;
       case SDL_APP_WILLENTERBACKGROUND:
@@ -148,32 +169,40 @@ void SdlBackend::Gather(InputFrame& frame) {
       // A touch screen also sends mouse events made from its touches: those are skipped, the
       // finger events are the finger.
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_) break;
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_)
+          break;
         mouseDown_ = true;
-        frame.pointer.push_back({PointerEvent::Kind::Down, ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+        frame.pointer.push_back(
+            {PointerEvent::Kind::Down,
+             ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-        frame.pointer.push_back({PointerEvent::Kind::Move, ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+        frame.pointer.push_back(
+            {PointerEvent::Kind::Move,
+             ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
         break;
       case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+            !mouseDown_)
+          break;
         mouseDown_ = false;
-        frame.pointer.push_back({PointerEvent::Kind::Up, ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+        frame.pointer.push_back({PointerEvent::Kind::Up, ToPixels(static_cast<float>(e.button.x),
+                                                                  static_cast<float>(e.button.y))});
         break;
       case SDL_FINGERDOWN:
         if (finger_ || mouseDown_) break;  // one finger steers
         finger_ = e.tfinger.fingerId;
-        frame.pointer.push_back({PointerEvent::Kind::Down, {e.tfinger.x * static_cast<float>(pixelW_), e.tfinger.y * static_cast<float>(pixelH_)}});
+        frame.pointer.push_back({PointerEvent::Kind::Down, FingerToPixels(e.tfinger)});
         break;
       case SDL_FINGERMOTION:
         if (finger_ != e.tfinger.fingerId) break;
-        frame.pointer.push_back({PointerEvent::Kind::Move, {e.tfinger.x * static_cast<float>(pixelW_), e.tfinger.y * static_cast<float>(pixelH_)}});
+        frame.pointer.push_back({PointerEvent::Kind::Move, FingerToPixels(e.tfinger)});
         break;
       case SDL_FINGERUP:
         if (finger_ != e.tfinger.fingerId) break;
         finger_.reset();
-        frame.pointer.push_back({PointerEvent::Kind::Up, {e.tfinger.x * static_cast<float>(pixelW_), e.tfinger.y * static_cast<float>(pixelH_)}});
+        frame.pointer.push_back({PointerEvent::Kind::Up, FingerToPixels(e.tfinger)});
         break;
       default:
         break;
@@ -192,7 +221,8 @@ void SdlBackend::Present(World& world) {
 }
 
 double SdlBackend::Now() const {
-  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 void SdlBackend::WaitUntil(double seconds) {
@@ -205,9 +235,11 @@ void SdlBackend::WaitUntil(double seconds) {
 }
 
 bool SdlBackend::SaveScreenshot(const std::filesystem::path& file) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pixelW_, pixelH_, 32, SDL_PIXELFORMAT_ABGR8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, pixelW_, pixelH_, 32, SDL_PIXELFORMAT_ABGR8888);
   if (!surface) return false;
-  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels, surface->pitch) == 0 &&
+  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels,
+                                 surface->pitch) == 0 &&
             IMG_SavePNG(surface, file.c_str()) == 0;
   if (!ok) log_.Write("screenshot: cannot save '" + file.string() + "': " + SDL_GetError());
   SDL_FreeSurface(surface);
@@ -226,8 +258,8 @@ bool CaptureFrame(World& world, const std::filesystem::path& file, Log& log) {
     log.Write("screenshot: " + error);
   } else {
     const Vec2 size = world.ScreenSize();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(size.x), static_cast<int>(size.y), 32,
-                                                          SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
+        0, static_cast<int>(size.x), static_cast<int>(size.y), 32, SDL_PIXELFORMAT_ABGR8888);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (renderer) {
       {

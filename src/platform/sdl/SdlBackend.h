@@ -42,6 +42,7 @@ class SdlBackend final : public Backend {
  private:
   void Resize();
   Vec2 ToPixels(float windowX, float windowY) const;
+  Vec2 FingerToPixels(const SDL_TouchFingerEvent& finger) const;
 
   World& world_;
   Log& log_;
@@ -49,7 +50,7 @@ class SdlBackend final : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<SdlAudio> audio_;
-  bool drawn_ = false;       // the last Present drew (and so waited for vsync)
+  bool drawn_ = false;  // the last Present drew (and so waited for vsync)
   bool minimised_ = false;
   std::optional<SDL_FingerID> finger_;  // the finger that is the pointer
   bool mouseDown_ = false;
