@@ -9,6 +9,7 @@
 #include "flow/Vocabulary.h"
 #include "platform/World.h"
 #include "player/Player.h"
+#include "projectiles/Guidedbullet.h"
 #include "projectiles/Movebullets.h"
 #include "projectiles/Rocket.h"
 
@@ -36,6 +37,8 @@ std::vector<Threat> Threats(const World& world) {
       if (const auto* b = o->Get<Movebullets>())
         velocity = RotateDegrees({b->Speed, 0}, t.Rotation());
       if (const auto* r = o->Get<Rocket>()) velocity = RotateDegrees({r->Speed, 0}, t.Rotation());
+      if (const auto* g = o->Get<Guidedbullet>())
+        velocity = RotateDegrees({g->Speed, 0}, t.Rotation());
       threats.push_back(
           {t.Position().xy(), velocity, tag == vocab::tag::Enemybullet1 ? 0.25f : 0.35f});
     }
@@ -84,7 +87,7 @@ float Pilot::ChooseX(Vec2 ship) const {
     const float travel = std::abs(x - ship.x) / 7.0f;
     for (const Threat& t : threats) {
       if (t.velocity.y >= -0.1f) continue;
-      const float arrival = (t.position.y - kShipY) / -t.velocity.y;
+      const float arrival = (t.position.y - ship.y) / -t.velocity.y;
       if (arrival < -0.15f || arrival > kHorizon) continue;
       const float bx = t.position.x + t.velocity.x * arrival;
       const float miss = std::abs(bx - x) - t.radius;

@@ -5,6 +5,7 @@
 #include "content/Effects.h"
 #include "enemies/Movedown.h"
 #include "enemies/Rotation.h"
+#include "projectiles/Destroygameabjects.h"
 #include "flow/Vocabulary.h"
 #include "platform/Physics.h"
 #include "platform/Sprite.h"
@@ -12,6 +13,11 @@
 
 namespace sw::content {
 namespace {
+
+constexpr float kFallSpeed = 2;
+// Items enter at y 11.5 and fall at a steady speed: a missed one is gone once it is 0.5 below
+// the bottom edge, where objects leave the field.
+constexpr float kFallSeconds = (11.5f + 11.5f + 0.5f) / kFallSpeed;
 
 struct BonusDef {
   const char* name;
@@ -26,9 +32,10 @@ Template MakeBonus(BonusDef def) {
     o->Add<SpriteRenderer>(def.sprite, Vec2{1, 1}).animation.pulse = 0.08f;
     o->Add<CircleCollider>(0.5f);
     Movedown& m = o->Add<Movedown>();
-    m.Speed = 2;
+    m.Speed = kFallSpeed;
     m.Score = true;
     m.Particle = BonusSparkle();
+    o->Add<Destroygameabjects>().Destroythis = kFallSeconds;
     return o;
   });
 }

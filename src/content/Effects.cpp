@@ -70,4 +70,8 @@ Template RocketFlash() {
   return MakeEffect({.name = "Rocket flash", .sprite = "flash", .size = 0.6f, .life = 0.12f});
 }
 
+Template RocketBurst() {
+  return MakeEffect({.name = "Rocket burst", .sprite = "explosion", .size = 1.0f, .life = 0.3f});
+}
+
 }  // namespace sw::content

@@ -7,6 +7,7 @@
 #include "content/Shots.h"
 #include "enemies/Enemy.h"
 #include "enemies/Enemy2.h"
+#include "enemies/MoveEnemy1.h"
 #include "enemies/MoveEnemy2.h"
 #include "enemies/Moveenemy3.h"
 #include "enemies/Moveleftandright.h"
@@ -68,9 +69,9 @@ EnemyDef Def(EnemyKind kind) {
               .score = 30,
               .shottime = 3.5f,
               .randomfire = false,
-              .bullet = EnemyLightBullet,
-              .bullet2 = EnemyHeavyBullet,
-              .bullet3 = EnemyLightBullet,
+              .bullet = EnemyHeavyBullet,
+              .bullet2 = EnemyRocket,
+              .bullet3 = EnemyHeavyBullet,
               .muzzles = {{-0.5f, -0.4f}, {0, -0.65f}, {0.5f, -0.4f}}};
     case EnemyKind::Doubler:
       return {.name = "Doubler",
@@ -81,7 +82,7 @@ EnemyDef Def(EnemyKind kind) {
               .score = 15,
               .shottime = 3,
               .randomfire = true,
-              .bullet2 = EnemyHeavyBullet,
+              .bullet2 = EnemyDart,
               .muzzles = {{0, -0.55f}}};
     case EnemyKind::Burster:
       return {.name = "Burster",
@@ -170,6 +171,19 @@ Template SideStreamEnemy() {
     m.Timetomove = 0;
     m.Resettimer = 1.5f;
     m.Timetomoveout = 7;
+    return o;
+  });
+}
+
+Template PathEnemy() {
+  return Template([](World& w) {
+    ObjectRef o = BodyOf(w, "Pathfinder", "enemy-pathfinder", 1.2f, 0.5f);
+    MoveEnemy1& e = o->Add<MoveEnemy1>();
+    e.Bullet = EnemyDart();
+    e.target = MuzzleOf(w, o, {0, -0.55f});
+    e.Life = 2;
+    e.Score = 20;
+    e.Fire = Explosion();
     return o;
   });
 }

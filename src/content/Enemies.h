@@ -10,8 +10,8 @@ namespace sw::content {
 enum class EnemyKind {
   Scout,    // single shot
   Twin,     // two shots side by side
-  Gunship,  // triple shot, heavy centre
-  Doubler,  // a shot and a second one 0.2 s later
+  Gunship,  // heavy shots either side of a rocket
+  Doubler,  // an aimed dart and a second one 0.2 s later
   Burster,  // a scattered burst
   Lancer,   // a laser beam
 };
@@ -24,5 +24,8 @@ ObjectRef BuildFormationEnemy(World& world, EnemyKind kind, ObjectRef formation,
 Template SideStreamEnemy();
 Template TopStreamEnemy();
 Template DiverEnemy();  // falls and swerves towards the centre
+// Rides the path schedule of the side it enters on, firing aimed darts; never sent from the top
+// (on the centre line it would keep its point for good).
+Template PathEnemy();
 
 }  // namespace sw::content

@@ -12,7 +12,8 @@
 namespace sw::content {
 namespace {
 
-enum class Stream { None, Sides, Top, Divers };
+// Path enemies only ever enter from a side: on the centre line they would keep their point.
+enum class Stream { None, Sides, Top, Divers, Path };
 
 struct Wave {
   Shape formation;
@@ -36,6 +37,8 @@ Template StreamEnemy(Stream s) {
       return TopStreamEnemy();
     case Stream::Divers:
       return DiverEnemy();
+    case Stream::Path:
+      return PathEnemy();
     case Stream::None:
       break;
   }
@@ -48,10 +51,11 @@ using St = Stream;
 const LevelDef kLevels[] = {
     // Level 1: a short first taste.
     {.waves = {{S::Line}, {S::Vee}, {S::TwoRows}}, .chance = 35},
-    // Level 2: streams from the sides, then from the top; a bonus every 25 s.
+    // Level 2: streams from the sides, path enemies sweeping in from both, then from the top; a
+    // bonus every 25 s.
     {.waves = {{S::Line},
                {S::Vee, St::Sides, St::Sides},
-               {S::Wedge},
+               {S::Wedge, St::Path, St::Path},
                {S::TwoRows, St::None, St::None, St::Top},
                {S::Bursters}},
      .chance = 30,
@@ -61,8 +65,8 @@ const LevelDef kLevels[] = {
     {.waves = {{S::Vee},
                {S::Lancers, St::Sides, St::None},
                {S::Bursters, St::None, St::Sides},
-               {S::Wedge, St::None, St::None, St::Divers},
-               {S::TwoRows, St::Sides, St::Sides, St::Top},
+               {S::Wedge, St::Path, St::None, St::Divers},
+               {S::TwoRows, St::Sides, St::Path, St::Top},
                {S::Fortress}},
      .chance = 30,
      .autoBonus = true,
@@ -73,16 +77,17 @@ const LevelDef kLevels[] = {
 // rarer. Picked by formula rather than by hand so that each level differs from its neighbours.
 LevelDef Generated(int level) {
   constexpr Shape kShapes[] = {S::Line, S::Vee, S::TwoRows, S::Wedge, S::Bursters, S::Lancers, S::Fortress};
-  constexpr Stream kStreams[] = {St::Sides, St::Top, St::Divers};
+  constexpr Stream kSideStreams[] = {St::Sides, St::Path, St::Divers, St::Top};
+  constexpr Stream kTopStreams[] = {St::Sides, St::Top, St::Divers};
   LevelDef def;
   const int waves = std::min(4 + level / 4, 10);
   for (int wave = 0; wave < waves; ++wave) {
     Wave w{kShapes[(level * 3 + wave * 2) % std::size(kShapes)]};
     const int pattern = (level + wave) % 4;
     // From level 10 on two streams run with most waves; later the top stream joins them.
-    if (pattern != 0 || level >= 10) w.fromLeft = kStreams[(level + wave) % 3];
-    if (pattern >= 2 || level >= 10) w.fromRight = kStreams[(level + wave + 1) % 3];
-    if ((pattern == 3 && level >= 6) || level >= 20) w.fromTop = kStreams[(level + 2 * wave) % 3];
+    if (pattern != 0 || level >= 10) w.fromLeft = kSideStreams[(level + wave) % 4];
+    if (pattern >= 2 || level >= 10) w.fromRight = kSideStreams[(level + wave + 1) % 4];
+    if ((pattern == 3 && level >= 6) || level >= 20) w.fromTop = kTopStreams[(level + 2 * wave) % 3];
     def.waves.push_back(w);
   }
   // The last wave of every fifth level is the heaviest formation.

@@ -8,6 +8,7 @@
 #include "content/Ships.h"
 #include "content/Widgets.h"
 #include "enemies/Audiopitch.h"
+#include "enemies/Rotation.h"
 #include "flow/Barlife.h"
 #include "flow/Startgame.h"
 #include "flow/Vocabulary.h"
@@ -33,6 +34,15 @@ constexpr Vec2 kWaypoints[24] = {
     {-4, 7},    {-2, 7.5f}, {0, 7},    {2, 7.5f},  {4, 7},    {-4, 5},   {-2, 5.5f}, {0, 5},
     {2, 5.5f},  {4, 5},     {-4, 3},   {-2, 3.5f}, {0, 3},    {2, 3.5f}, {4, 3},     {-4, 1},
     {-2, 1.5f}, {0, 1},     {2, 1.5f}, {4, 1},     {-7, -14}, {-3, -14}, {3, -14},   {7, -14}};
+
+// The path enemies' points turn where they stand, so a rider swings round them while the
+// wanderers still see them at their places. From the left edge the three legs loop up through
+// the middle to the top left, curl, and glide down to the right; the right-hand points mirror it.
+struct Spin {
+  int point;            // n of "Targetposition<n>"
+  float degreesPerSecond;  // counter-clockwise
+};
+constexpr Spin kPathSpins[] = {{11, 44}, {2, 36}, {10, 16}, {15, -44}, {4, -36}, {6, -16}};
 
 void AddAudio(World& w, std::string_view name, const char* clip, bool loop, float volume) {
   w.Create(std::string(name))->Add<AudioSource>(clip, loop, volume);
@@ -120,6 +130,10 @@ void BuildPlayScene(World& w) {
     ObjectRef p = w.Create(std::string(vocab::name::Targetposition[i]));
     p->transform.SetPosition({kWaypoints[i].x, kWaypoints[i].y, 0});
   }
+  for (const Spin& spin : kPathSpins)
+    w.Find(vocab::name::Targetposition[static_cast<std::size_t>(spin.point - 1)])
+        ->Add<Rotation>()
+        .Speed = spin.degreesPerSecond;
   AddHud(w);
   AddPauseButton(w);
   AddTouchArea(w);

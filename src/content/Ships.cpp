@@ -22,6 +22,7 @@ struct ShipDef {
   float damage2;  // heavy hit
   float shottime;
   std::array<Vec2, 3> muzzles;  // left, centre, right
+  bool darts = false;           // gun level 3 fires darts from the sides
 };
 
 // Each bought ship is a little better in one way: faster steering, tougher hull or quicker guns.
@@ -40,7 +41,7 @@ constexpr ShipDef kShips[] = {
      .muzzles = {Vec2{-0.35f, 0.3f}, Vec2{0, 0.8f}, Vec2{0.35f, 0.3f}}},
     {.sprite = "ship5", .banking = "ship5-bank", .size = {1.7f, 1.7f}, .collider = {0.95f, 0.85f},
      .speed = 8, .damage1 = 6, .damage2 = 12, .shottime = 0.15f,
-     .muzzles = {Vec2{-0.65f, 0.2f}, Vec2{0, 0.7f}, Vec2{0.65f, 0.2f}}},
+     .muzzles = {Vec2{-0.65f, 0.2f}, Vec2{0, 0.7f}, Vec2{0.65f, 0.2f}}, .darts = true},
 };
 
 Template MakeShip(const ShipDef& def) {
@@ -55,7 +56,11 @@ Template MakeShip(const ShipDef& def) {
     flame->Add<SpriteRenderer>("flame", Vec2{0.45f, 0.6f}).animation.flicker = 0.15f;
 
     Player& p = o->Add<Player>();
-    p.Bullet = {PlayerBullet(), PlayerBulletLeft(), PlayerBulletRight()};
+    if (def.darts) {
+      p.Bullet = {PlayerBullet(), PlayerDart(96), PlayerDart(84)};
+    } else {
+      p.Bullet = {PlayerBullet(), PlayerBulletLeft(), PlayerBulletRight()};
+    }
     p.Starbullet = StarShell();
     p.Myrocket = PlayerRocket();
     p.Speed = def.speed;

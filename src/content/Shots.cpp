@@ -9,6 +9,8 @@
 #include "platform/Sprite.h"
 #include "platform/World.h"
 #include "projectiles/Destroygameabjects.h"
+#include "projectiles/Guidedbullet.h"
+#include "projectiles/Heading.h"
 #include "projectiles/Movebullets.h"
 #include "projectiles/Rocket.h"
 #include "projectiles/Starbullet.h"
@@ -58,6 +60,34 @@ BulletDef PlayerShot(float rotate) {
           .sound = "shot"};
 }
 
+struct DartDef {
+  const char* name;
+  std::string_view tag;
+  Sprite sprite;
+  bool player;
+  float speed;
+  const char* sound;
+};
+
+Template MakeDart(DartDef def, float heading = 0) {
+  return Template([def, heading](World& w) {
+    ObjectRef o = w.Create(def.name);
+    o->SetTag(def.tag);
+    // Drawn along +x, the way it flies.
+    o->Add<SpriteRenderer>(def.sprite, Vec2{0.62f, 0.26f});
+    o->Add<CircleCollider>(0.14f);
+    o->Add<AudioSource>(def.sound, false, def.player ? 0.3f : 0.25f);
+    if (heading != 0) o->Add<Heading>().Degrees = heading;
+    Guidedbullet& g = o->Add<Guidedbullet>();
+    g.Speed = def.speed;
+    g.enemybullet = !def.player;
+    g.playerbullet = def.player;
+    g.firstfire = MuzzleFlash();
+    g.Lastfire = def.player ? MuzzleFlash() : ImpactSpark();
+    return o;
+  });
+}
+
 }  // namespace
 
 Template PlayerBullet() {
@@ -97,6 +127,43 @@ Template PlayerRocket() {
     r.Speed = 5;
     r.Blasttime = 2.5f;
     r.LastFire = Explosion();
+    r.firstfire = RocketFlash();
+    return o;
+  });
+}
+
+Template PlayerDart(float heading) {
+  return MakeDart({.name = "Player dart",
+                   .tag = vocab::tag::Playerbullet1,
+                   .sprite = "shot-player-guided",
+                   .player = true,
+                   .speed = 15,
+                   .sound = "shot"},
+                  heading);
+}
+
+Template EnemyDart() {
+  return MakeDart({.name = "Enemy dart",
+                   .tag = vocab::tag::Enemybullet1,
+                   .sprite = "shot-guided",
+                   .player = false,
+                   .speed = 4.5f,
+                   .sound = "dart"});
+}
+
+Template EnemyRocket() {
+  return Template([](World& w) {
+    ObjectRef o = w.Create("Enemy rocket");
+    o->SetTag(vocab::tag::Enemyrocket);
+    o->Add<SpriteRenderer>("rocket-enemy", Vec2{0.75f, 0.33f});
+    o->Add<CircleCollider>(0.2f);
+    o->Add<AudioSource>("rocket", false, 0.35f);
+    Rocket& r = o->Add<Rocket>();
+    r.enemyrocket = true;
+    // Slow while it aims, so the boosted dash that follows can be seen coming.
+    r.Speed = 1.5f;
+    r.Blasttime = 2;
+    r.LastFire = RocketBurst();
     r.firstfire = RocketFlash();
     return o;
   });

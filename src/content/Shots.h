@@ -12,11 +12,17 @@ Template PlayerBulletRight();
 Template StarShell();
 // The rocket mode's homing rocket.
 Template PlayerRocket();
+// A dart that flies the heading it is given in degrees (90 straight up): the side shots of a ship.
+Template PlayerDart(float heading);
 
 // Enemy bullets, straight down: light ("Enemybullet1") and heavy ("Enemybullet2").
 Template EnemyLightBullet();
 Template EnemyHeavyBullet();
 // An enemy's laser beam: hangs below its muzzle for a moment.
 Template EnemyLaser();
+// An aimed dart ("Enemybullet1"): turned towards the ship at launch, it goes where the ship was.
+Template EnemyDart();
+// An enemy rocket: aims at the ship until its boost, then flies on straight and fast.
+Template EnemyRocket();
 
 }  // namespace sw::content

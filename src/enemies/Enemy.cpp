@@ -10,10 +10,7 @@
 namespace sw {
 namespace {
 
-constexpr float kFiringHeight = 7.5f;
-constexpr float kBottomEdge = -11.5f;
 constexpr float kBurstInterval = 0.2f;
-constexpr int kFireChance = 50;  // a roll in [0, 101) fires when at most this
 
 }  // namespace
 
@@ -22,6 +19,15 @@ std::int32_t EnemyDamage(const Contact& c) {
   if (c.CompareTag(vocab::tag::Playerbullet1)) return 1;
   if (c.CompareTag(vocab::tag::Playerrocket)) return 3;
   return 0;
+}
+
+void ExplodeAndScore(Component& enemy, const Template& fire, std::int32_t points,
+                     const Ref<Manage>& manage, const Ref<Barlife>& barlife) {
+  World& world = enemy.GetWorld();
+  world.Spawn(fire, enemy.GetTransform().Position());
+  if (manage) manage->Score = SaturatingAdd(manage->Score, points);
+  if (barlife) barlife->ShowScore();
+  world.Remove(enemy.Self());
 }
 
 void Enemy::Start() {
@@ -103,10 +109,12 @@ void Enemy::Update() {
 }
 
 void Enemy::ContactBegin(const Contact& c) {
+  // Gone already in this step (dead, or past the bottom edge): it dies and reports only once.
+  if (Object().Removing()) return;
   const std::int32_t damage = EnemyDamage(c);
   if (damage == 0) return;
   damageTaken += damage;
-  if (sprite) sprite->color = {1, 1, 1, 10};
+  if (sprite) sprite->color = kHitFlash;
   if (damageTaken >= Life) {
     GetWorld().Spawn(Fire, GetTransform().Position());
     if (Once == 0) {
@@ -122,7 +130,7 @@ void Enemy::ContactBegin(const Contact& c) {
 
 Sequence Enemy::HitFlash() {
   co_await Wait(0.15f);
-  if (sprite) sprite->color = {1, 1, 1, 1};
+  if (sprite) sprite->color = kOpaque;
 }
 
 Sequence Enemy::DelayedShot() {

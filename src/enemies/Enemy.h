@@ -9,6 +9,13 @@
 
 namespace sw {
 
+// Shared by every enemy kind.
+inline constexpr float kFiringHeight = 7.5f;  // enemies fire only at or below this y
+inline constexpr float kBottomEdge = -11.5f;  // and are gone at or below this one
+inline constexpr int kFireChance = 50;        // a roll in [0, 101) fires when at most this
+inline constexpr Color kHitFlash{1, 1, 1, 10};
+inline constexpr Color kOpaque{1, 1, 1, 1};
+
 class Barlife;
 class Enemybox;
 class Manage;
@@ -74,5 +81,10 @@ class Enemy : public Component {
 
 // The damage a contact does to an enemy, by the tag of what touched it; 0 for anything else.
 std::int32_t EnemyDamage(const Contact& contact);
+
+// The death of an enemy that belongs to no formation: its explosion where it is, its points,
+// the score text and its removal.
+void ExplodeAndScore(Component& enemy, const Template& fire, std::int32_t points,
+                     const Ref<Manage>& manage, const Ref<Barlife>& barlife);
 
 }  // namespace sw

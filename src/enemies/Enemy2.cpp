@@ -9,15 +9,6 @@
 #include "platform/World.h"
 
 namespace sw {
-namespace {
-
-constexpr float kFiringHeight = 7.5f;
-constexpr float kBottomEdge = -11.5f;
-constexpr int kFireChance = 50;  // a roll in [0, 101) fires when at most this
-constexpr Color kFlash{1, 1, 1, 10};
-constexpr Color kOpaque{1, 1, 1, 1};
-
-}  // namespace
 
 void Enemy2::Start() {
   World& world = GetWorld();
@@ -46,19 +37,14 @@ void Enemy2::Update() {
 }
 
 void Enemy2::ContactBegin(const Contact& contact) {
+  // Dead already in this step: one enemy explodes and pays once.
+  if (Object().Removing()) return;
   const std::int32_t damage = EnemyDamage(contact);
   if (damage == 0) return;
 
   damageTaken += damage;
-  if (sprite) sprite->color = kFlash;
-  if (damageTaken >= Life) {
-    // No scoring guard: every lethal contact of the step pays again.
-    World& world = GetWorld();
-    world.Spawn(Fire, GetTransform().Position());
-    if (manage) manage->Score = SaturatingAdd(manage->Score, Score);
-    if (barlife) barlife->ShowScore();
-    world.Remove(Self());
-  }
+  if (sprite) sprite->color = kHitFlash;
+  if (damageTaken >= Life) ExplodeAndScore(*this, Fire, Score, manage, barlife);
   StartSequence(HitFlash());
 }
 

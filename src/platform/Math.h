@@ -35,6 +35,11 @@ inline Vec2 RotateDegrees(Vec2 v, float degrees) {
   return Rotate(v, std::cos(r), std::sin(r));
 }
 
+// The angle in degrees (0 along +x, counter-clockwise) of the line from `from` to `to`.
+inline float HeadingDegrees(Vec2 from, Vec2 to) {
+  return std::atan2(to.y - from.y, to.x - from.x) * kRadToDeg;
+}
+
 struct Vec3 {
   float x = 0, y = 0, z = 0;
 

@@ -1,6 +1,5 @@
 #include "projectiles/Rocket.h"
 
-#include <cmath>
 #include <vector>
 
 #include "flow/Manage.h"
@@ -52,8 +51,8 @@ void Rocket::ContactBegin(const Contact& contact) {
 }
 
 void Rocket::AimAt(const Transform& target) {
-  const Vec3 d = target.Position() - GetTransform().Position();
-  GetTransform().SetRotation(std::atan2(d.y, d.x) * kRadToDeg);
+  Transform& transform = GetTransform();
+  transform.SetRotation(HeadingDegrees(transform.Position().xy(), target.Position().xy()));
 }
 
 Sequence Rocket::Blast() {

@@ -42,7 +42,7 @@ TEST(Pilot, FliesThroughTheTouchAreaLikeAFinger) {
   EXPECT_EQ(frame.pointer[0].kind, PointerEvent::Kind::Up);
 }
 
-TEST(Pilot, StepsAsideFromAShotAndALaser) {
+TEST(Pilot, StepsAsideFromShotsAndALaser) {
   struct Case {
     const char* what;
     std::function<void(World&)> threat;
@@ -55,6 +55,10 @@ TEST(Pilot, StepsAsideFromAShotAndALaser) {
       {"a laser over the ship",
        [](World& w) {
          w.Spawn(content::EnemyLaser(), {0, 6, 0});
+       }},
+      {"a dart aimed across at the ship",
+       [](World& w) {
+         w.Spawn(content::EnemyDart(), {3, -3, 0});
        }},
   };
   for (const Case& c : cases) {

@@ -157,7 +157,7 @@ TEST(Enemy2, HitFlashIsUndoneAfterAFewFrames) {
   EXPECT_EQ(Enemy2Level::Tint(e), kOpaque);
 }
 
-TEST(Enemy2, TwoLethalContactsInOneStepScoreTwice) {
+TEST(Enemy2, TwoLethalContactsInOneStepDieAndScoreOnce) {
   Enemy2Level h;
   ObjectRef e = h.Build([&](World& w) {
     for (const float dy : {0.1f, -0.1f})
@@ -166,9 +166,9 @@ TEST(Enemy2, TwoLethalContactsInOneStepScoreTwice) {
   });
   h.Step();
   EXPECT_FALSE(e);
-  EXPECT_EQ(h.fires, 2);
-  EXPECT_EQ(h.manage->Score, 20);
-  EXPECT_EQ(h.world.Find("Score")->Get<Text>()->text, "SCORE : 20");
+  EXPECT_EQ(h.fires, 1);
+  EXPECT_EQ(h.manage->Score, 10);
+  EXPECT_EQ(h.world.Find("Score")->Get<Text>()->text, "SCORE : 10");
 }
 
 TEST(Enemy2, AtTheBottomEdgeItGoesWithoutPointsButMayStillFire) {

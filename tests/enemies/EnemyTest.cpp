@@ -196,11 +196,11 @@ TEST(Enemy, DamageByTagUntilLife) {
   }
 }
 
-TEST(Enemy, TwoLethalHitsInOneStepScoreAndReportOnce) {
+TEST(Enemy, TwoLethalHitsInOneStepDieScoreAndReportOnce) {
   EnemyWorld t;
   t.Spawn({}, {0, 5, 0}, 3, 1);
   t.Hit("Playerbullet1", 2);
-  EXPECT_EQ(t.h.CountNamed("Boom"), 2);
+  EXPECT_EQ(t.h.CountNamed("Boom"), 1);
   EXPECT_EQ(t.h.manage->Score, 25);
   EXPECT_EQ(t.h.CountNamed("Next wave"), 1) << "the formation heard of it once";
   EXPECT_EQ(t.h.world.Find("Score")->Get<Text>()->text, "SCORE : 25");
@@ -230,6 +230,17 @@ TEST(Enemy, LeavingAtTheBottomCountsWithoutPoints) {
   EXPECT_EQ(t.h.manage->Score, 0);
   EXPECT_EQ(t.h.CountNamed("Boom"), 0);
   EXPECT_EQ(t.h.CountNamed("Next wave"), 1);
+}
+
+TEST(Enemy, HitLethallyInTheFrameItLeavesAtTheBottomItReportsOnce) {
+  EnemyWorld t;
+  t.Spawn({}, {0, -11.4f, 0}, 3, 1);
+  t.enemy->transform.SetLocalPosition({0, -11.5f, 0});
+  t.Hit("Playerbullet1");
+  EXPECT_FALSE(t.enemy);
+  EXPECT_EQ(t.h.CountNamed("Next wave"), 1) << "a second report would send the next wave early";
+  EXPECT_EQ(t.h.manage->Score, 0);
+  EXPECT_EQ(t.h.CountNamed("Boom"), 0);
 }
 
 }  // namespace

@@ -101,6 +101,12 @@ std::map<std::string, std::vector<float>> SynthesiseClips(int rate) {
     clips["shot"] = std::move(shot);
   }
   {
+    // The enemies' aimed darts: lower and softer than the ship's own shots.
+    std::vector<float> dart = Blank(rate, 0.09);
+    Tone(dart, rate, 0, 0.09, 900, 420, 0.1, 30);
+    clips["dart"] = std::move(dart);
+  }
+  {
     std::vector<float> impact = Blank(rate, 0.1);
     Rumble(impact, rate, 0, 0.1, 0.6, 0.2, 0.5, 35, noise);
     clips["impact"] = std::move(impact);
