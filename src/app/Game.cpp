@@ -120,7 +120,9 @@ int RunGame(const Options& options, std::ostream& out) {
   Log log;
   Settings settings(log);
   const DataDirResult dataDir = PrepareDataDir(options.dataDir);
-  settings.Open(dataDir.dir, dataDir.problem);
+  LimitStoredKeys(settings);
+  settings.Open(dataDir.dir, dataDir.problem,
+                dataDir.writable ? Settings::Access::ReadWrite : Settings::Access::ReadOnly);
   Random random(options.seed ? *options.seed : std::random_device{}());
 
   World world({log, settings, random});
@@ -167,6 +169,7 @@ int RunGame(const Options& options, std::ostream& out) {
     return PanelShown(world);
   };
   RunLoop(world, backend, FrameLimit(options), stop);
+  settings.Flush();
   if (scripted && scripted->Failed()) {
     std::cerr << "starwake: --script: " << scripted->Error() << '\n';
     return 1;

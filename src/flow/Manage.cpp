@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "flow/Startgame.h"
 #include "flow/Vocabulary.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -34,6 +35,16 @@ std::int32_t* UnlockField(Manage& m, int ship) {
     default:
       return nullptr;
   }
+}
+
+void LimitStoredKeys(Settings& settings) {
+  constexpr int kMaxInt = std::numeric_limits<std::int32_t>::max();
+  settings.Limit(std::string(vocab::key::Gem), 0, kMaxInt);
+  settings.Limit(std::string(vocab::key::Lock), 1, static_cast<int>(Startgame::kLevels) + 1);
+  settings.Limit(std::string(vocab::key::Player), 1, Manage::kShips);
+  for (std::string_view flag : {vocab::key::UnlockPlayer2, vocab::key::UnlockPlayer3,
+                                vocab::key::UnlockPlayer4, vocab::key::UnlockPlayer5})
+    settings.Limit(std::string(flag), 0, 1);
 }
 
 Ref<Manage> FindManage(World& world) {

@@ -9,6 +9,8 @@
 
 namespace sw {
 
+class Settings;
+
 // The game manager: lives for the whole run on the object "Manage" and holds the game state that
 // outlives a scene. Other components read and write its fields directly.
 class Manage : public Component {
@@ -64,6 +66,10 @@ Ref<Manage> FindManage(World& world);
 // The purchase flag (UnlockPlayer2 to UnlockPlayer5) of a ship, or null for ship 1 and any
 // other number.
 std::int32_t* UnlockField(Manage& manage, int ship);
+
+// Gives the stored keys their ranges: gems from 0, `Lock` 1 to 31 (one past the last level once
+// all are won), `Player` 1 to 5, unlock flags 0 or 1.
+void LimitStoredKeys(Settings& settings);
 
 // Addition that stops at the ends of the int range instead of wrapping.
 std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b);

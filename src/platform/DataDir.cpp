@@ -90,7 +90,10 @@ DataDirResult PrepareDataDir(const std::optional<fs::path>& requested) {
   if (::stat(dir->c_str(), &info) != 0) return {std::nullopt, Unusable(*dir, std::strerror(errno))};
   if (!S_ISDIR(info.st_mode)) return {std::nullopt, Unusable(*dir, "not a directory")};
   if (std::optional<std::string> error = CheckWritable(*dir))
-    return {std::nullopt, Unusable(*dir, *error)};
+    return {dir,
+            "settings: data folder '" + dir->string() + "' cannot be written (" + *error +
+                "); saved progress is read but nothing is saved",
+            false};
   return {dir, {}};
 }
 

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/OsError.h"
 
@@ -29,7 +32,13 @@ class UniqueFd {
  public:
   explicit UniqueFd(int fd) : fd_(fd) {}
   UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
-  UniqueFd& operator=(UniqueFd&&) = delete;
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = other.Release();
+    }
+    return *this;
+  }
   ~UniqueFd() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -52,20 +61,45 @@ fs::path Sibling(const fs::path& file, std::string_view suffix) {
   return sibling;
 }
 
-// Blocks until no other copy of the game is writing this folder. The lock lives on a file
-// that is never renamed, so every copy locks the same inode.
-UniqueFd LockFolder(const fs::path& lockPath, std::string& error) {
-  UniqueFd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  if (!fd.Valid()) {
-    error = OsError("open", lockPath, errno);
-    return fd;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Long enough for a copy that is mid-save to finish, short enough not to be felt as a freeze.
+constexpr auto kLockWait = std::chrono::milliseconds(100);
+constexpr auto kLockPoll = std::chrono::milliseconds(2);
+constexpr int kRetryCommits = 60;  // about a second of frames
+constexpr int kMaxDamagedCopies = 100;
+constexpr std::size_t kMaxDroppedListed = 4;
+
+struct FolderLock {
+  UniqueFd fd{-1};
+  std::string error;  // why there is no lock
+};
+
+// Waits a bounded time for no other copy of the game to be writing this folder. The lock lives
+// on a file that is never renamed, so every copy locks the same inode.
+FolderLock LockFolder(const fs::path& lockPath, bool create) {
+  FolderLock lock;
+  const int flags = create ? O_RDWR | O_CREAT | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
+  lock.fd = UniqueFd(::open(lockPath.c_str(), flags, 0600));
+  if (!lock.fd.Valid()) {
+    lock.error = OsError("open", lockPath, errno);
+    return lock;
   }
-  while (::flock(fd.Get(), LOCK_EX) != 0) {
+  const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
+  while (::flock(lock.fd.Get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
-    error = OsError("lock", lockPath, errno);
-    return UniqueFd(-1);
+    if (errno != EWOULDBLOCK) {
+      lock.error = OsError("lock", lockPath, errno);
+      lock.fd = UniqueFd(-1);
+      return lock;
+    }
+    if (std::chrono::steady_clock::now() >= giveUp) {
+      lock.error = "another copy of the game holds '" + lockPath.string() + "'";
+      lock.fd = UniqueFd(-1);
+      return lock;
+    }
+    std::this_thread::sleep_for(kLockPoll);
   }
-  return fd;
+  return lock;
 }
 
 bool IsKeyChar(unsigned char c) {
@@ -80,12 +114,14 @@ bool IsValidKey(std::string_view key) {
 }
 
 struct ParseResult {
-  std::map<std::string, int, std::less<>> values;
-  std::string error;  // empty when the whole file parsed
+  Settings::Values values;
+  std::vector<std::string> dropped;  // "line N (why)", one per line that was not kept
 };
 
-ParseResult Parse(std::string_view text) {
+// Line by line: a damaged line costs that line only.
+ParseResult Parse(std::string_view text, const Settings::Limits& limits) {
   ParseResult result;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   int lineNumber = 0;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -95,32 +131,62 @@ ParseResult Parse(std::string_view text) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
 
-    // The offending text is left out of the message: it may be binary.
-    auto fail = [&](std::string_view why) {
-      result.values.clear();
-      result.error = "line " + std::to_string(lineNumber) + ": " + std::string(why);
-      return result;
+    // The offending text stays out of the message, since it may be binary; a valid key and
+    // a number are safe to show.
+    auto drop = [&](const std::string& why) {
+      result.dropped.push_back("line " + std::to_string(lineNumber) + " (" + why + ")");
     };
     const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) return fail("no '='");
+    if (equals == std::string_view::npos) {
+      drop("no '='");
+      continue;
+    }
     const std::string_view key = line.substr(0, equals);
     const std::string_view value = line.substr(equals + 1);
-    if (key.empty()) return fail("empty key");
-    if (!IsValidKey(key)) return fail("key contains spaces or control characters");
+    if (key.empty()) {
+      drop("empty key");
+      continue;
+    }
+    if (!IsValidKey(key)) {
+      drop("key contains spaces or control characters");
+      continue;
+    }
     std::int32_t number = 0;
     const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (ec == std::errc::result_out_of_range) return fail("value out of range");
-    if (ec != std::errc{} || ptr != value.data() + value.size())
-      return fail("value is not a whole number");
+    if (ec == std::errc::result_out_of_range) {
+      drop(std::string(key) + " out of range");
+      continue;
+    }
+    if (ec != std::errc{} || ptr != value.data() + value.size()) {
+      drop(std::string(key) + " is not a whole number");
+      continue;
+    }
+    if (const auto limit = limits.find(key);
+        limit != limits.end() && (number < limit->second.min || number > limit->second.max)) {
+      drop(std::string(key) + "=" + std::to_string(number) + " is outside " +
+           std::to_string(limit->second.min) + " to " + std::to_string(limit->second.max));
+      continue;
+    }
     result.values.insert_or_assign(std::string(key), number);
   }
   return result;
 }
 
+std::string ListDropped(const std::vector<std::string>& dropped) {
+  std::string list;
+  for (std::size_t i = 0; i < dropped.size() && i < kMaxDroppedListed; ++i) {
+    if (i > 0) list += ", ";
+    list += dropped[i];
+  }
+  if (dropped.size() > kMaxDroppedListed)
+    list += " and " + std::to_string(dropped.size() - kMaxDroppedListed) + " more";
+  return list;
+}
+
 struct ReadResult {
   bool missing = false;
   std::string text;
-  std::string error;
+  std::string error;  // the file is there but cannot be read
 };
 
 ReadResult ReadWholeFile(const fs::path& file) {
@@ -160,7 +226,7 @@ ReadResult ReadWholeFile(const fs::path& file) {
   }
 }
 
-std::string Serialize(const std::map<std::string, int, std::less<>>& values) {
+std::string Serialize(const Settings::Values& values) {
   std::string text;
   for (const auto& [key, value] : values) {
     char digits[16];
@@ -193,23 +259,59 @@ int FsyncRetrying(int fd) {
   return 0;
 }
 
+// Made fresh, never through whatever sits at the name: a link there could point anywhere.
+UniqueFd CreateFresh(const fs::path& path, int& error) {
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  error = fd.Valid() ? 0 : errno;
+  return fd;
+}
+
+// Where the damaged text can be kept without overwriting an earlier copy: settings.ini.bad,
+// then settings.ini.bad.2 and on.
+std::string KeepDamaged(const fs::path& file, std::string_view text, std::string& error) {
+  for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+    const fs::path copy = Sibling(file, n == 1 ? std::string(".bad") : ".bad." + std::to_string(n));
+    int created = 0;
+    const UniqueFd fd = CreateFresh(copy, created);
+    if (created == EEXIST) continue;
+    if (created != 0) {
+      error = OsError("create", copy, created);
+      return {};
+    }
+    if (const int e = WriteAll(fd.Get(), text)) {
+      error = OsError("write", copy, e);
+      return {};
+    }
+    return copy.filename().string();
+  }
+  error = std::to_string(kMaxDamagedCopies) + " damaged copies are already kept";
+  return {};
+}
+
 struct WriteResult {
   std::string error;      // empty on success
   bool replaced = false;  // the new file is in place even though a later step failed
 };
 
-// The rename is the only step that touches settings.ini, so until it happens the old file is
-// whole; once it happens the new one is, and already on disk thanks to the fsync before it.
+// Called under the folder lock. The rename is the only step that touches settings.ini, so
+// until it happens the old file is whole; once it happens the new one is, and already on
+// disk thanks to the fsync before it.
 WriteResult WriteAtomically(const fs::path& dir, const fs::path& file, std::string_view text) {
   WriteResult result;
-  const UniqueFd lock = LockFolder(Sibling(file, ".lock"), result.error);
-  if (!lock.Valid()) return result;
-
   const fs::path temp = Sibling(file, ".tmp");
-  UniqueFd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-  if (!out.Valid()) {
-    // Nothing was created, and whatever sits at that name is not ours to remove.
-    result.error = OsError("open", temp, errno);
+  int created = 0;
+  UniqueFd out = CreateFresh(temp, created);
+  if (created == EEXIST) {
+    // Left by a save that was killed, or put there by someone else. Under the lock it is no
+    // one's work in progress, and unlink removes a link itself, never its target.
+    if (::unlink(temp.c_str()) != 0) {
+      result.error = OsError("remove", temp, errno);
+      return result;
+    }
+    out = CreateFresh(temp, created);
+  }
+  if (created != 0) {
+    result.error = OsError("create", temp, created);
     return result;
   }
   auto fail = [&](std::string_view what, const fs::path& path, int error) {
@@ -236,18 +338,44 @@ WriteResult WriteAtomically(const fs::path& dir, const fs::path& file, std::stri
   return result;
 }
 
+// The log line for a file with dropped lines; keeps a copy of the damaged text when allowed.
+std::string DescribeDamage(const fs::path& file, std::string_view text,
+                           const std::vector<std::string>& dropped, bool keepCopy,
+                           bool& kept) {
+  std::string line = "settings: '" + file.string() + "' had damaged lines, dropped: " +
+                     ListDropped(dropped) + "; the other keys are kept";
+  kept = false;
+  if (!keepCopy) return line + "; the folder is not written";
+  std::string error;
+  const std::string copy = KeepDamaged(file, text, error);
+  if (copy.empty()) return line + "; no copy of the damaged file could be kept (" + error + ")";
+  kept = true;
+  return line + "; the damaged file is kept as " + copy;
+}
+
 }  // namespace
 
 Settings::Settings(Log& log) : log_(log) {}
 
-void Settings::Open(const std::optional<fs::path>& dir, std::string_view problem) {
+Settings::~Settings() {
+  if (Pending()) Flush();
+}
+
+void Settings::Limit(std::string key, int min, int max) {
+  limits_.insert_or_assign(std::move(key), Range{min, max});
+}
+
+void Settings::Open(const std::optional<fs::path>& dir, std::string_view problem, Access access) {
   if (!dir) {
     dir_.reset();
+    writable_ = false;
     log_.Write(problem.empty() ? "settings: no data folder; the game runs without saving"
                                : problem);
     return;
   }
   dir_ = *dir;
+  writable_ = access == Access::ReadWrite;
+  if (!problem.empty()) log_.Write(problem);
   Load();
 }
 
@@ -262,18 +390,30 @@ bool Settings::HasKey(std::string_view key) const {
 
 void Settings::SetInt(std::string_view key, int value) {
   if (!IsValidKey(key)) {
-    // Such a line would make the whole file unreadable on the next start.
+    // Such a line could not be read back on the next start.
     log_.Write("settings: ignoring invalid key '" + std::string(key) + "'");
     return;
   }
-  const auto it = values_.find(key);
-  if (it == values_.end()) {
-    values_.emplace(std::string(key), value);
-  } else {
-    if (it->second == value && !diskStale_) return;
+  const auto [it, added] = values_.try_emplace(std::string(key), value);
+  if (!added) {
+    if (it->second == value) return;
     it->second = value;
   }
-  if (dir_) Save();
+  if (dir_) dirty_.insert(it->first);
+}
+
+void Settings::Commit() {
+  if (dirty_.empty()) return;
+  if (retryIn_ > 0) {
+    --retryIn_;
+    return;
+  }
+  Save();
+}
+
+void Settings::Flush() {
+  retryIn_ = 0;
+  Save();
 }
 
 fs::path Settings::FilePath() const {
@@ -282,49 +422,79 @@ fs::path Settings::FilePath() const {
 
 void Settings::Load() {
   values_.clear();
-  diskStale_ = false;
+  dirty_.clear();
+  failing_ = false;
+  retryIn_ = 0;
   const fs::path file = FilePath();
 
-  // Best effort: without the lock another copy could replace a damaged file with a good one
-  // just before we move it aside. A folder where the lock cannot be made still gets read.
-  std::string lockError;
-  const UniqueFd lock = LockFolder(Sibling(file, ".lock"), lockError);
+  // Without the lock another copy could be halfway through replacing the file; a folder where
+  // no lock can be had is still read.
+  const FolderLock lock = LockFolder(Sibling(file, ".lock"), writable_);
 
-  ReadResult read = ReadWholeFile(file);
+  const ReadResult read = ReadWholeFile(file);
   if (read.missing) return;
-  std::string why = read.error;
-  if (why.empty()) {
-    ParseResult parsed = Parse(read.text);
-    if (parsed.error.empty()) {
-      values_ = std::move(parsed.values);
-      return;
-    }
-    why = parsed.error;
+  if (!read.error.empty()) {
+    // Perhaps only for now (left by another user, say): the progress in it is not ours to lose.
+    writable_ = false;
+    log_.Write("settings: '" + file.string() + "' cannot be read (" + read.error +
+               "); the game runs from defaults and saves nothing over it");
+    return;
   }
+  ParseResult parsed = Parse(read.text, limits_);
+  values_ = std::move(parsed.values);
+  if (parsed.dropped.empty()) return;
 
-  // Moved aside rather than overwritten by the next save, so a player can still recover it.
-  const fs::path bad = Sibling(file, ".bad");
-  std::string line = "settings: '" + file.string() + "' could not be read (" + why + "); ";
-  if (::rename(file.c_str(), bad.c_str()) == 0)
-    line += "moved to settings.ini.bad, starting from defaults";
-  else
-    line += "could not move it to settings.ini.bad (" + std::string(std::strerror(errno)) +
-            "), starting from defaults";
+  const bool canWrite = writable_ && lock.fd.Valid();
+  bool kept = false;
+  std::string line = DescribeDamage(file, read.text, parsed.dropped, canWrite, kept);
+  // Rewritten now, so the next start does not find the same damage and keep it again.
+  if (kept) {
+    const WriteResult rewrite = WriteAtomically(*dir_, file, Serialize(values_));
+    if (!rewrite.replaced) line += "; the file could not be rewritten (" + rewrite.error + ")";
+  }
   log_.Write(line);
 }
 
 void Settings::Save() {
+  if (!dir_ || !writable_ || dirty_.empty()) return;
   const fs::path file = FilePath();
-  const WriteResult result = WriteAtomically(*dir_, file, Serialize(values_));
-  // Even when only the folder sync failed, saving again later is the way to make sure.
-  diskStale_ = !result.error.empty();
-  if (!diskStale_) return;
-  if (result.replaced)
+  const FolderLock lock = LockFolder(Sibling(file, ".lock"), true);
+  if (!lock.fd.Valid()) return SaveFailed(lock.error);
+
+  // Another copy may have saved since: its keys win wherever this copy changed nothing.
+  const ReadResult disk = ReadWholeFile(file);
+  if (!disk.missing && !disk.error.empty())
+    return SaveFailed("it cannot be read (" + disk.error + "), so it is left as it is");
+  Values merged = values_;
+  if (!disk.missing) {
+    const ParseResult parsed = Parse(disk.text, limits_);
+    if (!parsed.dropped.empty()) {
+      bool kept = false;
+      log_.Write(DescribeDamage(file, disk.text, parsed.dropped, true, kept));
+    }
+    for (const auto& [key, value] : parsed.values)
+      if (!dirty_.contains(key)) merged.insert_or_assign(key, value);
+  }
+
+  const WriteResult result = WriteAtomically(*dir_, file, Serialize(merged));
+  if (!result.replaced) return SaveFailed(result.error);
+  values_ = std::move(merged);
+  dirty_.clear();
+  retryIn_ = 0;
+  if (failing_) log_.Write("settings: saved '" + file.string() + "' again");
+  failing_ = false;
+  // The new file is in place; only the folder sync failed, which a later save may fix.
+  if (!result.error.empty())
     log_.Write("settings: saved '" + file.string() + "' but could not make it durable (" +
                result.error + ")");
-  else
-    log_.Write("settings: could not save '" + file.string() + "' (" + result.error +
-               "); the previous file is kept, changes stay in memory");
+}
+
+void Settings::SaveFailed(const std::string& why) {
+  retryIn_ = kRetryCommits;
+  if (failing_) return;
+  failing_ = true;
+  log_.Write("settings: could not save '" + FilePath().string() + "' (" + why +
+             "); the previous file is kept, changes stay in memory and are saved later");
 }
 
 }  // namespace sw

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Log.h"
+#include "platform/Settings.h"
 #include "platform/Ui.h"
 
 namespace sw {
@@ -209,6 +210,8 @@ void World::Step(const InputFrame& input) {
   physics_.Step(deltaTime_);
   ApplyRemovals();
   ApplySceneLoad();
+  // One game action's writes land together, after everything that frame has done.
+  services_.settings.Commit();
   input_ = &noInput_;
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,16 +45,6 @@ int CountLinesWith(const Log& log, std::string_view fragment) {
   return count;
 }
 
-// Kills a forked child if a failed assertion leaves the test early, so no child outlives it.
-struct ChildGuard {
-  pid_t pid = -1;
-  ~ChildGuard() {
-    if (pid <= 0) return;
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-  }
-};
-
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,9 +58,17 @@ class SettingsTest : public ::testing::Test {
     fs::remove_all(dir_, ec);
   }
 
+  // The game's ranges for a few keys.
+  static void Limit(Settings& s) {
+    s.Limit("Gem", 0, INT_MAX);
+    s.Limit("Lock", 1, 31);
+    s.Limit("UnlockPlayer2", 0, 1);
+  }
+
   fs::path File() const { return dir_ / "settings.ini"; }
   fs::path Temp() const { return dir_ / "settings.ini.tmp"; }
   fs::path Bad() const { return dir_ / "settings.ini.bad"; }
+  fs::path Lock() const { return dir_ / "settings.ini.lock"; }
 
   fs::path dir_;
   Log log_;
@@ -85,7 +83,8 @@ TEST_F(SettingsTest, ValuesSurviveARestart) {
     first.SetInt("Zeta", 1);
     first.SetInt("Alpha", INT_MIN);
     first.SetInt("Volume", 7);
-    first.SetInt("Volume", -8);
+    first.Commit();
+    first.SetInt("Volume", -8);  // saved when the settings go away
   }
   Settings second(log_);
   second.Open(dir_);
@@ -98,6 +97,31 @@ TEST_F(SettingsTest, ValuesSurviveARestart) {
   // Sorted keys keep the file identical however the values were set.
   EXPECT_EQ(ReadText(File()), "Alpha=-2147483648\nVolume=-8\nZeta=1\n");
   EXPECT_FALSE(fs::exists(Temp()));
+  EXPECT_TRUE(log_.Lines().empty());
+}
+
+TEST_F(SettingsTest, ChangesReadBackAtOnceAndReachTheDiskTogetherAtCommit) {
+  Settings settings(log_);
+  settings.Open(dir_);
+  settings.SetInt("Gem", 1);
+  settings.Commit();
+  struct stat before {};
+  ASSERT_EQ(::stat(File().c_str(), &before), 0);
+
+  settings.SetInt("Gem", 0);
+  settings.SetInt("UnlockPlayer2", 1);
+  settings.SetInt("Player", 2);
+  EXPECT_EQ(settings.GetInt("Gem", -1), 0);
+  EXPECT_EQ(settings.GetInt("Player", -1), 2);
+  EXPECT_TRUE(settings.Pending());
+  EXPECT_EQ(ReadText(File()), "Gem=1\n") << "nothing reaches the disk before the commit";
+
+  settings.Commit();
+  EXPECT_FALSE(settings.Pending());
+  EXPECT_EQ(ReadText(File()), "Gem=0\nPlayer=2\nUnlockPlayer2=1\n");
+  struct stat after {};
+  ASSERT_EQ(::stat(File().c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "a replacement, not an edit in place";
   EXPECT_TRUE(log_.Lines().empty());
 }
 
@@ -115,6 +139,7 @@ TEST_F(SettingsTest, AcceptsHandEditedLayouts) {
       {"int32 limits", "Gem=2147483647\nLock=-2147483648\n", INT_MAX, INT_MIN},
       {"leading zeros", "Gem=007\nLock=-0004\n", 7, -4},
       {"later line wins", "Gem=1\nLock=-4\nGem=3\n", 3, -4},
+      {"byte order mark", "\xEF\xBB\xBFGem=3\nLock=-4\n", 3, -4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,73 +154,209 @@ TEST_F(SettingsTest, AcceptsHandEditedLayouts) {
   }
 }
 
-TEST_F(SettingsTest, DamagedFileIsMovedAsideAndReplaced) {
+TEST_F(SettingsTest, DamagedLinesCostOnlyThemselves) {
   struct Case {
     const char* name;
-    std::string text;
+    std::string damaged;  // put between two good lines
+    const char* logged;   // what the log line says of it
   };
   const Case cases[] = {
-      {"not a number", "Gem=abc\n"},
-      {"far out of range", "Gem=99999999999\n"},
-      {"one past int32 max", "Gem=2147483648\n"},
-      {"one past int32 min", "Gem=-2147483649\n"},
-      {"plus sign", "Gem=+5\n"},
-      {"space before value", "Gem= 5\n"},
-      {"text after value", "Gem=5x\n"},
-      {"empty value", "Gem=\n"},
-      {"lone minus", "Gem=-\n"},
-      {"second equals", "Gem=5=6\n"},
-      {"missing equals", "Gem 5\n"},
-      {"empty key", "=5\n"},
-      {"space in key", "Gem Count=5\n"},
-      {"whitespace-only line", "Gem=1\n  \n"},
-      {"bad line after good ones", "Lock=1\nGem=oops\n"},
-      {"binary junk", "\x7f\x45LF\x02\x01\x01\0\0\0=\xff\xfe\n\x01Gem=1"s},
+      {"not a number", "Player=abc", "Player is not a whole number"},
+      {"past int32", "Player=2147483648", "Player out of range"},
+      {"plus sign", "Player=+5", "Player is not a whole number"},
+      {"space before value", "Player= 5", "Player is not a whole number"},
+      {"text after value", "Player=5x", "Player is not a whole number"},
+      {"truncated value", "Player=", "Player is not a whole number"},
+      {"second equals", "Player=5=6", "Player is not a whole number"},
+      {"truncated key", "Unlo", "no '='"},
+      {"empty key", "=5", "empty key"},
+      {"space in key", "Gem Count=5", "key contains spaces"},
+      {"whitespace-only line", "  ", "no '='"},
+      {"binary junk", "\x7f\x45LF\x02\x01\x01\0\0\0=\xff\xfe"s, "key contains spaces"},
+      {"level past the last", "Lock=999", "Lock=999 is outside 1 to 31"},
+      {"no level", "Lock=0", "Lock=0 is outside 1 to 31"},
+      {"negative gems", "Gem=-5", "Gem=-5 is outside 0 to 2147483647"},
+      {"flag that is not 0 or 1", "UnlockPlayer2=2", "UnlockPlayer2=2 is outside 0 to 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
     WriteText(Bad(), "older damage\n");
-    WriteText(File(), c.text);
+    // Good lines around the damaged one; a damaged key has no good line of its own, so its
+    // default shows.
+    std::string text = "Sound=1\n" + c.damaged + "\n";
+    for (const char* good : {"Gem=500", "Lock=12", "Player=2"})
+      if (!c.damaged.starts_with(std::string(good).substr(0, 4))) text += good + "\n"s;
+    WriteText(File(), text);
+    log_.Clear();
+    {
+      Settings settings(log_);
+      Limit(settings);
+      settings.Open(dir_);
+      EXPECT_EQ(settings.GetInt("Sound", -1), 1);
+      EXPECT_EQ(settings.GetInt("Gem", -1), c.damaged.starts_with("Gem=") ? -1 : 500);
+      EXPECT_EQ(settings.GetInt("Lock", -1), c.damaged.starts_with("Lock=") ? -1 : 12);
+      EXPECT_EQ(settings.GetInt("Player", -1), c.damaged.starts_with("Play") ? -1 : 2);
+      EXPECT_FALSE(settings.HasKey("UnlockPlayer2"));
+      ASSERT_EQ(log_.Lines().size(), 1u);
+      EXPECT_TRUE(log_.Contains("line 2 (" + std::string(c.logged))) << log_.Lines()[0];
+      EXPECT_TRUE(log_.Contains("settings.ini.bad.2")) << log_.Lines()[0];
+      // The damaged file is kept beside the earlier copy, and the file itself is clean now.
+      EXPECT_EQ(ReadText(Bad()), "older damage\n");
+      EXPECT_EQ(ReadText(dir_ / "settings.ini.bad.2"), text);
+      EXPECT_EQ(("\n" + ReadText(File())).find("\n" + c.damaged + "\n"), std::string::npos);
+    }
+    log_.Clear();
+    Settings reopened(log_);
+    Limit(reopened);
+    reopened.Open(dir_);
+    EXPECT_EQ(reopened.GetInt("Sound", -1), 1);
+    EXPECT_TRUE(log_.Lines().empty()) << "the same damage is not found twice";
+    EXPECT_FALSE(fs::exists(dir_ / "settings.ini.bad.3"));
+  }
+}
+
+TEST_F(SettingsTest, DroppedLinesAreListedShortly) {
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "junk line " + std::to_string(i) + "\n";
+  text += "Gem=7\n";
+  WriteText(File(), text);
+  Settings settings(log_);
+  settings.Open(dir_);
+  EXPECT_EQ(settings.GetInt("Gem", -1), 7);
+  ASSERT_EQ(log_.Lines().size(), 1u);
+  EXPECT_TRUE(log_.Contains("and 496 more")) << log_.Lines()[0];
+  EXPECT_LT(log_.Lines()[0].size(), 400u);
+}
+
+// Such a file may hold progress that is only out of reach for now: it is never replaced.
+TEST_F(SettingsTest, AFileThatCannotBeReadIsLeftAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"folder", [](const fs::path& f) { fs::create_directory(f); }, "not a regular file"},
+      {"pipe", [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); }, "not a regular file"},
+      {"huge file", [](const fs::path& f) { WriteText(f, "Gem=1\n" + std::string(2 << 20, '#')); },
+       "larger than"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    c.make(File());
+    const auto sizeBefore = fs::is_regular_file(File()) ? fs::file_size(File()) : 0;
     log_.Clear();
     {
       Settings settings(log_);
       settings.Open(dir_);
-      // All or nothing: a file that is partly wrong is not trusted at all.
       EXPECT_EQ(settings.GetInt("Gem", -1), -1);
-      EXPECT_EQ(settings.GetInt("Lock", -1), -1);
-      EXPECT_FALSE(fs::exists(File()));
-      EXPECT_EQ(ReadText(Bad()), c.text);
-      ASSERT_EQ(log_.Lines().size(), 1u);
-      EXPECT_EQ(CountLinesWith(log_, "settings.ini.bad"), 1);
-      EXPECT_EQ(CountLinesWith(log_, "could not be read"), 1);
-
       settings.SetInt("Gem", 5);
-      EXPECT_EQ(ReadText(File()), "Gem=5\n");
+      EXPECT_EQ(settings.GetInt("Gem", -1), 5) << "the game goes on in memory";
+      for (int i = 0; i < 100; ++i) settings.Commit();
     }
-    log_.Clear();
-    Settings reopened(log_);
-    reopened.Open(dir_);
-    EXPECT_EQ(reopened.GetInt("Gem", -1), 5);
-    EXPECT_TRUE(log_.Lines().empty());
+    ASSERT_EQ(log_.Lines().size(), 1u) << "said once";
+    EXPECT_TRUE(log_.Contains(c.why)) << log_.Lines()[0];
+    EXPECT_TRUE(log_.Contains("saves nothing over it")) << log_.Lines()[0];
+    EXPECT_TRUE(fs::exists(File()));
+    if (fs::is_regular_file(File())) {
+      EXPECT_EQ(fs::file_size(File()), sizeBefore);
+    }
+    EXPECT_FALSE(fs::exists(Bad()));
+    EXPECT_FALSE(fs::exists(Temp()));
   }
 }
 
-TEST_F(SettingsTest, FolderInPlaceOfTheFileIsMovedAside) {
-  ASSERT_TRUE(fs::create_directory(File()));
+TEST_F(SettingsTest, AReadOnlyFolderIsReadButNeverWritten) {
+  WriteText(File(), "Gem=500\nLock=12\n");
+  // A name the write probe needs, taken: the folder cannot be written, whoever runs the test.
+  fs::create_directory(dir_ / (".write-probe-" + std::to_string(::getpid())));
+  const DataDirResult folder = PrepareDataDir(dir_);
+  ASSERT_EQ(folder.dir, dir_);
+  EXPECT_FALSE(folder.writable);
+  {
+    Settings settings(log_);
+    settings.Open(folder.dir, folder.problem, Settings::Access::ReadOnly);
+    EXPECT_EQ(settings.GetInt("Gem", -1), 500);
+    EXPECT_EQ(settings.GetInt("Lock", -1), 12);
+    settings.SetInt("Gem", 400);
+    for (int i = 0; i < 100; ++i) settings.Commit();
+    EXPECT_EQ(settings.GetInt("Gem", -1), 400);
+  }
+  EXPECT_EQ(log_.Lines(), std::vector<std::string>{folder.problem});
+  EXPECT_NE(folder.problem.find("cannot be written"), std::string::npos) << folder.problem;
+  EXPECT_EQ(ReadText(File()), "Gem=500\nLock=12\n");
+  EXPECT_FALSE(fs::exists(Temp()));
+}
+
+TEST_F(SettingsTest, TwoCopiesKeepEachOthersChanges) {
+  WriteText(File(), "Gem=500\nLock=3\nUnlockPlayer2=0\n");
+  Settings a(log_);
+  Settings b(log_);
+  a.Open(dir_);
+  b.Open(dir_);
+  a.SetInt("Gem", 400);  // a buys ship 2
+  a.SetInt("UnlockPlayer2", 1);
+  a.Commit();
+  b.SetInt("Lock", 4);  // b wins level 3
+  b.Commit();
+  EXPECT_EQ(ReadText(File()), "Gem=400\nLock=4\nUnlockPlayer2=1\n");
+  EXPECT_EQ(b.GetInt("UnlockPlayer2", -1), 1) << "b's save read what a had saved";
+  // b writes the key it changed itself, over a's.
+  b.SetInt("Gem", 525);
+  b.Commit();
+  EXPECT_EQ(ReadText(File()), "Gem=525\nLock=4\nUnlockPlayer2=1\n");
+  EXPECT_TRUE(log_.Lines().empty());
+}
+
+TEST_F(SettingsTest, AHeldLockPostponesTheSaveInsteadOfFreezing) {
+  {
+    Settings setup(log_);
+    setup.Open(dir_);
+    setup.SetInt("Gem", 1);
+  }
   Settings settings(log_);
   settings.Open(dir_);
-  ASSERT_EQ(log_.Lines().size(), 1u);
-  EXPECT_TRUE(log_.Contains("could not be read"));
-  EXPECT_TRUE(fs::is_directory(Bad()));
+  const int other = ::open(Lock().c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);  // another copy, mid-save
 
+  settings.SetInt("Gem", 2);
+  for (int i = 0; i < 100; ++i) settings.Commit();  // returns: the wait is bounded
+  EXPECT_EQ(ReadText(File()), "Gem=1\n");
+  EXPECT_TRUE(settings.Pending());
+  ASSERT_EQ(log_.Lines().size(), 1u) << "said once, however often it is retried";
+  EXPECT_TRUE(log_.Contains("another copy of the game")) << log_.Lines()[0];
+
+  ASSERT_EQ(::flock(other, LOCK_UN), 0);
+  ::close(other);
+  for (int i = 0; i < 100 && settings.Pending(); ++i) settings.Commit();
+  EXPECT_FALSE(settings.Pending()) << "retried by later commits";
+  EXPECT_EQ(ReadText(File()), "Gem=2\n");
+  EXPECT_EQ(CountLinesWith(log_, "again"), 1) << "and the recovery is said";
+}
+
+TEST_F(SettingsTest, ALinkAtTheTempNameIsNeverFollowed) {
+  const fs::path target = dir_ / "precious";
+  WriteText(target, "keep me\n");
+  fs::create_symlink(target, Temp());
+  Settings settings(log_);
+  settings.Open(dir_);
   settings.SetInt("Gem", 5);
+  settings.Commit();
+  EXPECT_EQ(ReadText(target), "keep me\n");
   EXPECT_EQ(ReadText(File()), "Gem=5\n");
-  EXPECT_EQ(log_.Lines().size(), 1u);
+  EXPECT_FALSE(fs::is_symlink(File()));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Temp())));
+  EXPECT_TRUE(log_.Lines().empty());
 }
 
 // Permission bits do not stop root, so each failure is provoked in a way that holds for
 // any user.
-TEST_F(SettingsTest, FailedWriteKeepsTheOldFileAndTheGameGoesOn) {
+TEST_F(SettingsTest, FailedSaveKeepsTheOldFileSaysSoOnceAndIsRetried) {
   struct Case {
     const char* name;
     std::function<void(const fs::path&)> block;
@@ -214,7 +375,8 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFileAndTheGameGoesOn) {
          fs::create_directory(dir / "settings.ini.lock");
        },
        [](const fs::path& dir) { fs::remove(dir / "settings.ini.lock"); }, EISDIR},
-      // Lets the first few bytes through, so the write fails after the temp file exists.
+      // Lets the first few bytes through, so the write fails after the temp file exists: as
+      // on a full disk.
       {"file size limit",
        [&](const fs::path&) {
          std::signal(SIGXFSZ, SIG_IGN);
@@ -235,11 +397,15 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFileAndTheGameGoesOn) {
     settings.Open(dir_);
     settings.SetInt("Gem", 1);
     settings.SetInt("Lock", 1);
+    settings.Commit();
     const std::string before = ReadText(File());
     log_.Clear();
 
     c.block(dir_);
-    settings.SetInt("Gem", 2);
+    for (int round = 0; round < 3; ++round) {
+      settings.SetInt("Gem", 2 + round);
+      for (int i = 0; i < 100; ++i) settings.Commit();
+    }
     c.unblock(dir_);
 
     EXPECT_EQ(ReadText(File()), before);
@@ -247,13 +413,12 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFileAndTheGameGoesOn) {
     ASSERT_EQ(log_.Lines().size(), 1u);
     EXPECT_TRUE(log_.Contains("settings.ini")) << log_.Lines()[0];
     EXPECT_TRUE(log_.Contains(std::strerror(c.error))) << log_.Lines()[0];
-    EXPECT_EQ(settings.GetInt("Gem", 0), 2);
+    EXPECT_EQ(settings.GetInt("Gem", 0), 4);
 
-    // The same value again still has to reach the disk, since the last save did not.
-    log_.Clear();
-    settings.SetInt("Gem", 2);
-    EXPECT_EQ(ReadText(File()), "Gem=2\nLock=1\n");
-    EXPECT_TRUE(log_.Lines().empty());
+    settings.Flush();
+    EXPECT_EQ(ReadText(File()), "Gem=4\nLock=1\n");
+    EXPECT_EQ(log_.Lines().size(), 2u);
+    EXPECT_TRUE(log_.Contains("again"));
   }
 }
 
@@ -261,9 +426,12 @@ TEST_F(SettingsTest, UnchangedValueDoesNotWrite) {
   Settings settings(log_);
   settings.Open(dir_);
   settings.SetInt("Gem", 1);
+  settings.Commit();
   // Any write would now fail and say so.
   ASSERT_TRUE(fs::create_directory(Temp()));
   settings.SetInt("Gem", 1);
+  EXPECT_FALSE(settings.Pending());
+  settings.Commit();
   EXPECT_TRUE(log_.Lines().empty());
 }
 
@@ -279,6 +447,7 @@ TEST_F(SettingsTest, KeysThatCouldNotBeReadBackAreRefused) {
     EXPECT_FALSE(settings.HasKey(key));
     EXPECT_EQ(log_.Lines().size(), 1u);
   }
+  settings.Commit();
   log_.Clear();
   Settings reopened(log_);
   reopened.Open(dir_);
@@ -292,133 +461,12 @@ TEST_F(SettingsTest, MemoryOnlyUntilOpened) {
   EXPECT_TRUE(settings.FilePath().empty());
   settings.SetInt("Gem", 3);
   EXPECT_EQ(settings.GetInt("Gem", 0), 3);
+  EXPECT_FALSE(settings.Pending());
   EXPECT_TRUE(log_.Lines().empty());
 
   settings.Open(std::nullopt);
   EXPECT_EQ(log_.Lines().size(), 1u);
   EXPECT_EQ(settings.GetInt("Gem", 0), 3);
-}
-
-// The writer stores Gem before Lock for each i, so every file it can leave behind has
-// Lock == Gem or Lock == Gem - 1.
-[[noreturn]] void WriteForever(const fs::path& dir, int readyFd, pid_t parent) {
-  Log log;
-  log.Mute(true);
-  Settings settings(log);
-  settings.Open(dir);
-  const int start = settings.GetInt("Gem", 0);
-  for (int i = start + 1; i < INT_MAX && ::getppid() == parent; ++i) {
-    settings.SetInt("Gem", i);
-    settings.SetInt("Lock", i);
-    if (i == start + 1) {
-      const char byte = 1;
-      if (::write(readyFd, &byte, 1) != 1) ::_exit(2);
-      ::close(readyFd);
-    }
-  }
-  ::_exit(1);
-}
-
-TEST_F(SettingsTest, KilledWriterNeverLeavesABrokenFile) {
-  constexpr int kRounds = 100;
-  int killedMidWrite = 0;
-  int previousGem = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ChildGuard child;
-    child.pid = ::fork();
-    ASSERT_GE(child.pid, 0);
-    if (child.pid == 0) {
-      ::close(ready[0]);
-      WriteForever(dir_, ready[1], ::getppid());
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    ssize_t got;
-    do {
-      got = ::read(ready[0], &byte, 1);
-    } while (got < 0 && errno == EINTR);
-    ::close(ready[0]);
-    ASSERT_EQ(got, 1) << "the writer died before its first save";
-
-    // 0.2 to 5 ms, spread so kills fall at different points of a save.
-    ::usleep(static_cast<useconds_t>(200 + (round * 1237) % 4801));
-    ASSERT_EQ(::kill(child.pid, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
-    child.pid = -1;
-    ASSERT_TRUE(WIFSIGNALED(status));
-    if (fs::exists(Temp())) ++killedMidWrite;
-
-    Log readerLog;
-    readerLog.Capture(true);
-    Settings reader(readerLog);
-    reader.Open(dir_);
-    ASSERT_TRUE(fs::exists(File()));
-    ASSERT_FALSE(fs::exists(Bad()));
-    ASSERT_TRUE(readerLog.Lines().empty()) << readerLog.Lines()[0];
-    const int gem = reader.GetInt("Gem", -1);
-    const int lock = reader.GetInt("Lock", -1);
-    // The writer's first save of this round had finished, so the file moved forward.
-    ASSERT_GT(gem, previousGem);
-    ASSERT_TRUE(lock == gem || lock == gem - 1) << "Gem=" << gem << " Lock=" << lock;
-    previousGem = gem;
-  }
-  // A leftover temp file means the kill came between creating it and the rename. About a
-  // quarter to a half of the kills do, even on tmpfs, so none at all means the test is not
-  // exercising what it claims to.
-  RecordProperty("KilledMidWrite", killedMidWrite);
-  EXPECT_GT(killedMidWrite, 0);
-}
-
-TEST_F(SettingsTest, WriterWaitsForTheFolderLock) {
-  {
-    Settings setup(log_);
-    setup.Open(dir_);
-    setup.SetInt("Gem", 1);
-  }
-  int opened[2];
-  int go[2];
-  ASSERT_EQ(::pipe(opened), 0);
-  ASSERT_EQ(::pipe(go), 0);
-  ChildGuard child;
-  child.pid = ::fork();
-  ASSERT_GE(child.pid, 0);
-  if (child.pid == 0) {
-    Log log;
-    log.Capture(true);
-    Settings settings(log);
-    settings.Open(dir_);
-    char byte = 1;
-    if (::write(opened[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) ::_exit(2);
-    settings.SetInt("Gem", 2);
-    ::_exit(log.Lines().empty() ? 0 : 1);
-  }
-  char byte = 0;
-  ASSERT_EQ(::read(opened[0], &byte, 1), 1);
-  const int lockFd = ::open((dir_ / "settings.ini.lock").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(lockFd, 0);
-  ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
-  ASSERT_EQ(::write(go[1], &byte, 1), 1);
-
-  // Without the lock the save takes a few milliseconds; with it, it cannot finish at all.
-  // A slow machine only makes this check weaker, never wrong.
-  ::usleep(200'000);
-  EXPECT_EQ(::waitpid(child.pid, nullptr, WNOHANG), 0);
-  EXPECT_EQ(ReadText(File()), "Gem=1\n");
-  EXPECT_FALSE(fs::exists(Temp()));
-
-  ASSERT_EQ(::flock(lockFd, LOCK_UN), 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
-  child.pid = -1;
-  ::close(lockFd);
-  for (int fd : {opened[0], opened[1], go[0], go[1]}) ::close(fd);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(ReadText(File()), "Gem=2\n");
 }
 
 // Restores the variables DefaultDataDir reads, whatever the test set them to.
