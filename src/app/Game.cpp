@@ -179,9 +179,13 @@ int RunGame(const Options& options, std::ostream& out) {
   }
 
   if (options.screenshot) {
-    const bool saved = window ? window->SaveScreenshot(*options.screenshot)
-                              : sdl::CaptureFrame(world, *options.screenshot, log);
-    if (!saved) return 1;
+    std::string error;
+    const bool saved = window ? window->SaveScreenshot(*options.screenshot, error)
+                              : sdl::CaptureFrame(world, *options.screenshot, log, error);
+    if (!saved) {
+      std::cerr << "starwake: --screenshot: " << error << '\n';
+      return 1;
+    }
   }
 
   if (options.reportJson) {
