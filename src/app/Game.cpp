@@ -20,6 +20,7 @@
 #include "flow/Vocabulary.h"
 #include "menus/Menu.h"
 #include "platform/DataDir.h"
+#include "platform/Escape.h"
 #include "platform/GameLoop.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -89,17 +90,22 @@ void StartLevel(World& world, int level, int ship) {
   world.LoadScene(vocab::scene::Play);
 }
 
+// A number as the player wrote it, which may not fit an int; the value when set in code.
+std::string Written(const std::string& text, int value) {
+  return text.empty() ? std::to_string(value) : EscapeText(text);
+}
+
 }  // namespace
 
 std::string CheckContent(const Options& o) {
   const int levels = content::PlayableLevels();
   if (o.level && (*o.level < 1 || *o.level > levels))
-    return "--level " + std::to_string(*o.level) + ": levels 1 to " + std::to_string(levels) +
+    return "--level " + Written(o.levelText, *o.level) + ": levels 1 to " + std::to_string(levels) +
            " exist";
   if (o.ship) {
     const auto ships = content::ShipTemplates();
     if (*o.ship < 1 || *o.ship > content::kShipCount || !ships[static_cast<std::size_t>(*o.ship)])
-      return "--ship " + std::to_string(*o.ship) + ": ships 1 to " +
+      return "--ship " + Written(o.shipText, *o.ship) + ": ships 1 to " +
              std::to_string(content::kShipCount) + " exist";
   }
   if (o.ship && !o.level) return "--ship needs --level";
@@ -176,9 +182,13 @@ int RunGame(const Options& options, std::ostream& out) {
   }
 
   if (options.screenshot) {
-    const bool saved = window ? window->SaveScreenshot(*options.screenshot)
-                              : sdl::CaptureFrame(world, *options.screenshot, log);
-    if (!saved) return 1;
+    std::string error;
+    const bool saved = window ? window->SaveScreenshot(*options.screenshot, error)
+                              : sdl::CaptureFrame(world, *options.screenshot, log, error);
+    if (!saved) {
+      std::cerr << "starwake: --screenshot: " << error << '\n';
+      return 1;
+    }
   }
 
   if (options.reportJson) {

@@ -2,23 +2,31 @@
 
 #include <charconv>
 #include <cmath>
-#include <functional>
-#include <map>
+#include <limits>
+
+#include "platform/Escape.h"
 
 namespace sw {
 namespace {
 
+enum class Number { Ok, Wrong, TooBig };
+
+// TooBig is a well-formed number past what T holds, so it can be told apart from a typo.
 template <class T>
-bool ParseNumber(const std::string& text, T& out) {
+Number ParseNumber(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && ptr == end && !text.empty();
+  if (ptr != end || text.empty()) return Number::Wrong;
+  if (ec == std::errc::result_out_of_range) return Number::TooBig;
+  return ec == std::errc() ? Number::Ok : Number::Wrong;
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
   const auto x = text.find('x');
   if (x == std::string::npos) return false;
-  if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) return false;
+  if (ParseNumber(text.substr(0, x), w) != Number::Ok ||
+      ParseNumber(text.substr(x + 1), h) != Number::Ok)
+    return false;
   constexpr int kMaxSide = 16384;
   return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide;
 }
@@ -34,13 +42,15 @@ const char* UsageText() {
   --seed K               random seed (same seed and input, same game)
   --frames F             stop after F logic frames
   --seconds T            stop after T seconds of game time at normal speed
-  --script FILE          timed input: taps, drags, keys and focus changes
-  --data-dir DIR         where settings and screenshots are stored
+  --script FILE          timed input: taps, drags, keys and focus changes (at most 1 MiB)
+  --data-dir DIR         where settings are stored
   --size WxH             screen size in pixels (headless default 1080x2400)
   --screenshot FILE      save the last frame as PNG
   --report json          print one JSON line at exit
   --ads fill|fail|off    how the simulated ad network answers (default fill)
   --help, --version
+
+A value may not start with "--"; write ./--name for a file of that name.
 )";
 }
 
@@ -54,8 +64,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    // A value never starts with "--": `--data-dir --headless` has lost its folder, and taking
+    // the next option as one would make a folder of that name.
     auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
+      if (i + 1 >= args.size() || args[i + 1].starts_with("--")) return false;
       out = args[++i];
       return true;
     };
@@ -70,20 +82,26 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       o.version = true;
     } else if (arg == "--level" || arg == "--ship") {
       int n = 0;
-      if (!value(v) || !ParseNumber(v, n)) return fail(arg + " needs a whole number");
+      if (!value(v)) return fail(arg + " needs a whole number");
+      const Number parsed = ParseNumber(v, n);
+      if (parsed == Number::Wrong) return fail(arg + " needs a whole number");
+      // Past int is past every level and ship too; the content check names the range.
+      if (parsed == Number::TooBig)
+        n = v.starts_with('-') ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
       (arg == "--level" ? o.level : o.ship) = n;
-    } else if (arg == "--seed") {
+      (arg == "--level" ? o.levelText : o.shipText) = v;
+    } else if (arg == "--seed" || arg == "--frames") {
       std::uint64_t n = 0;
-      if (!value(v) || !ParseNumber(v, n)) return fail("--seed needs a non-negative whole number");
-      o.seed = n;
-    } else if (arg == "--frames") {
-      std::uint64_t n = 0;
-      if (!value(v) || !ParseNumber(v, n))
-        return fail("--frames needs a non-negative whole number");
-      o.frames = n;
+      const Number parsed = value(v) ? ParseNumber(v, n) : Number::Wrong;
+      if (parsed == Number::Wrong) return fail(arg + " needs a non-negative whole number");
+      if (parsed == Number::TooBig)
+        return fail(arg + " " + EscapeText(v) + ": " + (arg == "--seed" ? "seeds" : "frames") +
+                    " 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max()) +
+                    " can be given");
+      (arg == "--seed" ? o.seed : o.frames) = n;
     } else if (arg == "--seconds") {
       double t = 0;
-      if (!value(v) || !ParseNumber(v, t) || !std::isfinite(t) || t < 0)
+      if (!value(v) || ParseNumber(v, t) != Number::Ok || !std::isfinite(t) || t < 0)
         return fail("--seconds needs a non-negative number of seconds");
       o.seconds = t;
     } else if (arg == "--script" || arg == "--data-dir" || arg == "--screenshot") {
@@ -101,7 +119,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       if (!value(v) || v != "json") return fail("--report takes one format: json");
       o.reportJson = true;
     } else {
-      return fail("unknown option '" + arg + "' (see --help)");
+      return fail("unknown option '" + EscapeText(arg) + "' (see --help)");
     }
   }
   return result;

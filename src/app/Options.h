@@ -11,8 +11,9 @@ namespace sw {
 // The command line, parsed.
 struct Options {
   bool headless = false;
-  std::optional<int> level;
+  std::optional<int> level;  // a number too big for int is kept as the nearest int
   std::optional<int> ship;
+  std::string levelText, shipText;  // as written, for messages
   bool autoplay = false;
   std::optional<std::uint64_t> seed;
   std::optional<std::uint64_t> frames;

@@ -2,9 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "platform/Escape.h"
+#include "platform/Files.h"
 #include "platform/Physics.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
@@ -14,6 +15,13 @@ namespace {
 
 // Frame times are sums of 1/60; a line written at a frame boundary must not slip a frame.
 constexpr double kSlack = 1e-9;
+// Far above any hand-written or recorded script; stops a stray huge file from filling memory.
+constexpr std::size_t kMaxScriptBytes = 1 << 20;
+
+// A player's text inside quotes in a message.
+std::string Quoted(std::string_view text) {
+  return "'" + EscapeText(text) + "'";
+}
 
 std::string_view Trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r");
@@ -49,7 +57,7 @@ bool Numbers(const std::vector<std::string_view>& words, std::vector<double>& ou
   for (std::string_view w : words) {
     const auto n = Number(w);
     if (!n) {
-      what = "bad number '" + std::string(w) + "'";
+      what = "bad number " + Quoted(w);
       return false;
     }
     out.push_back(*n);
@@ -63,11 +71,11 @@ bool ParseLine(std::string_view text, ScriptCommand& c, std::string& what) {
   const std::string_view time = Word(rest);
   const auto seconds = Number(time);
   if (!seconds) {
-    what = "bad time '" + std::string(time) + "'";
+    what = "bad time " + Quoted(time);
     return false;
   }
   if (*seconds < 0) {
-    what = "negative time " + std::string(time);
+    what = "negative time " + EscapeText(time);
     return false;
   }
   c.seconds = *seconds;
@@ -105,7 +113,7 @@ bool ParseLine(std::string_view text, ScriptCommand& c, std::string& what) {
     }
     if (!Numbers(args, n, what)) return false;
     if (n[4] < 0) {
-      what = "negative drag duration " + std::string(args[4]);
+      what = "negative drag duration " + EscapeText(args[4]);
       return false;
     }
     c.verb = ScriptCommand::Verb::Drag;
@@ -132,7 +140,7 @@ bool ParseLine(std::string_view text, ScriptCommand& c, std::string& what) {
     c.focusOn = args[0] == "on";
     return true;
   }
-  what = "unknown command '" + std::string(verb) + "'";
+  what = "unknown command " + Quoted(verb);
   return false;
 }
 
@@ -169,15 +177,14 @@ std::optional<Script> ParseScript(std::string_view text, std::string& error) {
 }
 
 std::optional<Script> LoadScript(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read script '" + path + "'";
+  const std::string shown = EscapeText(path, kQuotedPathChars);
+  const std::optional<std::string> text = ReadSmallFile(path, kMaxScriptBytes, error);
+  if (!text) {
+    error = "cannot read script '" + shown + "': " + error;
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::optional<Script> script = ParseScript(text.str(), error);
-  if (!script) error = path + ": " + error;
+  std::optional<Script> script = ParseScript(*text, error);
+  if (!script) error = shown + ": " + error;
   return script;
 }
 
@@ -255,19 +262,19 @@ void ScriptedInput::Tap(Vec2 at, InputFrame& frame) {
 std::optional<Vec2> ScriptedInput::Locate(const ScriptCommand& c) {
   const ObjectRef object = world_.Find(c.name);
   if (!object) {
-    Fail(c, "no active object named '" + c.name + "'");
+    Fail(c, "no active object named " + Quoted(c.name));
     return std::nullopt;
   }
   if (const auto* button = object->Get<Button>())
     return Place(button->rect, world_.ScreenSize()).Centre();
   const auto* collider = object->Get<Collider>();
   if (!collider) {
-    Fail(c, "'" + c.name + "' has neither a button nor a collider");
+    Fail(c, Quoted(c.name) + " has neither a button nor a collider");
     return std::nullopt;
   }
   const Ref<Camera> camera = world_.MainCamera();
   if (!camera) {
-    Fail(c, "no camera to find '" + c.name + "' on the screen");
+    Fail(c, "no camera to find " + Quoted(c.name) + " on the screen");
     return std::nullopt;
   }
   const Vec3 pos = object->transform.TransformPoint({collider->offset.x, collider->offset.y, 0});

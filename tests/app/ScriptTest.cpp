@@ -121,6 +121,13 @@ TEST(ScriptParse, RejectsBadLinesNamingThem) {
       {"1 focus on now", "script line 1: focus needs off or on"},
       {"inf tap 1 2", "script line 1: bad time 'inf'"},
       {"1.5.2 tap 1 2", "script line 1: bad time '1.5.2'"},
+      // The player's text is quoted escaped and cut short, wherever it is quoted.
+      {"0 \x1b[2Jjump", "script line 1: unknown command '\\x1b[2Jjump'"},
+      {"\xff tap 1 2", "script line 1: bad time '\\xff'"},
+      {"1 tap 5 'six'", "script line 1: bad number '\\'six\\''"},
+      {"1 drag 1 2 3 4\\ 1", "script line 1: bad number '4\\\\'"},
+      {"0 " + std::string(41, 'j'),
+       "script line 1: unknown command '" + std::string(40, 'j') + "...'"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -132,7 +139,7 @@ TEST(ScriptParse, RejectsBadLinesNamingThem) {
 TEST(ScriptParse, LoadNamesAMissingFile) {
   std::string error;
   EXPECT_FALSE(LoadScript("no-such-dir/none.script", error));
-  EXPECT_EQ(error, "cannot read script 'no-such-dir/none.script'");
+  EXPECT_EQ(error, "cannot read script 'no-such-dir/none.script': No such file or directory");
 }
 
 TEST(ScriptTiming, HeadlessLinesLandInTheFrameWhoseTimeReachesThem) {

@@ -11,6 +11,27 @@ int Lines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
+// The line the game states its problem on, or empty.
+std::string Complaint(const std::string& err) {
+  const auto at = err.find("starwake: ");
+  if (at == std::string::npos) return {};
+  return err.substr(at, err.find('\n', at) - at);
+}
+
+// Bytes a terminal would act on instead of showing: control characters and everything past ASCII.
+bool AllPrintable(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c == '\n' || (c >= 0x20 && c < 0x7f);
+  });
+}
+
+std::string Write(const TempDir& dir, const std::string& name, const std::string& text) {
+  const auto path = dir.Path() / name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path.string();
+}
+
 TEST(CommandLine, HelpAndVersionExitCleanly) {
   const Result help = RunGame({"--help"});
   EXPECT_EQ(help.exitCode, 0);
@@ -129,6 +150,93 @@ TEST(CommandLine, AScriptThatCannotBeReadIsAWrongArgument) {
     EXPECT_EQ(Lines(r.err), 1) << r.err;
     EXPECT_NE(r.err.find("--script"), std::string::npos) << r.err;
   }
+}
+
+TEST(CommandLine, BadFilesAndValuesAreRefusedWithAShortPrintableMessage) {
+  constexpr std::size_t kScriptCap = 1 << 20;
+  TempDir data;
+  const std::string atCap = Write(data, "at-cap.txt", std::string(kScriptCap, '#'));
+  const std::string overCap = Write(data, "over-cap.txt", std::string(kScriptCap + 1, '#'));
+  const std::string colour = Write(data, "colour.txt", "0 \x1b[31mfire\n");
+  const std::string colourTap = Write(data, "colour-tap.txt", "0 tap \x1b[31mPlay\n");
+  // Under the cap, so it is the message that must cut it short.
+  const std::string longWord = Write(data, "long.txt", "0 " + std::string(kScriptCap - 8, 'w'));
+  const std::string hugeWord = Write(data, "huge.txt", "0 " + std::string(10 << 20, 'w'));
+  const std::string noFolder = (data.Path() / "no-folder" / "shot.png").string();
+  struct Case {
+    std::vector<std::string> args;  // after --headless and the data folder
+    int exitCode;
+    std::string said;  // part of the complaint; empty when there must be none
+  };
+  const Case cases[] = {
+      {{"--script", data.String()},
+       2,
+       "--script: cannot read script '" + data.String() + "': not a regular file"},
+      {{"--script", "/dev/zero"}, 2, "not a regular file"},
+      {{"--script", "/dev/urandom"}, 2, "not a regular file"},
+      {{"--script", overCap}, 2, "larger than 1048576 bytes"},
+      {{"--script", hugeWord}, 2, "larger than 1048576 bytes"},
+      {{"--frames", "1", "--script", atCap}, 0, ""},
+      // With a frame limit, so that taking the flag as a folder would run and exit 0.
+      {{"--frames", "1", "--data-dir", "--headless"}, 2, "--data-dir needs a path"},
+      {{"--script", "--headless"}, 2, "--script needs a path"},
+      {{"--screenshot", "--report", "json"}, 2, "--screenshot needs a path"},
+      {{"--level", "2147483648"}, 2, "--level 2147483648: levels 1 to "},
+      {{"--level", "-99999999999"}, 2, "--level -99999999999: levels 1 to "},
+      {{"--level", "1", "--ship", "99999999999"}, 2, "--ship 99999999999: ships 1 to "},
+      {{"--seed", "18446744073709551616"}, 2, ": seeds 0 to 18446744073709551615"},
+      {{"--frames", "99999999999999999999"}, 2, ": frames 0 to 18446744073709551615"},
+      {{"--script", colour}, 2, "script line 1: unknown command '\\x1b[31mfire'"},
+      {{"--seconds", "5", "--script", colourTap}, 1, "no active object named '\\x1b[31mPlay'"},
+      {{"--script", longWord}, 2, "unknown command '" + std::string(40, 'w') + "...'"},
+      {{"--frames", "1", "--screenshot", "/dev/full"},
+       1,
+       "--screenshot: cannot write '/dev/full': "},
+      {{"--frames", "1", "--screenshot", noFolder},
+       1,
+       "--screenshot: cannot write '" + noFolder + "': No such file or directory"},
+      {{"--frames", "1", "--screenshot", data.String()},
+       1,
+       "--screenshot: cannot write '" + data.String() + "': Is a directory"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"--headless", "--data-dir", data.String()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const std::string& last = c.args.back();
+    SCOPED_TRACE(c.args.front() + " " + (last.size() > 80 ? last.substr(0, 80) : last));
+    const Result r = RunGame(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    // Refused before the game starts: nothing but the complaint.
+    if (c.exitCode == 2) {
+      EXPECT_EQ(Lines(r.err), 1) << r.err.substr(0, 300);
+    }
+    const std::string complaint = Complaint(r.err);
+    if (c.said.empty()) {
+      EXPECT_EQ(complaint, "");
+    } else {
+      EXPECT_NE(complaint.find(c.said), std::string::npos) << complaint;
+    }
+    // The folder's own path aside, a complaint fits on a line whatever the input held.
+    EXPECT_LT(complaint.size(), 200 + data.String().size()) << complaint.substr(0, 300);
+    EXPECT_TRUE(AllPrintable(r.err)) << r.err.substr(0, 300);
+  }
+}
+
+TEST(CommandLine, AScreenshotReplacesTheFileWholeAndLeavesNothingElse) {
+  TempDir data, shots;
+  const auto shot = shots.Path() / "shot.png";
+  std::ofstream(shot) << "an older picture";
+  const Result r = RunGame({"--headless", "--frames", "1", "--size", "90x160", "--data-dir",
+                            data.String(), "--screenshot", shot.string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::ifstream in(shot, std::ios::binary);
+  std::string head(8, '\0');
+  in.read(head.data(), 8);
+  EXPECT_EQ(head, "\x89PNG\r\n\x1a\n");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(shots.Path()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"shot.png"});
 }
 
 }  // namespace

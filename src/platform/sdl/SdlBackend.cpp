@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Escape.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 #include "platform/sdl/Assets.h"
@@ -26,6 +28,55 @@ std::string OpenLibraries(std::filesystem::path& assets, std::filesystem::path& 
   assets = *dir;
   font = *f;
   return {};
+}
+
+// IMG_SavePNG ignores failed writes, so the PNG is made in memory, where writing cannot fail
+// unnoticed, and only then written out, every step checked.
+bool SavePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {
+  struct Sink {
+    std::string bytes;
+    bool failed = false;
+  } sink;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) {
+    error = std::string("cannot encode the PNG: ") + SDL_GetError();
+    return false;
+  }
+  rw->hidden.unknown.data1 = &sink;
+  rw->size = [](SDL_RWops* ops) -> Sint64 {
+    return static_cast<Sint64>(static_cast<Sink*>(ops->hidden.unknown.data1)->bytes.size());
+  };
+  // Only "where am I" is answered: the encoder writes front to back.
+  rw->seek = [](SDL_RWops* ops, Sint64 offset, int whence) -> Sint64 {
+    const auto size =
+        static_cast<Sint64>(static_cast<Sink*>(ops->hidden.unknown.data1)->bytes.size());
+    if (offset == 0 && whence != RW_SEEK_SET) return size;
+    return SDL_SetError("a PNG being made cannot seek");
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* ops, const void* data, size_t size, size_t count) -> size_t {
+    auto* s = static_cast<Sink*>(ops->hidden.unknown.data1);
+    try {
+      s->bytes.append(static_cast<const char*>(data), size * count);
+    } catch (...) {  // must not unwind through the encoder's C code
+      s->failed = true;
+      return 0;
+    }
+    return count;
+  };
+  rw->close = [](SDL_RWops*) -> int { return 0; };
+  const bool encoded = IMG_SavePNG_RW(surface, rw, 0) == 0 && !sink.failed;
+  SDL_FreeRW(rw);
+  if (!encoded) {
+    error =
+        std::string("cannot encode the PNG: ") + (sink.failed ? "out of memory" : IMG_GetError());
+    return false;
+  }
+  if (!WriteWholeFile(file, sink.bytes, error)) {
+    error = "cannot write '" + EscapeText(file.string(), kQuotedPathChars) + "': " + error;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -234,29 +285,33 @@ void SdlBackend::WaitUntil(double seconds) {
   if (wait > 0.0005) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
 }
 
-bool SdlBackend::SaveScreenshot(const std::filesystem::path& file) {
+bool SdlBackend::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, pixelW_, pixelH_, 32, SDL_PIXELFORMAT_ABGR8888);
-  if (!surface) return false;
-  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels,
-                                 surface->pitch) == 0 &&
-            IMG_SavePNG(surface, file.c_str()) == 0;
-  if (!ok) log_.Write("screenshot: cannot save '" + file.string() + "': " + SDL_GetError());
+  if (!surface) {
+    error = std::string("cannot read the window: ") + SDL_GetError();
+    return false;
+  }
+  bool ok = false;
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels,
+                           surface->pitch) != 0)
+    error = std::string("cannot read the window: ") + SDL_GetError();
+  else
+    ok = SavePng(surface, file, error);
   SDL_FreeSurface(surface);
   return ok;
 }
 
-bool CaptureFrame(World& world, const std::filesystem::path& file, Log& log) {
+bool CaptureFrame(World& world, const std::filesystem::path& file, Log& log, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    log.Write(std::string("screenshot: ") + SDL_GetError());
+    error = std::string("cannot start SDL: ") + SDL_GetError();
     return false;
   }
   std::filesystem::path assets, font;
   bool ok = false;
-  if (const std::string error = OpenLibraries(assets, font); !error.empty()) {
-    log.Write("screenshot: " + error);
-  } else {
+  error = OpenLibraries(assets, font);
+  if (error.empty()) {
     const Vec2 size = world.ScreenSize();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
         0, static_cast<int>(size.x), static_cast<int>(size.y), 32, SDL_PIXELFORMAT_ABGR8888);
@@ -267,11 +322,10 @@ bool CaptureFrame(World& world, const std::filesystem::path& file, Log& log) {
         scene.Draw(world);
       }
       SDL_RenderPresent(renderer);
-      ok = IMG_SavePNG(surface, file.c_str()) == 0;
-      if (!ok) log.Write("screenshot: cannot save '" + file.string() + "': " + IMG_GetError());
+      ok = SavePng(surface, file, error);
       SDL_DestroyRenderer(renderer);
     } else {
-      log.Write(std::string("screenshot: ") + SDL_GetError());
+      error = std::string("cannot draw the frame: ") + SDL_GetError();
     }
     if (surface) SDL_FreeSurface(surface);
   }

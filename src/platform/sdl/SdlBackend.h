@@ -36,8 +36,9 @@ class SdlBackend final : public Backend {
   double Now() const override;
   void WaitUntil(double seconds) override;
 
-  // Saves what the window shows now as PNG; false (and a log line) on failure.
-  bool SaveScreenshot(const std::filesystem::path& file);
+  // Saves what the window shows now as PNG; false, with `error` saying why, on failure. The
+  // file is either written whole or the failure is reported.
+  bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
 
  private:
   void Resize();
@@ -60,7 +61,8 @@ class SdlBackend final : public Backend {
 };
 
 // Renders the world's current frame with the software renderer into a PNG of the world's screen
-// size, without any display. False (and a log line) on failure.
-bool CaptureFrame(World& world, const std::filesystem::path& file, Log& log);
+// size, without any display. False, with `error` saying why, on failure; `log` takes the
+// renderer's own warnings.
+bool CaptureFrame(World& world, const std::filesystem::path& file, Log& log, std::string& error);
 
 }  // namespace sw::sdl

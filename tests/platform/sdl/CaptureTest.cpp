@@ -55,8 +55,8 @@ Picture Capture(const std::string& score, bool withShip, float tintAlpha = 1) {
   h.Step();
   const auto file = std::filesystem::temp_directory_path() /
                     ("starwake-capture-" + std::to_string(::getpid()) + ".png");
-  EXPECT_TRUE(sdl::CaptureFrame(h.world, file, h.log))
-      << (h.log.Lines().empty() ? "" : h.log.Lines().back());
+  std::string error;
+  EXPECT_TRUE(sdl::CaptureFrame(h.world, file, h.log, error)) << error;
   Picture p;
   p.surface = IMG_Load(file.c_str());
   if (p.surface) {

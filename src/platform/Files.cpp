@@ -1,0 +1,142 @@
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+namespace sw {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  // Closes now, so that a failing close (a full disk on some file systems) can be seen.
+  int Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    // On Linux the descriptor is gone even after EINTR, and nothing more could be done.
+    if (::close(fd) != 0 && errno != EINTR) return errno;
+    return 0;
+  }
+
+ private:
+  int fd_;
+};
+
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return EIO;  // no progress and no error: give up rather than spin
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+int Fsync(int fd) {
+  while (::fsync(fd) != 0)
+    if (errno != EINTR) return errno;
+  return 0;
+}
+
+// Writing straight into whatever is there: a device, a pipe, or the file behind a link.
+int WriteInPlace(const fs::path& file, std::string_view bytes) {
+  // O_NONBLOCK so a FIFO with no reader fails at once instead of hanging the exit.
+  Fd out(
+      ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
+  if (!out.Valid()) return errno;
+  const int flags = ::fcntl(out.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(out.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+  if (const int error = WriteAll(out.Get(), bytes)) return error;
+  struct stat info {};
+  if (::fstat(out.Get(), &info) == 0 && S_ISREG(info.st_mode))
+    if (const int error = Fsync(out.Get())) return error;
+  return out.Close();
+}
+
+int Replace(const fs::path& file, std::string_view bytes) {
+  fs::path temp = file;
+  temp += ".tmp-" + std::to_string(::getpid());
+  Fd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!out.Valid()) return errno;
+  int error = WriteAll(out.Get(), bytes);
+  if (!error) error = Fsync(out.Get());
+  if (const int closed = out.Close(); !error) error = closed;
+  if (!error && ::rename(temp.c_str(), file.c_str()) != 0) error = errno;
+  if (error) ::unlink(temp.c_str());
+  return error;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadSmallFile(const fs::path& file, std::size_t maxBytes,
+                                         std::string& error) {
+  // O_NONBLOCK so a FIFO in the file's place cannot hang the open.
+  const Fd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!in.Valid()) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(in.Get(), &info) != 0) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = "not a regular file";
+    return std::nullopt;
+  }
+  const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+    error = tooLarge;
+    return std::nullopt;
+  }
+  // The size is checked again while reading: a file that grows meanwhile must not be followed.
+  std::string text;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(in.Get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      error = std::strerror(errno);
+      return std::nullopt;
+    }
+    if (got == 0) return text;
+    text.append(buffer, static_cast<std::size_t>(got));
+    if (text.size() > maxBytes) {
+      error = tooLarge;
+      return std::nullopt;
+    }
+  }
+}
+
+bool WriteWholeFile(const fs::path& file, std::string_view bytes, std::string& error) {
+  struct stat info {};
+  int result = 0;
+  if (::lstat(file.c_str(), &info) == 0)
+    result = S_ISREG(info.st_mode) ? Replace(file, bytes) : WriteInPlace(file, bytes);
+  else if (errno == ENOENT)
+    result = Replace(file, bytes);
+  else
+    result = errno;
+  if (result != 0) error = std::strerror(result);
+  return result == 0;
+}
+
+}  // namespace sw
