@@ -1,0 +1,57 @@
+#include "bosses/Boss1.h"
+
+#include "bosses/BossRules.h"
+
+namespace sw {
+namespace {
+
+constexpr float kRocketInterval = 0.3f;
+
+}  // namespace
+
+float Boss1::LifeLeft() const { return BossRules::LifeLeft(*this); }
+
+void Boss1::Start() { BossRules::SetUp(*this); }
+
+void Boss1::Update() {
+  if (BossRules::Gate(*this)) {
+    shotTimer += DeltaTime();
+    if (shotTimer >= Shottime) (BossRules::RollForBurst(*this) ? burstActive : rocketsActive) = true;
+  }
+  // An attack under way runs out its time whatever the gate says.
+  if (burstActive)
+    BurstStep();
+  else if (rocketsActive)
+    RocketStep();
+}
+
+void Boss1::BurstStep() {
+  burstTime += DeltaTime();
+  fireTimer += DeltaTime();
+  if (fireTimer >= kBossBurstInterval) {
+    BossRules::SpawnAt(*this, Bullet, BossRules::Point(*this, 0), BossRules::Scatter(*this));
+    fireTimer = 0;
+  }
+  if (burstTime >= kBossAttackSeconds) burstActive = false;
+}
+
+void Boss1::RocketStep() {
+  burstTime += DeltaTime();
+  fireTimer += DeltaTime();
+  const ObjectRef ship = BossRules::Ship(*this);
+  if (fireTimer >= kRocketInterval && ship) {
+    // The launchers on the ship's side: the upper pair when it is level with the boss or above.
+    Random& random = GetWorld().GetRandom();
+    const bool above = ship->transform.Position().y >= GetTransform().Position().y;
+    const int k = above ? random.Range(3, 5) : random.Range(1, 3);
+    const float height = BossRules::Point(*this, above ? 3 : 1).y;
+    const Vec3 launcher = BossRules::Point(*this, static_cast<std::size_t>(k));
+    BossRules::SpawnAt(*this, Rocket, {launcher.x, height, 0});
+    fireTimer = 0;
+  }
+  if (burstTime >= kBossAttackSeconds) rocketsActive = false;
+}
+
+void Boss1::ContactBegin(const Contact& contact) { BossRules::ContactBegin(*this, contact); }
+
+}  // namespace sw
