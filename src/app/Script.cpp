@@ -20,7 +20,11 @@ constexpr std::size_t kMaxScriptBytes = 1 << 20;
 
 // A player's text inside quotes in a message.
 std::string Quoted(std::string_view text) {
-  return "'" + EscapeText(text) + "'";
+  // Appended rather than `"'" + ...`, which GCC 12 at -O2 warns about wrongly (-Wrestrict).
+  std::string quoted(1, '\'');
+  quoted += EscapeText(text);
+  quoted += '\'';
+  return quoted;
 }
 
 std::string_view Trim(std::string_view s) {

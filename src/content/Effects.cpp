@@ -53,6 +53,22 @@ Template BigExplosion() {
                      .sound = "explosion"});
 }
 
+Template BossBlast() {
+  return MakeEffect({.name = "Boss blast",
+                     .sprite = "explosion-big",
+                     .size = 2.4f,
+                     .life = 0.5f,
+                     .sound = "explosion"});
+}
+
+Template BossExplosion() {
+  return MakeEffect({.name = "Boss explosion",
+                     .sprite = "explosion-big",
+                     .size = 6,
+                     .life = 1.2f,
+                     .sound = "boss-explosion"});
+}
+
 Template MuzzleFlash() {
   return MakeEffect({.name = "Flash", .sprite = "flash", .size = 0.45f, .life = 0.08f});
 }

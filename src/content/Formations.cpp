@@ -1,7 +1,9 @@
 #include "content/Formations.h"
 
+#include <optional>
 #include <vector>
 
+#include "content/Bosses.h"
 #include "flow/Enemybox.h"
 #include "platform/World.h"
 
@@ -19,6 +21,7 @@ struct FormationDef {
   float positionX;  // half-width of the sweep
   float speed;      // how fast the sideways speed builds up
   float speeddown;
+  std::optional<BossKind> boss = std::nullopt;  // leads the formation from its centre
 };
 
 using K = EnemyKind;
@@ -99,6 +102,15 @@ FormationDef Def(Shape shape) {
               2.2f,
               1.3f,
               2.5f};
+    case Shape::DreadnoughtGuard:
+      return {"Dreadnought guard", {{K::Twin, {-2.2f, -1.2f}}, {K::Twin, {2.2f, -1.2f}}},
+              2.2f, 1.3f, 3, BossKind::Dreadnought};
+    case Shape::WardenGuard:
+      return {"Warden guard", {{K::Doubler, {-2.2f, -1.2f}}, {K::Doubler, {2.2f, -1.2f}}},
+              2.2f, 1.3f, 3, BossKind::Warden};
+    case Shape::TyrantGuard:
+      return {"Tyrant guard", {{K::Burster, {-2.2f, -1.2f}}, {K::Burster, {2.2f, -1.2f}}},
+              2.2f, 1.3f, 3, BossKind::Tyrant};
   }
   return {};
 }
@@ -113,8 +125,9 @@ Template MakeFormation(Shape shape) {
     box.PositionX = def.positionX;
     box.Speed = def.speed;
     box.Speeddown = def.speeddown;
-    box.numberofenemies = static_cast<int>(def.members.size());
+    box.numberofenemies = static_cast<int>(def.members.size()) + (def.boss ? 1 : 0);
     for (const Member& m : def.members) BuildFormationEnemy(w, m.kind, o, m.at);
+    if (def.boss) BuildBoss(w, *def.boss, o, {0, 1});
     return o;
   });
 }

@@ -14,6 +14,9 @@ enum class Shape {
   Bursters,  // two bursters behind a screen of scouts
   Lancers,   // lancers flanked by twins
   Fortress,  // a gunship, bursters and a lancer
+  DreadnoughtGuard,  // the first boss with two twins
+  WardenGuard,       // the second boss with two doublers
+  TyrantGuard,       // the third boss with two bursters
 };
 
 Template MakeFormation(Shape shape);

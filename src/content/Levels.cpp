@@ -90,8 +90,12 @@ LevelDef Generated(int level) {
     if ((pattern == 3 && level >= 6) || level >= 20) w.fromTop = kTopStreams[(level + 2 * wave) % 3];
     def.waves.push_back(w);
   }
-  // The last wave of every fifth level is the heaviest formation.
-  if (level % 5 == 0) def.waves.back().formation = S::Fortress;
+  // The last wave of every fifth level is the heaviest formation: the bosses first, in turn.
+  if (level % 5 == 0) {
+    constexpr Shape kBossWaves[] = {S::DreadnoughtGuard, S::WardenGuard, S::TyrantGuard};
+    const int boss = level / 5 - 1;
+    def.waves.back().formation = boss < 3 ? kBossWaves[boss] : S::Fortress;
+  }
   def.chance = std::max(15, 32 - level / 2);
   def.autoBonus = true;
   def.autoBonusTimer = 18.0f + static_cast<float>(level % 3) * 2;

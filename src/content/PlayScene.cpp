@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bosses/BossLifeBar.h"
 #include "content/Levels.h"
 #include "content/Panels.h"
 #include "content/Ships.h"
@@ -63,6 +64,28 @@ void AddHud(World& w) {
   level->Add<Text>("LEVEL 1", UiRect{.anchor = {0.5f, 0}, .offset = {0, 230}, .size = {400, 60}},
                    40);
   level->Add<getLevelText>();
+}
+
+void AddBossBar(World& w) {
+  ObjectRef canvas = w.Find(vocab::name::Canvas);
+  ObjectRef o = w.Create("Boss bar");
+  o->transform.SetParent(canvas, false);
+  BossLifeBar& bar = o->Add<BossLifeBar>();
+  bar.Alarm = MakeRef(o->Add<AudioSource>("boss-alarm", false, 0.8f));
+  bar.Group = w.Create("Boss bar group");
+  bar.Group->transform.SetParent(o, false);
+  ObjectRef caption = w.Create("Boss name");
+  caption->transform.SetParent(bar.Group, false);
+  bar.Caption = MakeRef(caption->Add<Text>(
+      "", UiRect{.anchor = {0.5f, 0}, .offset = {0, 330}, .size = {760, 50}}, 36));
+  caption->Get<Text>()->color = {1, 0.75f, 0.85f, 1};
+  ObjectRef life = w.Create("Boss life");
+  life->transform.SetParent(bar.Group, false);
+  Slider& slider =
+      life->Add<Slider>(UiRect{.anchor = {0.5f, 0}, .offset = {0, 385}, .size = {760, 26}});
+  slider.fill = {1, 0.25f, 0.45f, 1};
+  bar.Bar = MakeRef(slider);
+  bar.Group->SetActive(false);
 }
 
 void AddPauseButton(World& w) {
@@ -135,6 +158,7 @@ void BuildPlayScene(World& w) {
         ->Add<Rotation>()
         .Speed = spin.degreesPerSecond;
   AddHud(w);
+  AddBossBar(w);
   AddPauseButton(w);
   AddTouchArea(w);
   AddLaunch(w);

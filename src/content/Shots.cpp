@@ -180,19 +180,17 @@ Template EnemyLightBullet() {
                      .rotate = -90});
 }
 
-Template EnemyHeavyBullet() {
-  return MakeBullet({.name = "Enemy heavy bullet",
-                     .tag = vocab::tag::Enemybullet2,
-                     .sprite = "shot-enemy-heavy",
-                     .size = {0.6f, 0.6f},
-                     .radius = 0.24f,
-                     .player = false,
-                     .speed = 4,
-                     .rotate = -90});
-}
+Template EnemyHeavyBullet() { return EnemyAngledBullet(-90); }
 
-Template EnemyLaser() {
-  return Template([](World& w) {
+struct LaserDef {
+  Sprite sprite;
+  float width;
+  float hitWidth;
+  float seconds;
+};
+
+Template MakeLaser(LaserDef def) {
+  return Template([def](World& w) {
     constexpr float kLength = 16;
     ObjectRef o = w.Create("Laser");
     o->SetTag(vocab::tag::Enemylaser);
@@ -200,11 +198,31 @@ Template EnemyLaser() {
     ObjectRef beam = w.Create("Laser beam");
     beam->transform.SetParent(o, false);
     beam->transform.SetLocalPosition({0, -kLength / 2, 0.1f});
-    beam->Add<SpriteRenderer>("laser", Vec2{0.55f, kLength});
-    o->Add<BoxCollider>(Vec2{0.3f, kLength}).offset = {0, -kLength / 2};
-    o->Add<Destroygameabjects>().Destroythis = 1.2f;
+    beam->Add<SpriteRenderer>(def.sprite, Vec2{def.width, kLength});
+    o->Add<BoxCollider>(Vec2{def.hitWidth, kLength}).offset = {0, -kLength / 2};
+    o->Add<Destroygameabjects>().Destroythis = def.seconds;
     return o;
   });
+}
+
+Template EnemyLaser() {
+  return MakeLaser({.sprite = "laser", .width = 0.55f, .hitWidth = 0.3f, .seconds = 1.2f});
+}
+
+Template BossLaser() {
+  return MakeLaser({.sprite = "laser-boss", .width = 1.1f, .hitWidth = 0.6f, .seconds = 1.4f});
+}
+
+Template EnemyAngledBullet(float heading) {
+  BulletDef def{.name = "Enemy heavy bullet",
+                .tag = vocab::tag::Enemybullet2,
+                .sprite = "shot-enemy-heavy",
+                .size = {0.6f, 0.6f},
+                .radius = 0.24f,
+                .player = false,
+                .speed = 4,
+                .rotate = heading};
+  return MakeBullet(def);
 }
 
 }  // namespace sw::content

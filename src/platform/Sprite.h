@@ -33,6 +33,9 @@ class SpriteRenderer : public Component {
   Vec2 size{1, 1};
   bool enabled = true;
   Color color;
+  // How strongly a tint alpha above 1 (the hit flash) washes the sprite white: the material's
+  // response. Large sprites that are hit all the time want less.
+  float flash = 1;
   SpriteAnimation animation;
 
   void Created() override;

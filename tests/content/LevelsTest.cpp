@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "bosses/Boss1.h"
+#include "bosses/Boss2.h"
+#include "bosses/Boss3.h"
 #include "enemies/MoveEnemy1.h"
+#include "flow/Enemybox.h"
 #include "flow/Managelevel.h"
 #include "support/Harness.h"
 
@@ -29,6 +33,49 @@ TEST(Levels, PathEnemiesEnterOnlyFromTheSides) {
     for (const Template& t : m.Rightenemies) fromSides += FollowsAPath(h, t) ? 1 : 0;
   }
   EXPECT_GT(fromSides, 0) << "some level sends path enemies";
+}
+
+// The boss kind of each member of a formation, and how many members the formation counts.
+struct Lineup {
+  int bossKind = 0;  // 1 to 3, 0 for none
+  int bosses = 0;
+  int members = 0;
+  int counted = 0;
+};
+
+Lineup LineupOf(Harness& h, const Template& formation) {
+  Lineup l;
+  ObjectRef f = h.Build([&](World& w) { return formation.Build(w); });
+  l.counted = f->Get<Enemybox>()->numberofenemies;
+  for (const ObjectRef& o : h.world.Objects()) {
+    if (!(o->transform.Parent() == f)) continue;
+    ++l.members;
+    const int kind = o->Get<Boss1>() ? 1 : o->Get<Boss2>() ? 2 : o->Get<Boss3>() ? 3 : 0;
+    if (kind != 0) {
+      l.bossKind = kind;
+      ++l.bosses;
+    }
+  }
+  return l;
+}
+
+TEST(Levels, TheFirstBossesEndLevelsFiveTenAndFifteen) {
+  const auto directors = content::LevelDirectors();
+  for (int level = 1; level <= content::PlayableLevels(); ++level) {
+    SCOPED_TRACE(level);
+    Harness h;
+    ObjectRef director = h.Build([&](World& w) { return directors[level].Build(w); });
+    const std::vector<Template>& waves = director->Get<Managelevel>()->Enemybox;
+    int expectedBoss = level == 5 ? 1 : level == 10 ? 2 : level == 15 ? 3 : 0;
+    for (std::size_t i = 0; i < waves.size(); ++i) {
+      if (!waves[i]) continue;
+      const Lineup l = LineupOf(h, waves[i]);
+      EXPECT_EQ(l.counted, l.members) << "wave " << i << ": the formation counts every member";
+      const bool last = i + 2 == waves.size();  // the empty entry ends the list
+      EXPECT_EQ(l.bossKind, last ? expectedBoss : 0) << "wave " << i;
+      EXPECT_LE(l.bosses, 1);
+    }
+  }
 }
 
 }  // namespace

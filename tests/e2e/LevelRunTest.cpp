@@ -62,6 +62,18 @@ TEST(LevelRun, ALevelWithNoInputEndsWithinItsTimeLimit) {
   }
 }
 
+TEST(LevelRun, BossLevelsAreWonByThePilotAndLostWithoutInput) {
+  for (int level : {5, 10, 15}) {
+    SCOPED_TRACE(level);
+    for (const bool autoplay : {true, false}) {
+      TempDir data;
+      const Result r = RunGame(LevelArgs(data, level, autoplay, 1));
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_EQ(Field(r.out, "outcome"), autoplay ? "won" : "lost") << r.out;
+    }
+  }
+}
+
 TEST(LevelRun, ATimeLimitEndsARunningLevel) {
   TempDir data;
   std::vector<std::string> args = LevelArgs(data, 2, true, 1);

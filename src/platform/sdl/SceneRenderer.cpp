@@ -220,11 +220,14 @@ void SceneRenderer::DrawSprites(const World& world, int w, int h) {
       // The hit flash: the sprite again, added on top, washes it towards white.
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
       SDL_SetTextureColorMod(texture, 255, 255, 255);
-      SDL_SetTextureAlphaMod(texture, Channel(std::min((s.color.a - 1) / 3, 1.0f)));
-      SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
-                        static_cast<SDL_RendererFlip>(flip));
-      SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
-                        static_cast<SDL_RendererFlip>(flip));
+      // Up to two copies: a full-strength flash is the sprite twice over.
+      float strength = 2 * std::min((s.color.a - 1) / 3, 1.0f) * s.flash;
+      while (strength > 0) {
+        SDL_SetTextureAlphaMod(texture, Channel(std::min(strength, 1.0f)));
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &dst, angle, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+        strength -= 1;
+      }
     }
   }
 }

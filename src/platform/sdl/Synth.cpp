@@ -135,6 +135,24 @@ std::map<std::string, std::vector<float>> SynthesiseClips(int rate) {
     Tone(bonus, rate, 0.16, 0.29, Note(10), Note(10), 0.2, 7);
     clips["bonus"] = std::move(bonus);
   }
+  {
+    // A boss comes into view: two low horn blasts over a drum roll, falling a semitone.
+    std::vector<float> alarm = Blank(rate, 1.6);
+    for (int blast = 0; blast < 2; ++blast) {
+      const double at = blast * 0.7;
+      Tone(alarm, rate, at, 0.6, Note(-26 - blast), Note(-27 - blast), 0.3, 2.5, 0.04);
+      Tone(alarm, rate, at, 0.6, Note(-14 - blast), Note(-15 - blast), 0.14, 3, 0.04);
+    }
+    for (int hit = 0; hit < 12; ++hit) Rumble(alarm, rate, hit * 0.11, 0.12, 0.3, 0.05, 0.5, 25, noise);
+    clips["boss-alarm"] = std::move(alarm);
+  }
+  {
+    // A boss's last blast: longer and deeper than an enemy's.
+    std::vector<float> boom = Blank(rate, 1.6);
+    Rumble(boom, rate, 0, 1.6, 0.4, 0.01, 1.4, 2.8, noise);
+    Tone(boom, rate, 0, 1.0, 90, 28, 0.6, 3);
+    clips["boss-explosion"] = std::move(boom);
+  }
   clips["music-menu"] = MenuLoop(rate);
   clips["music-level"] = LevelLoop(rate);
   return clips;

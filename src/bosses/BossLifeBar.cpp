@@ -1,0 +1,56 @@
+#include "bosses/BossLifeBar.h"
+
+#include <cctype>
+
+#include "bosses/Boss1.h"
+#include "bosses/Boss2.h"
+#include "bosses/Boss3.h"
+#include "enemies/Enemy.h"
+#include "flow/Vocabulary.h"
+#include "platform/Audio.h"
+#include "platform/GameObject.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+namespace sw {
+namespace {
+
+// Just above the firing height: the bar shows as the boss comes into view, a little before it
+// attacks.
+constexpr float kInView = kFiringHeight + 1.5f;
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+std::optional<float> BossLifeLeft(const GameObject& o) {
+  if (const auto* b = o.Get<Boss1>()) return b->LifeLeft();
+  if (const auto* b = o.Get<Boss2>()) return b->LifeLeft();
+  if (const auto* b = o.Get<Boss3>()) return b->LifeLeft();
+  return std::nullopt;
+}
+
+void BossLifeBar::Update() {
+  ObjectRef shown;
+  float life = 0;
+  for (const ObjectRef& o : GetWorld().FindAllWithTag(vocab::tag::Enemy)) {
+    const std::optional<float> left = BossLifeLeft(*o);
+    if (!left || o->transform.Position().y > kInView) continue;
+    shown = o;
+    life = *left;
+    break;
+  }
+  if (Group) Group->SetActive(static_cast<bool>(shown));
+  if (!shown) return;
+  if (Bar) Bar->value = life;
+  if (Caption) Caption->text = Upper(shown->Name());
+  if (shown != announced) {
+    announced = shown;
+    if (Alarm) Alarm->Play();
+  }
+}
+
+}  // namespace sw
