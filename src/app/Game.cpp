@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -69,12 +70,14 @@ RunReport MakeReport(World& world, bool levelPlayed, double wallSeconds) {
   r.gameSeconds = world.GameSeconds();
   r.wallSeconds = wallSeconds;
   r.peakObjects = world.PeakObjectCount();
+  r.enemies = world.CountEverTagged(vocab::tag::Enemy);
   if (const Ref<Manage> m = FindManage(world)) {
     r.gems = m->Gem;
     r.lock = m->Lock;
     if (levelPlayed) {
       r.level = m->Level;
       r.score = m->Score;
+      r.shipLife = std::max(0, static_cast<int>(m->Life));
     }
   }
   return r;
@@ -98,10 +101,15 @@ std::string Written(const std::string& text, int value) {
 }  // namespace
 
 std::string CheckContent(const Options& o) {
-  const int levels = content::PlayableLevels();
-  if (o.level && (*o.level < 1 || *o.level > levels))
-    return "--level " + Written(o.levelText, *o.level) + ": levels 1 to " + std::to_string(levels) +
-           " exist";
+  if (o.level && (*o.level < 1 || *o.level > content::kLevelCount))
+    return "--level " + Written(o.levelText, *o.level) + ": levels 1 to " +
+           std::to_string(content::kLevelCount) + " exist";
+  if (o.level && *o.level > content::PlayableLevels()) {
+    // The first level that cannot be loaded bars the way to it and to every later one.
+    const auto& plan = content::ShippedLevelPlan();
+    const std::string why = plan.errors.empty() ? "its plan is missing" : plan.errors.front();
+    return "--level " + std::to_string(*o.level) + " cannot be played: " + why;
+  }
   if (o.ship) {
     const auto ships = content::ShipTemplates();
     if (*o.ship < 1 || *o.ship > content::kShipCount || !ships[static_cast<std::size_t>(*o.ship)])
@@ -124,6 +132,7 @@ int RunGame(const Options& options, std::ostream& out) {
     }
   }
   Log log;
+  for (const std::string& error : content::ShippedLevelPlan().errors) log.Write(error);
   Settings settings(log);
   const DataDirResult dataDir = PrepareDataDir(options.dataDir);
   LimitStoredKeys(settings);

@@ -9,9 +9,10 @@ std::string ToJson(const RunReport& r) {
   std::snprintf(buffer, sizeof buffer,
                 "{\"level\":%d,\"outcome\":\"%s\",\"score\":%d,\"frames\":%llu,"
                 "\"game_seconds\":%.3f,\"wall_seconds\":%.3f,\"gems\":%d,\"lock\":%d,"
-                "\"peak_objects\":%zu}",
+                "\"peak_objects\":%zu,\"enemies\":%zu,\"ship_life\":%d}",
                 r.level, r.outcome.c_str(), r.score, static_cast<unsigned long long>(r.frames),
-                r.gameSeconds, r.wallSeconds, r.gems, r.lock, r.peakObjects);
+                r.gameSeconds, r.wallSeconds, r.gems, r.lock, r.peakObjects, r.enemies,
+                r.shipLife);
   return buffer;
 }
 

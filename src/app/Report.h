@@ -16,6 +16,8 @@ struct RunReport {
   int gems = 0;
   int lock = 0;
   std::size_t peakObjects = 0;
+  std::size_t enemies = 0;  // met in the run: gone or still there
+  int shipLife = 0;         // the ship's life at the end, 0 once lost
 };
 
 std::string ToJson(const RunReport& report);

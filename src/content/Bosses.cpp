@@ -1,5 +1,6 @@
 #include "content/Bosses.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,9 @@ class BossBuilder {
 };
 
 template <class B>
-void SetCommon(B& b, BossBuilder& bb, ObjectRef formation, int life, int score, float shottime) {
-  b.Life = life;
+void SetCommon(B& b, BossBuilder& bb, ObjectRef formation, float lifeFactor, int life, int score,
+               float shottime) {
+  b.Life = static_cast<int>(std::lround(static_cast<float>(life) * lifeFactor));
   b.Score = score;
   b.Shottime = shottime;
   b.Fire = BossExplosion();
@@ -95,10 +97,10 @@ void SetCommon(B& b, BossBuilder& bb, ObjectRef formation, int life, int score, 
   b.Myparents = bb.parts;
 }
 
-ObjectRef Dreadnought(World& w, ObjectRef formation, Vec2 offset) {
+ObjectRef Dreadnought(World& w, ObjectRef formation, Vec2 offset, float life) {
   BossBuilder bb(w, "Dreadnought", "boss-dreadnought", 3.9f, formation, offset);
   Boss1& b = bb.boss->Add<Boss1>();
-  SetCommon(b, bb, formation, 110, 300, 2.6f);
+  SetCommon(b, bb, formation, life, 110, 300, 2.6f);
   b.Bullet = EnemyHeavyBullet();
   b.Rocket = EnemyRocket();
   b.targets = {bb.Point({0.5f, 0.93f}), bb.Point({0.25f, 0.705f}), bb.Point({0.75f, 0.705f}),
@@ -107,11 +109,11 @@ ObjectRef Dreadnought(World& w, ObjectRef formation, Vec2 offset) {
   return bb.boss;
 }
 
-ObjectRef Warden(World& w, ObjectRef formation, Vec2 offset) {
+ObjectRef Warden(World& w, ObjectRef formation, Vec2 offset, float life) {
   constexpr float kGun = 1.15f;
   BossBuilder bb(w, "Warden", "boss-warden", 3.9f, formation, offset);
   Boss2& b = bb.boss->Add<Boss2>();
-  SetCommon(b, bb, formation, 160, 450, 4);
+  SetCommon(b, bb, formation, life, 160, 450, 4);
   b.Bullet = EnemyHeavyBullet();
   b.Bullet2 = EnemyDart();
   b.Laser = BossLaser();
@@ -123,11 +125,11 @@ ObjectRef Warden(World& w, ObjectRef formation, Vec2 offset) {
   return bb.boss;
 }
 
-ObjectRef Tyrant(World& w, ObjectRef formation, Vec2 offset) {
+ObjectRef Tyrant(World& w, ObjectRef formation, Vec2 offset, float life) {
   constexpr float kGun = 1.25f;
   BossBuilder bb(w, "Tyrant", "boss-tyrant", 4.4f, formation, offset);
   Boss3& b = bb.boss->Add<Boss3>();
-  SetCommon(b, bb, formation, 230, 700, 4);
+  SetCommon(b, bb, formation, life, 230, 700, 4);
   // The burst fans out from the prongs: the right one down to the right, the left one left.
   b.Bulletright = EnemyAngledBullet(-70);
   b.Bulletleft = EnemyAngledBullet(-110);
@@ -143,14 +145,16 @@ ObjectRef Tyrant(World& w, ObjectRef formation, Vec2 offset) {
 
 }  // namespace
 
-ObjectRef BuildBoss(World& world, BossKind kind, ObjectRef formation, Vec2 offset) {
+ObjectRef BuildBoss(World& world, BossKind kind, ObjectRef formation, Vec2 offset,
+                    Tuning tuning) {
+  const float life = tuning.life;
   switch (kind) {
     case BossKind::Dreadnought:
-      return Dreadnought(world, formation, offset);
+      return Dreadnought(world, formation, offset, life);
     case BossKind::Warden:
-      return Warden(world, formation, offset);
+      return Warden(world, formation, offset, life);
     case BossKind::Tyrant:
-      return Tyrant(world, formation, offset);
+      return Tyrant(world, formation, offset, life);
   }
   return {};
 }

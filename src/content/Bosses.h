@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Handle.h"
+#include "content/Tuning.h"
 #include "platform/Math.h"
 
 namespace sw::content {
@@ -13,6 +14,8 @@ enum class BossKind {
 
 // Builds the boss as a member of `formation`, at `offset` from it. It leaves the formation at
 // once and wanders about the upper field on its own.
-ObjectRef BuildBoss(World& world, BossKind kind, ObjectRef formation, Vec2 offset);
+// A tuned boss takes more hits; its attack rhythm stays, since its stream depends on it.
+ObjectRef BuildBoss(World& world, BossKind kind, ObjectRef formation, Vec2 offset,
+                    Tuning tuning = {});
 
 }  // namespace sw::content

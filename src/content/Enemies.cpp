@@ -1,5 +1,7 @@
 #include "content/Enemies.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,10 @@ Template Set(Template (*make)()) {
   return make ? make() : Template();
 }
 
+int Scaled(int life, float factor) {
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(life) * factor)));
+}
+
 ObjectRef BodyOf(World& w, const char* name, const Sprite& sprite, float size, float radius) {
   ObjectRef o = w.Create(name);
   o->SetTag(vocab::tag::Enemy);
@@ -130,21 +136,22 @@ ObjectRef MuzzleOf(World& w, ObjectRef parent, Vec2 at) {
 }
 
 // A stream enemy: the simpler kind, one shot from one muzzle.
-ObjectRef BuildStreamEnemy(World& w, const char* name, const Sprite& sprite) {
+ObjectRef BuildStreamEnemy(World& w, const char* name, const Sprite& sprite, Tuning tuning) {
   ObjectRef o = BodyOf(w, name, sprite, 1.1f, 0.45f);
   Enemy2& e = o->Add<Enemy2>();
   e.Bullet = EnemyLightBullet();
   e.target = MuzzleOf(w, o, {0, -0.5f});
-  e.Life = 2;
+  e.Life = Scaled(2, tuning.life);
   e.Score = 10;
-  e.Shottime = 2.5f;
+  e.Shottime = 2.5f * tuning.fire;
   e.Fire = Explosion();
   return o;
 }
 
 }  // namespace
 
-ObjectRef BuildFormationEnemy(World& w, EnemyKind kind, ObjectRef formation, Vec2 offset) {
+ObjectRef BuildFormationEnemy(World& w, EnemyKind kind, ObjectRef formation, Vec2 offset,
+                              Tuning tuning, float phase) {
   const EnemyDef def = Def(kind);
   ObjectRef o = BodyOf(w, def.name, def.sprite, def.size, def.radius);
   o->transform.SetParent(formation, false);
@@ -156,41 +163,63 @@ ObjectRef BuildFormationEnemy(World& w, EnemyKind kind, ObjectRef formation, Vec
   e.Laser = Set(def.laser);
   for (Vec2 m : def.muzzles) e.targets.push_back(MuzzleOf(w, o, m));
   e.Randomfire = def.randomfire;
-  e.Life = def.life;
+  e.Life = Scaled(def.life, tuning.life);
   e.Score = def.score;
-  e.Shottime = def.shottime;
+  e.Shottime = def.shottime * tuning.fire;
+  if (def.randomfire && tuning.fire != 1) {
+    // A random interval is drawn between fixed bounds; quicker fire takes a fixed one instead,
+    // spread over the members by their phase so that they do not fire in step.
+    e.Randomfire = false;
+    e.Shottime = (2.5f + 1.5f * phase) * tuning.fire;
+  }
   e.Fire = kind == EnemyKind::Gunship ? BigExplosion() : Explosion();
   e.Mymanage = formation;
   return o;
 }
 
-Template SideStreamEnemy() {
-  return Template([](World& w) {
-    ObjectRef o = BuildStreamEnemy(w, "Wanderer", "enemy-wanderer");
+namespace {
+
+// A side stream enemy that wanders among the waypoints for `stay` s, then leaves.
+Template Wandering(const char* name, const char* sprite, Template (*shot)(), float retarget,
+                   float stay, Tuning tuning) {
+  return Template([=](World& w) {
+    ObjectRef o = BuildStreamEnemy(w, name, sprite, tuning);
+    o->Get<Enemy2>()->Bullet = shot();
     MoveEnemy2& m = o->Add<MoveEnemy2>();
     m.Timetomove = 0;
-    m.Resettimer = 1.5f;
-    m.Timetomoveout = 7;
+    m.Resettimer = retarget;
+    m.Timetomoveout = stay;
     return o;
   });
 }
 
-Template PathEnemy() {
-  return Template([](World& w) {
+}  // namespace
+
+Template SideStreamEnemy(Tuning tuning) {
+  return Wandering("Wanderer", "enemy-wanderer", EnemyLightBullet, 1.5f, 7, tuning);
+}
+
+// Drawn like the path enemy, the other dart thrower.
+Template SeekerEnemy(Tuning tuning) {
+  return Wandering("Seeker", "enemy-pathfinder", EnemyDart, 1.8f, 8, tuning);
+}
+
+Template PathEnemy(Tuning tuning) {
+  return Template([tuning](World& w) {
     ObjectRef o = BodyOf(w, "Pathfinder", "enemy-pathfinder", 1.2f, 0.5f);
     MoveEnemy1& e = o->Add<MoveEnemy1>();
     e.Bullet = EnemyDart();
     e.target = MuzzleOf(w, o, {0, -0.55f});
-    e.Life = 2;
+    e.Life = Scaled(2, tuning.life);
     e.Score = 20;
     e.Fire = Explosion();
     return o;
   });
 }
 
-Template TopStreamEnemy() {
-  return Template([](World& w) {
-    ObjectRef o = BuildStreamEnemy(w, "Swinger", "enemy-swinger");
+Template TopStreamEnemy(Tuning tuning) {
+  return Template([tuning](World& w) {
+    ObjectRef o = BuildStreamEnemy(w, "Swinger", "enemy-swinger", tuning);
     Moveleftandright& m = o->Add<Moveleftandright>();
     m.Speed = 4;
     m.SpeedDown = 2.2f;
@@ -200,9 +229,9 @@ Template TopStreamEnemy() {
   });
 }
 
-Template DiverEnemy() {
-  return Template([](World& w) {
-    ObjectRef o = BuildStreamEnemy(w, "Diver", "enemy-diver");
+Template DiverEnemy(Tuning tuning) {
+  return Template([tuning](World& w) {
+    ObjectRef o = BuildStreamEnemy(w, "Diver", "enemy-diver", tuning);
     Moveenemy3& m = o->Add<Moveenemy3>();
     m.Speed = 3;
     m.Timer = 1.2f;

@@ -2,6 +2,7 @@
 
 #include "platform/Handle.h"
 #include "platform/Math.h"
+#include "content/Tuning.h"
 #include "platform/Template.h"
 
 namespace sw::content {
@@ -17,15 +18,18 @@ enum class EnemyKind {
 };
 
 // Builds an enemy of the kind as a member of `formation`, at `offset` from it.
-ObjectRef BuildFormationEnemy(World& world, EnemyKind kind, ObjectRef formation, Vec2 offset);
+// `phase`, 0 to 1, spreads the members' fire when the tuning quickens it.
+ObjectRef BuildFormationEnemy(World& world, EnemyKind kind, ObjectRef formation, Vec2 offset,
+                              Tuning tuning = {}, float phase = 0.5f);
 
 // Single enemies of the streams: from the sides they wander among the waypoints and leave; from
 // the top they sink, swinging.
-Template SideStreamEnemy();
-Template TopStreamEnemy();
-Template DiverEnemy();  // falls and swerves towards the centre
+Template SideStreamEnemy(Tuning tuning = {});
+Template TopStreamEnemy(Tuning tuning = {});
+Template DiverEnemy(Tuning tuning = {});  // falls and swerves towards the centre
+Template SeekerEnemy(Tuning tuning = {});  // wanders like the first, firing aimed darts
 // Rides the path schedule of the side it enters on, firing aimed darts; never sent from the top
 // (on the centre line it would keep its point for good).
-Template PathEnemy();
+Template PathEnemy(Tuning tuning = {});
 
 }  // namespace sw::content

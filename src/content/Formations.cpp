@@ -32,93 +32,100 @@ FormationDef Def(Shape shape) {
   switch (shape) {
     case Shape::Line:
       return {"Line",
-              {{K::Scout, {-2.1f, 0}},
-               {K::Scout, {-0.7f, 0}},
-               {K::Scout, {0.7f, 0}},
+              {{K::Scout, {-2.1f, 0}}, {K::Scout, {-0.7f, 0}}, {K::Scout, {0.7f, 0}},
                {K::Scout, {2.1f, 0}}},
-              2.1f,
-              1.5f,
-              3.5f};
+              2.1f, 1.5f, 5};
     case Shape::Vee:
       return {"Vee",
-              {{K::Twin, {0, -0.6f}},
-               {K::Scout, {-1.1f, 0.4f}},
-               {K::Scout, {1.1f, 0.4f}},
-               {K::Scout, {-2.2f, 1.4f}},
-               {K::Scout, {2.2f, 1.4f}}},
-              2.2f,
-              1.5f,
-              3.5f};
+              {{K::Twin, {0, -0.6f}}, {K::Scout, {-1.1f, 0.4f}}, {K::Scout, {1.1f, 0.4f}},
+               {K::Scout, {-2.2f, 1.4f}}, {K::Scout, {2.2f, 1.4f}}},
+              2.2f, 1.5f, 5};
     case Shape::TwoRows:
       return {"Two rows",
-              {{K::Twin, {-1.8f, 1}},
-               {K::Twin, {0, 1}},
-               {K::Twin, {1.8f, 1}},
-               {K::Scout, {-2.2f, -0.6f}},
-               {K::Scout, {-0.75f, -0.6f}},
-               {K::Scout, {0.75f, -0.6f}},
-               {K::Scout, {2.2f, -0.6f}}},
-              2.2f,
-              1.4f,
-              3};
+              {{K::Twin, {-1.8f, 1}}, {K::Twin, {0, 1}}, {K::Twin, {1.8f, 1}},
+               {K::Scout, {-2.2f, -0.6f}}, {K::Scout, {-0.75f, -0.6f}},
+               {K::Scout, {0.75f, -0.6f}}, {K::Scout, {2.2f, -0.6f}}},
+              2.2f, 1.4f, 5};
     case Shape::Wedge:
       return {"Wedge",
-              {{K::Gunship, {0, 0}},
-               {K::Doubler, {-1.5f, 0.9f}},
-               {K::Doubler, {1.5f, 0.9f}},
-               {K::Scout, {-2.2f, 2}},
-               {K::Scout, {2.2f, 2}}},
-              2.2f,
-              1.5f,
-              3};
+              {{K::Gunship, {0, 0}}, {K::Doubler, {-1.5f, 0.9f}}, {K::Doubler, {1.5f, 0.9f}},
+               {K::Scout, {-2.2f, 2}}, {K::Scout, {2.2f, 2}}},
+              2.2f, 1.5f, 5};
     case Shape::Bursters:
       return {"Bursters",
-              {{K::Burster, {-1.2f, 1.3f}},
-               {K::Burster, {1.2f, 1.3f}},
-               {K::Scout, {-2.2f, -0.4f}},
-               {K::Scout, {-0.75f, -0.4f}},
-               {K::Scout, {0.75f, -0.4f}},
-               {K::Scout, {2.2f, -0.4f}}},
-              2.2f,
-              1.4f,
-              3};
+              {{K::Burster, {-1.2f, 1.3f}}, {K::Burster, {1.2f, 1.3f}},
+               {K::Scout, {-2.2f, -0.4f}}, {K::Scout, {-0.75f, -0.4f}},
+               {K::Scout, {0.75f, -0.4f}}, {K::Scout, {2.2f, -0.4f}}},
+              2.2f, 1.4f, 5};
     case Shape::Lancers:
       return {"Lancers",
-              {{K::Lancer, {-1, 0}},
-               {K::Lancer, {1, 0}},
-               {K::Twin, {-2.2f, 1.2f}},
+              {{K::Lancer, {-1, 0}}, {K::Lancer, {1, 0}}, {K::Twin, {-2.2f, 1.2f}},
                {K::Twin, {2.2f, 1.2f}}},
-              2.2f,
-              1.3f,
-              3};
+              2.2f, 1.3f, 5};
     case Shape::Fortress:
       return {"Fortress",
-              {{K::Gunship, {0, 1.3f}},
-               {K::Burster, {-1.6f, 0.7f}},
-               {K::Burster, {1.6f, 0.7f}},
-               {K::Lancer, {0, -0.7f}},
-               {K::Doubler, {-2.2f, -0.5f}},
+              {{K::Gunship, {0, 1.3f}}, {K::Burster, {-1.6f, 0.7f}}, {K::Burster, {1.6f, 0.7f}},
+               {K::Lancer, {0, -0.7f}}, {K::Doubler, {-2.2f, -0.5f}},
                {K::Doubler, {2.2f, -0.5f}}},
-              2.2f,
-              1.3f,
-              2.5f};
+              2.2f, 1.3f, 4};
+    case Shape::Swarm:
+      return {"Swarm",
+              {{K::Doubler, {-2.2f, 0.8f}}, {K::Scout, {-0.75f, 0.8f}}, {K::Scout, {0.75f, 0.8f}},
+               {K::Doubler, {2.2f, 0.8f}}, {K::Scout, {-1.5f, -0.5f}}, {K::Scout, {0, -0.5f}},
+               {K::Scout, {1.5f, -0.5f}}},
+              2.2f, 1.6f, 5};
+    case Shape::Wall:
+      return {"Wall",
+              {{K::Twin, {-2.2f, 1}}, {K::Twin, {-1.1f, 1}}, {K::Twin, {0, 1}},
+               {K::Twin, {1.1f, 1}}, {K::Twin, {2.2f, 1}}, {K::Scout, {-2.2f, -0.3f}},
+               {K::Scout, {-1.1f, -0.3f}}, {K::Doubler, {0, -0.3f}}, {K::Scout, {1.1f, -0.3f}},
+               {K::Scout, {2.2f, -0.3f}}},
+              2.2f, 1.3f, 4.5f};
+    case Shape::Phalanx:
+      return {"Phalanx",
+              {{K::Lancer, {-1.4f, 0}}, {K::Lancer, {0, -0.4f}}, {K::Lancer, {1.4f, 0}},
+               {K::Gunship, {-1.5f, 1.5f}}, {K::Gunship, {1.5f, 1.5f}},
+               {K::Doubler, {-2.2f, -0.9f}}, {K::Doubler, {2.2f, -0.9f}}},
+              2.2f, 1.2f, 4};
+    case Shape::Armada:
+      return {"Armada",
+              {{K::Gunship, {-1.4f, 2}}, {K::Gunship, {1.4f, 2}}, {K::Burster, {-2.2f, 0.8f}},
+               {K::Lancer, {0, 0.8f}}, {K::Burster, {2.2f, 0.8f}}, {K::Doubler, {-1.1f, 0.8f}},
+               {K::Doubler, {1.1f, 0.8f}}, {K::Twin, {-2.2f, -0.5f}}, {K::Twin, {-0.75f, -0.5f}},
+               {K::Twin, {0.75f, -0.5f}}, {K::Twin, {2.2f, -0.5f}}, {K::Doubler, {0, 2.2f}}},
+              2.2f, 1.2f, 4};
     case Shape::DreadnoughtGuard:
       return {"Dreadnought guard", {{K::Twin, {-2.2f, -1.2f}}, {K::Twin, {2.2f, -1.2f}}},
-              2.2f, 1.3f, 3, BossKind::Dreadnought};
+              2.2f, 1.3f, 5, BossKind::Dreadnought};
     case Shape::WardenGuard:
       return {"Warden guard", {{K::Doubler, {-2.2f, -1.2f}}, {K::Doubler, {2.2f, -1.2f}}},
-              2.2f, 1.3f, 3, BossKind::Warden};
+              2.2f, 1.3f, 5, BossKind::Warden};
     case Shape::TyrantGuard:
       return {"Tyrant guard", {{K::Burster, {-2.2f, -1.2f}}, {K::Burster, {2.2f, -1.2f}}},
-              2.2f, 1.3f, 3, BossKind::Tyrant};
+              2.2f, 1.3f, 5, BossKind::Tyrant};
+    case Shape::DreadnoughtFleet:
+      return {"Dreadnought fleet",
+              {{K::Gunship, {-2.2f, -1.2f}}, {K::Gunship, {2.2f, -1.2f}},
+               {K::Doubler, {-1.1f, -2}}, {K::Doubler, {1.1f, -2}}},
+              2.2f, 1.3f, 5, BossKind::Dreadnought};
+    case Shape::WardenFleet:
+      return {"Warden fleet",
+              {{K::Lancer, {-2.2f, -1.2f}}, {K::Lancer, {2.2f, -1.2f}},
+               {K::Burster, {-1.1f, -2}}, {K::Burster, {1.1f, -2}}},
+              2.2f, 1.3f, 5, BossKind::Warden};
+    case Shape::TyrantFleet:
+      return {"Tyrant fleet",
+              {{K::Gunship, {-2.2f, -1.2f}}, {K::Gunship, {2.2f, -1.2f}},
+               {K::Lancer, {-1.1f, -2}}, {K::Lancer, {1.1f, -2}}, {K::Doubler, {0, -2.6f}}},
+              2.2f, 1.3f, 5, BossKind::Tyrant};
   }
   return {};
 }
 
 }  // namespace
 
-Template MakeFormation(Shape shape) {
-  return Template([shape](World& w) {
+Template MakeFormation(Shape shape, Tuning tuning) {
+  return Template([shape, tuning](World& w) {
     const FormationDef def = Def(shape);
     ObjectRef o = w.Create(def.name);
     Enemybox& box = o->Add<Enemybox>();
@@ -126,8 +133,14 @@ Template MakeFormation(Shape shape) {
     box.Speed = def.speed;
     box.Speeddown = def.speeddown;
     box.numberofenemies = static_cast<int>(def.members.size()) + (def.boss ? 1 : 0);
-    for (const Member& m : def.members) BuildFormationEnemy(w, m.kind, o, m.at);
-    if (def.boss) BuildBoss(w, *def.boss, o, {0, 1});
+    const float count = static_cast<float>(def.members.size());
+    for (std::size_t i = 0; i < def.members.size(); ++i) {
+      const Member& m = def.members[i];
+      // Spread over the members so that quicker fire does not make them fire in step.
+      const float phase = count > 1 ? static_cast<float>(i) / (count - 1) : 0.5f;
+      BuildFormationEnemy(w, m.kind, o, {m.at.x, m.at.y + kFormationRowHeight}, tuning, phase);
+    }
+    if (def.boss) BuildBoss(w, *def.boss, o, {0, 1 + kFormationRowHeight}, tuning);
     return o;
   });
 }

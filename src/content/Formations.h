@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/Enemies.h"
+#include "content/Tuning.h"
 #include "platform/Template.h"
 
 namespace sw::content {
@@ -14,11 +15,22 @@ enum class Shape {
   Bursters,  // two bursters behind a screen of scouts
   Lancers,   // lancers flanked by twins
   Fortress,  // a gunship, bursters and a lancer
+  Swarm,     // eight scouts in two staggered rows
+  Wall,      // five twins over five scouts
+  Phalanx,   // lancers screened by gunships and doublers
+  Armada,    // a dozen of every kind
   DreadnoughtGuard,  // the first boss with two twins
   WardenGuard,       // the second boss with two doublers
   TyrantGuard,       // the third boss with two bursters
+  DreadnoughtFleet,  // the bosses again, each with four heavy escorts
+  WardenFleet,
+  TyrantFleet,
 };
 
-Template MakeFormation(Shape shape);
+// The formation sweeps just below y = -3; its members ride this far above it, in the upper
+// half of the field.
+inline constexpr float kFormationRowHeight = 8;
+
+Template MakeFormation(Shape shape, Tuning tuning = {});
 
 }  // namespace sw::content

@@ -2,16 +2,18 @@
 
 #include <array>
 
+#include "content/LevelPlan.h"
 #include "platform/Template.h"
 
 namespace sw::content {
 
-inline constexpr int kLevelCount = 30;
+// The director template of a planned level.
+Template MakeDirector(const LevelSpec& spec);
 
-// The level director templates by level number (entry 0 unused); a level not built yet is
-// empty.
+// The level director templates of the shipped plan by level number (entry 0 unused); a level
+// whose file could not be used is empty.
 std::array<Template, kLevelCount + 1> LevelDirectors();
-// How many levels, from 1 on, can be played.
+// How many levels, from 1 on, can be played: up to the first one that could not be loaded.
 int PlayableLevels();
 
 }  // namespace sw::content

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <string_view>
 
@@ -14,7 +15,7 @@ class Tag {
 
   std::string_view Name() const;
   bool Is(std::string_view name) const { return Name() == name; }
-  constexpr bool operator==(const Tag&) const = default;
+  constexpr auto operator<=>(const Tag&) const = default;  // ordered, for maps by tag
 
  private:
   explicit constexpr Tag(std::uint32_t id) : id_(id) {}

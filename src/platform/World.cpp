@@ -261,6 +261,7 @@ void World::ApplyRemovals() {
       }
 
   for (GameObject* o : doomed) {
+    ++removedByTag_[o->GetTag()];
     sequences_.EndOwnedBy(o->Id());
     for (const auto& c : o->components_)
       if (auto* collider = dynamic_cast<Collider*>(c.get())) physics_.Remove(*collider);
@@ -280,6 +281,11 @@ void World::ApplyRemovals() {
     if (++slot.generation == 0) slot.generation = 1;
     freeSlots_.push_back(index);
   }
+}
+
+std::size_t World::CountEverTagged(std::string_view tag) const {
+  const auto it = removedByTag_.find(Tag::Of(tag));
+  return (it == removedByTag_.end() ? 0 : it->second) + FindAllWithTag(tag).size();
 }
 
 // --- input -------------------------------------------------------------------------------------

@@ -75,6 +75,8 @@ class World {
   std::vector<ObjectRef> Objects() const;
   std::size_t ObjectCount() const { return order_.size(); }
   std::size_t PeakObjectCount() const { return peakObjects_; }
+  // Objects with this tag that have been removed so far, plus those there now.
+  std::size_t CountEverTagged(std::string_view tag) const;
 
   // --- scenes --------------------------------------------------------------------------------
   void RegisterScene(std::string name, SceneBuilder builder);
@@ -153,6 +155,7 @@ class World {
   std::vector<ObjectId> order_;  // live objects in creation order
   std::uint64_t nextSerial_ = 1;
   std::size_t peakObjects_ = 0;
+  std::map<Tag, std::size_t> removedByTag_;
   bool removalsPending_ = false;
 
   std::vector<Component*> components_;  // creation order

@@ -59,14 +59,14 @@ Lineup LineupOf(Harness& h, const Template& formation) {
   return l;
 }
 
-TEST(Levels, TheFirstBossesEndLevelsFiveTenAndFifteen) {
+TEST(Levels, EveryFifthLevelEndsWithABossInTurn) {
   const auto directors = content::LevelDirectors();
   for (int level = 1; level <= content::PlayableLevels(); ++level) {
     SCOPED_TRACE(level);
     Harness h;
     ObjectRef director = h.Build([&](World& w) { return directors[level].Build(w); });
     const std::vector<Template>& waves = director->Get<Managelevel>()->Enemybox;
-    int expectedBoss = level == 5 ? 1 : level == 10 ? 2 : level == 15 ? 3 : 0;
+    const int expectedBoss = level % 5 == 0 ? (level / 5 - 1) % 3 + 1 : 0;
     for (std::size_t i = 0; i < waves.size(); ++i) {
       if (!waves[i]) continue;
       const Lineup l = LineupOf(h, waves[i]);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "e2e/Run.h"
 
 namespace sw::e2e {
@@ -72,6 +75,34 @@ TEST(LevelRun, BossLevelsAreWonByThePilotAndLostWithoutInput) {
       EXPECT_EQ(Field(r.out, "outcome"), autoplay ? "won" : "lost") << r.out;
     }
   }
+}
+
+// A copy of the shipped assets with one level file damaged: that level and those after it cannot
+// be started, and the file and the place are named; the levels before it still play.
+TEST(LevelRun, ABrokenLevelFileIsNamedAndItsLevelDoesNotStart) {
+  namespace fs = std::filesystem;
+  TempDir assets, data;
+  fs::path shipped = fs::path(STARWAKE_BINARY).parent_path();
+  while (!fs::exists(shipped / "assets" / "levels") && shipped.has_parent_path() &&
+         shipped != shipped.root_path())
+    shipped = shipped.parent_path();
+  fs::copy(shipped / "assets", assets.Path(), fs::copy_options::recursive);
+  std::ofstream(assets.Path() / "levels" / "level04.json") << R"({"waves": [{"formation": 7}]})";
+  const std::string env = "STARWAKE_ASSETS=" + assets.String();
+
+  const Result broken = RunGame(LevelArgs(data, 5, true, 1), env);
+  EXPECT_EQ(broken.exitCode, 2);
+  EXPECT_NE(broken.err.find("--level 5 cannot be played: levels/level04.json: waves[0].formation: "
+                            "expected a string, found number"),
+            std::string::npos)
+      << broken.err;
+
+  std::vector<std::string> args = LevelArgs(data, 3, true, 1);
+  args.insert(args.end(), {"--seconds", "5"});
+  const Result before = RunGame(args, env);
+  EXPECT_EQ(before.exitCode, 0) << before.err;
+  EXPECT_EQ(Field(before.out, "outcome"), "running");
+  EXPECT_NE(before.err.find("levels/level04.json"), std::string::npos) << "said at start too";
 }
 
 TEST(LevelRun, ATimeLimitEndsARunningLevel) {

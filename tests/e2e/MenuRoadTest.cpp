@@ -28,9 +28,9 @@ Result Play(const TempDir& data, const std::string& script, std::vector<std::str
 
 TEST(MenuRoad, LaunchPlayWinNextLevelAndComeBackToLevelTwoOpen) {
   TempDir data, scripts;
-  // The splash lasts 3.5 s; the pilot wins level 1 in well under 40 s; the interstitial shown on
+  // The splash lasts 3.5 s; the pilot wins level 1 in well under 75 s; the interstitial shown on
   // the way to level 2 is closed like a player would.
-  const Result first = Play(data, Write(scripts, "road.txt", "4.0 tap Playbutton\n40.0 tap Next level\n41.0 tap Ad-close\n"),
+  const Result first = Play(data, Write(scripts, "road.txt", "4.0 tap Playbutton\n75.0 tap Next level\n76.0 tap Ad-close\n"),
                             {"--autoplay"});
   ASSERT_EQ(first.exitCode, 0) << first.err;
   EXPECT_EQ(Field(first.out, "level"), "2") << first.out;
@@ -90,7 +90,7 @@ TEST(MenuRoad, PauseAndFocusLossFreezeTheGameAndHomeRestoresTime) {
 
 TEST(MenuRoad, TheSameScriptAndSeedReplayTheSameRun) {
   TempDir scripts;
-  const std::string road = Write(scripts, "road.txt", "4.0 tap Playbutton\n30.0 tap Again\n");
+  const std::string road = Write(scripts, "road.txt", "4.0 tap Playbutton\n75.0 tap Again\n");
   std::string reports[2];
   for (std::string& report : reports) {
     TempDir data;

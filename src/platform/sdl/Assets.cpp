@@ -1,6 +1,5 @@
 #include "platform/sdl/Assets.h"
 
-#include <SDL.h>
 
 #include <cstdlib>
 #include <string>
@@ -8,22 +7,6 @@
 
 namespace sw::sdl {
 namespace fs = std::filesystem;
-
-std::optional<fs::path> FindAssetDir() {
-  std::error_code ec;
-  if (const char* env = std::getenv("STARWAKE_ASSETS"); env && *env && fs::is_directory(env, ec))
-    return fs::path(env);
-  char* base = SDL_GetBasePath();
-  if (!base) return std::nullopt;
-  fs::path dir = fs::path(base).lexically_normal();
-  SDL_free(base);
-  if (!dir.has_filename()) dir = dir.parent_path();  // drop the trailing separator
-  for (int up = 0; up <= 3; ++up, dir = dir.parent_path()) {
-    const fs::path candidate = dir / "assets";
-    if (fs::exists(candidate / "ship1.svg", ec)) return candidate;
-  }
-  return std::nullopt;
-}
 
 std::optional<fs::path> FindFont() {
   std::error_code ec;

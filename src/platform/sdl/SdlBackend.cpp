@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/AssetDir.h"
 #include "platform/Escape.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -21,7 +22,7 @@ std::string OpenLibraries(std::filesystem::path& assets, std::filesystem::path& 
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
     return std::string("SDL_image: ") + IMG_GetError();
   if (TTF_WasInit() == 0 && TTF_Init() != 0) return std::string("SDL_ttf: ") + TTF_GetError();
-  const auto dir = FindAssetDir();
+  const auto dir = sw::FindAssetDir();
   if (!dir) return "cannot find the assets folder (set STARWAKE_ASSETS to it)";
   const auto f = FindFont();
   if (!f) return std::string("no sans-serif font found; install the package ") + kFontPackage;

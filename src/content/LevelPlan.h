@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/Formations.h"
+#include "content/Tuning.h"
+
+namespace sw::content {
+
+inline constexpr int kLevelCount = 30;
+
+// The single enemies a stream sends: from the side spawn points wanderers, seekers and path
+// enemies, from the top swingers and divers.
+enum class StreamKind { None, Wanderer, Seeker, Pathfinder, Swinger, Diver };
+
+struct WavePlan {
+  Shape formation = Shape::Line;
+  StreamKind fromLeft = StreamKind::None;   // enters at the left edge
+  StreamKind fromRight = StreamKind::None;  // enters at the right edge
+  StreamKind fromTop = StreamKind::None;
+  Tuning tuning;  // for everything the wave sends
+};
+
+struct LevelSpec {
+  std::vector<WavePlan> waves;
+  int bonusChance = 0;     // per wave, 0 to 100
+  float timedBonus = 0;    // seconds between timed bonus drops; 0 for none
+};
+
+// One level's JSON text; on any fault, nothing and `error` saying where, after `name`.
+std::optional<LevelSpec> ParseLevel(std::string_view text, const std::string& name,
+                                    std::string& error);
+
+struct LevelPlan {
+  std::array<std::optional<LevelSpec>, kLevelCount + 1> levels;  // by number; 0 unused
+  std::vector<std::string> errors;  // one line per file that could not be used
+};
+
+// "level01.json" to "level30.json" in `dir`.
+LevelPlan LoadLevelPlan(const std::filesystem::path& dir);
+std::string LevelFileName(int level);
+
+// The plan shipped in the asset folder's "levels", read once.
+const LevelPlan& ShippedLevelPlan();
+
+}  // namespace sw::content

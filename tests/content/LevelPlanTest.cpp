@@ -1,0 +1,110 @@
+#include "content/LevelPlan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace sw::content {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(LevelPlan, EveryShippedLevelLoads) {
+  const LevelPlan& plan = ShippedLevelPlan();
+  for (const std::string& e : plan.errors) ADD_FAILURE() << e;
+  for (int level = 1; level <= kLevelCount; ++level) {
+    SCOPED_TRACE(level);
+    ASSERT_TRUE(plan.levels[static_cast<std::size_t>(level)]);
+    EXPECT_FALSE(plan.levels[static_cast<std::size_t>(level)]->waves.empty());
+  }
+}
+
+TEST(LevelPlan, ReadsWavesStreamsTuningAndBonuses) {
+  std::string error;
+  const auto spec = ParseLevel(R"({"bonus_chance": 30, "timed_bonus": 20, "waves": [
+      {"formation": "vee"},
+      {"formation": "wall", "left": "pathfinder", "right": "seeker", "top": "diver",
+       "life": 1.5, "fire": 0.8}]})",
+                               "t.json", error);
+  ASSERT_TRUE(spec) << error;
+  EXPECT_EQ(spec->bonusChance, 30);
+  EXPECT_FLOAT_EQ(spec->timedBonus, 20);
+  ASSERT_EQ(spec->waves.size(), 2u);
+  EXPECT_EQ(spec->waves[0].formation, Shape::Vee);
+  EXPECT_EQ(spec->waves[0].fromLeft, StreamKind::None);
+  EXPECT_FLOAT_EQ(spec->waves[0].tuning.life, 1);
+  const WavePlan& w = spec->waves[1];
+  EXPECT_EQ(w.formation, Shape::Wall);
+  EXPECT_EQ(w.fromLeft, StreamKind::Pathfinder);
+  EXPECT_EQ(w.fromRight, StreamKind::Seeker);
+  EXPECT_EQ(w.fromTop, StreamKind::Diver);
+  EXPECT_FLOAT_EQ(w.tuning.life, 1.5f);
+  EXPECT_FLOAT_EQ(w.tuning.fire, 0.8f);
+}
+
+TEST(LevelPlan, AFaultIsOneMessageNamingTheFileAndThePlace) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"waves": [{"formation": "vee"},]})", "t.json: parse error at line 1, column 33"},
+      {"{\"waves\": [\n  {\"formation\": \"vee\"}\n", "t.json: parse error at line 3"},
+      {"", "t.json: parse error at line 1, column 1"},
+      {R"([1, 2])", "t.json: expected an object, found array"},
+      {R"({"bonus_chance": 30})", "t.json: no \"waves\""},
+      {R"({"waves": []})", "t.json: waves: expected a list of at least one wave"},
+      {R"({"waves": [{"left": "seeker"}]})", "t.json: waves[0]: no \"formation\""},
+      {R"({"waves": [{"formation": "vea"}]})",
+       "t.json: waves[0].formation: unknown formation 'vea' (known: line, vee,"},
+      {R"({"waves": [{"formation": 3}]})",
+       "t.json: waves[0].formation: expected a string, found number"},
+      {R"({"waves": [{"formation": "vee"}, {"formation": "vee", "top": "wanderer"}]})",
+       "t.json: waves[1].top: 'wanderer' is made for the side streams"},
+      {R"({"waves": [{"formation": "vee", "left": "swinger"}]})",
+       "t.json: waves[0].left: 'swinger' is made for the top stream"},
+      {R"({"waves": [{"formation": "vee", "right": "ghost"}]})",
+       "t.json: waves[0].right: unknown stream enemy 'ghost' (known: wanderer,"},
+      {R"({"waves": [{"formation": "vee", "life": "2"}]})",
+       "t.json: waves[0].life: expected a number, found string"},
+      {R"({"waves": [{"formation": "vee", "fire": 0}]})",
+       "t.json: waves[0].fire: expected 0.25 to 4, found 0"},
+      {R"({"bonus_chance": 101, "waves": [{"formation": "vee"}]})",
+       "t.json: bonus_chance: expected 0 to 100, found 101"},
+      {R"({"waves": [{"formation": "vee", "lfet": "seeker"}]})",
+       "t.json: waves[0]: unknown key 'lfet'"},
+      {"{\"waves\": [{\"formation\": \"vee\\u001b[31m\"}]}",
+       "t.json: waves[0].formation: unknown formation 'vee\\x1b[31m'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    EXPECT_FALSE(ParseLevel(c.text, "t.json", error));
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
+TEST(LevelPlan, AFolderWithBrokenAndMissingFilesSaysWhichOnes) {
+  std::string pattern = (fs::temp_directory_path() / "starwake-levels-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  for (int level = 1; level <= kLevelCount; ++level)
+    if (level != 7) std::ofstream(dir / LevelFileName(level)) << R"({"waves": [{"formation": "line"}]})";
+  std::ofstream(dir / LevelFileName(3)) << R"({"waves": [{"formation": "nope"}]})";
+  const LevelPlan plan = LoadLevelPlan(dir);
+  fs::remove_all(dir);
+
+  ASSERT_EQ(plan.errors.size(), 2u);
+  EXPECT_EQ(plan.errors[0].rfind("levels/level03.json: waves[0].formation", 0), 0u) << plan.errors[0];
+  EXPECT_EQ(plan.errors[1].rfind("levels/level07.json: ", 0), 0u) << plan.errors[1];
+  EXPECT_FALSE(plan.levels[3]);
+  EXPECT_FALSE(plan.levels[7]);
+  EXPECT_TRUE(plan.levels[4]);
+}
+
+}  // namespace
+}  // namespace sw::content
