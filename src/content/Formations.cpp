@@ -26,98 +26,99 @@ struct FormationDef {
 
 using K = EnemyKind;
 
-// Members stay within 2.2 units of the centre and every sweep is at least that wide, so each
-// member passes over the middle of the field at some point and nothing hides in a corner.
+// Members stay within 2.2 units of the centre and the sweep, overshoot included, carries the
+// outer ones to within half a unit of the middle, while keeping them all on screen.
+constexpr float kSweep = 1.2f;
 FormationDef Def(Shape shape) {
   switch (shape) {
     case Shape::Line:
       return {"Line",
               {{K::Scout, {-2.1f, 0}}, {K::Scout, {-0.7f, 0}}, {K::Scout, {0.7f, 0}},
                {K::Scout, {2.1f, 0}}},
-              2.1f, 1.5f, 5};
+              kSweep, 1.5f, 5};
     case Shape::Vee:
       return {"Vee",
               {{K::Twin, {0, -0.6f}}, {K::Scout, {-1.1f, 0.4f}}, {K::Scout, {1.1f, 0.4f}},
                {K::Scout, {-2.2f, 1.4f}}, {K::Scout, {2.2f, 1.4f}}},
-              2.2f, 1.5f, 5};
+              kSweep, 1.5f, 5};
     case Shape::TwoRows:
       return {"Two rows",
               {{K::Twin, {-1.8f, 1}}, {K::Twin, {0, 1}}, {K::Twin, {1.8f, 1}},
                {K::Scout, {-2.2f, -0.6f}}, {K::Scout, {-0.75f, -0.6f}},
                {K::Scout, {0.75f, -0.6f}}, {K::Scout, {2.2f, -0.6f}}},
-              2.2f, 1.4f, 5};
+              kSweep, 1.4f, 5};
     case Shape::Wedge:
       return {"Wedge",
               {{K::Gunship, {0, 0}}, {K::Doubler, {-1.5f, 0.9f}}, {K::Doubler, {1.5f, 0.9f}},
                {K::Scout, {-2.2f, 2}}, {K::Scout, {2.2f, 2}}},
-              2.2f, 1.5f, 5};
+              kSweep, 1.5f, 5};
     case Shape::Bursters:
       return {"Bursters",
               {{K::Burster, {-1.2f, 1.3f}}, {K::Burster, {1.2f, 1.3f}},
                {K::Scout, {-2.2f, -0.4f}}, {K::Scout, {-0.75f, -0.4f}},
                {K::Scout, {0.75f, -0.4f}}, {K::Scout, {2.2f, -0.4f}}},
-              2.2f, 1.4f, 5};
+              kSweep, 1.4f, 5};
     case Shape::Lancers:
       return {"Lancers",
               {{K::Lancer, {-1, 0}}, {K::Lancer, {1, 0}}, {K::Twin, {-2.2f, 1.2f}},
                {K::Twin, {2.2f, 1.2f}}},
-              2.2f, 1.3f, 5};
+              kSweep, 1.3f, 5};
     case Shape::Fortress:
       return {"Fortress",
               {{K::Gunship, {0, 1.3f}}, {K::Burster, {-1.6f, 0.7f}}, {K::Burster, {1.6f, 0.7f}},
                {K::Lancer, {0, -0.7f}}, {K::Doubler, {-2.2f, -0.5f}},
                {K::Doubler, {2.2f, -0.5f}}},
-              2.2f, 1.3f, 4};
+              kSweep, 1.3f, 4};
     case Shape::Swarm:
       return {"Swarm",
               {{K::Doubler, {-2.2f, 0.8f}}, {K::Scout, {-0.75f, 0.8f}}, {K::Scout, {0.75f, 0.8f}},
                {K::Doubler, {2.2f, 0.8f}}, {K::Scout, {-1.5f, -0.5f}}, {K::Scout, {0, -0.5f}},
                {K::Scout, {1.5f, -0.5f}}},
-              2.2f, 1.6f, 5};
+              kSweep, 1.6f, 5};
     case Shape::Wall:
       return {"Wall",
               {{K::Twin, {-2.2f, 1}}, {K::Twin, {-1.1f, 1}}, {K::Twin, {0, 1}},
                {K::Twin, {1.1f, 1}}, {K::Twin, {2.2f, 1}}, {K::Scout, {-2.2f, -0.3f}},
                {K::Scout, {-1.1f, -0.3f}}, {K::Doubler, {0, -0.3f}}, {K::Scout, {1.1f, -0.3f}},
                {K::Scout, {2.2f, -0.3f}}},
-              2.2f, 1.3f, 4.5f};
+              kSweep, 1.3f, 4.5f};
     case Shape::Phalanx:
       return {"Phalanx",
               {{K::Lancer, {-1.4f, 0}}, {K::Lancer, {0, -0.4f}}, {K::Lancer, {1.4f, 0}},
                {K::Gunship, {-1.5f, 1.5f}}, {K::Gunship, {1.5f, 1.5f}},
                {K::Doubler, {-2.2f, -0.9f}}, {K::Doubler, {2.2f, -0.9f}}},
-              2.2f, 1.2f, 4};
+              kSweep, 1.2f, 4};
     case Shape::Armada:
       return {"Armada",
               {{K::Gunship, {-1.4f, 2}}, {K::Gunship, {1.4f, 2}}, {K::Burster, {-2.2f, 0.8f}},
                {K::Lancer, {0, 0.8f}}, {K::Burster, {2.2f, 0.8f}}, {K::Doubler, {-1.1f, 0.8f}},
                {K::Doubler, {1.1f, 0.8f}}, {K::Twin, {-2.2f, -0.5f}}, {K::Twin, {-0.75f, -0.5f}},
                {K::Twin, {0.75f, -0.5f}}, {K::Twin, {2.2f, -0.5f}}, {K::Doubler, {0, 2.2f}}},
-              2.2f, 1.2f, 4};
+              kSweep, 1.2f, 4};
     case Shape::DreadnoughtGuard:
       return {"Dreadnought guard", {{K::Twin, {-2.2f, -1.2f}}, {K::Twin, {2.2f, -1.2f}}},
-              2.2f, 1.3f, 5, BossKind::Dreadnought};
+              kSweep, 1.3f, 5, BossKind::Dreadnought};
     case Shape::WardenGuard:
       return {"Warden guard", {{K::Doubler, {-2.2f, -1.2f}}, {K::Doubler, {2.2f, -1.2f}}},
-              2.2f, 1.3f, 5, BossKind::Warden};
+              kSweep, 1.3f, 5, BossKind::Warden};
     case Shape::TyrantGuard:
       return {"Tyrant guard", {{K::Burster, {-2.2f, -1.2f}}, {K::Burster, {2.2f, -1.2f}}},
-              2.2f, 1.3f, 5, BossKind::Tyrant};
+              kSweep, 1.3f, 5, BossKind::Tyrant};
     case Shape::DreadnoughtFleet:
       return {"Dreadnought fleet",
               {{K::Gunship, {-2.2f, -1.2f}}, {K::Gunship, {2.2f, -1.2f}},
                {K::Doubler, {-1.1f, -2}}, {K::Doubler, {1.1f, -2}}},
-              2.2f, 1.3f, 5, BossKind::Dreadnought};
+              kSweep, 1.3f, 5, BossKind::Dreadnought};
     case Shape::WardenFleet:
       return {"Warden fleet",
               {{K::Lancer, {-2.2f, -1.2f}}, {K::Lancer, {2.2f, -1.2f}},
                {K::Burster, {-1.1f, -2}}, {K::Burster, {1.1f, -2}}},
-              2.2f, 1.3f, 5, BossKind::Warden};
+              kSweep, 1.3f, 5, BossKind::Warden};
     case Shape::TyrantFleet:
       return {"Tyrant fleet",
               {{K::Gunship, {-2.2f, -1.2f}}, {K::Gunship, {2.2f, -1.2f}},
                {K::Lancer, {-1.1f, -2}}, {K::Lancer, {1.1f, -2}}, {K::Doubler, {0, -2.6f}}},
-              2.2f, 1.3f, 5, BossKind::Tyrant};
+              kSweep, 1.3f, 5, BossKind::Tyrant};
   }
   return {};
 }
