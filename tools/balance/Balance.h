@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sw::balance {
+
+// The fields of the game's one-line JSON report that the table uses.
+struct Report {
+  int level = 0;
+  std::string outcome;
+  double score = 0;
+  double gameSeconds = 0;
+  double peakObjects = 0;
+  std::optional<double> enemies;  // games before the enemy count leave it out
+};
+
+struct ParsedReport {
+  std::optional<Report> report;
+  std::string error;  // why there is no report
+};
+
+// The report is the last line of the output that starts with '{'; the game's log goes to stderr,
+// but a stray line before the report must not hide it.
+ParsedReport ParseReport(std::string_view output);
+
+std::optional<double> Median(std::vector<double> values);
+
+// How one game process ended.
+struct ProcessEnd {
+  std::string startError;  // set when it never ran
+  bool timedOut = false;
+  bool exitedCleanly = false;  // exit code 0
+  std::string status;          // "exit 2", "signal 11 (Segmentation fault)"
+  std::string output;          // standard output
+  std::string lastLogLine;     // the last line it wrote to stderr
+};
+
+struct RunResult {
+  int level = 0;
+  std::uint64_t seed = 0;
+  std::optional<Report> report;
+  std::string failure;  // set exactly when there is no report
+};
+
+// A run counts only with a clean exit and a well-formed report for the level it was asked for.
+RunResult Judge(int level, std::uint64_t seed, const ProcessEnd& end);
+
+struct TableTitle {
+  bool autoplay = true;
+  std::uint64_t firstSeed = 1;
+  int seeds = 0;
+};
+
+// Heading, one row per level, a totals line and the runs without a report.
+std::string FormatMarkdown(const TableTitle& title, const std::vector<RunResult>& runs);
+
+}  // namespace sw::balance
