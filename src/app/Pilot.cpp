@@ -124,7 +124,7 @@ void Pilot::Gather(InputFrame& frame) {
 
   const Vec2 at = ship->transform.Position().xy();
   const Vec2 finger{ChooseX(at), kShipY - 1};
-  Vec2 screen = camera->WorldToScreen(finger);
+  Vec2 screen = camera->WorldToScreen({finger.x, finger.y, 0});
   screen.x = std::clamp(screen.x, 0.0f, screenSize.x - 1);
   screen.y = std::clamp(screen.y, 0.0f, screenSize.y - 1);
   if (!pressing_) {

@@ -282,7 +282,7 @@ std::optional<Vec2> ScriptedInput::Locate(const ScriptCommand& c) {
     return std::nullopt;
   }
   const Vec3 pos = object->transform.TransformPoint({collider->offset.x, collider->offset.y, 0});
-  return camera->WorldToScreen(pos.xy());
+  return camera->WorldToScreen(pos);
 }
 
 void ScriptedInput::Fail(const ScriptCommand& c, const std::string& what) {

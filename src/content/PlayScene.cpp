@@ -8,6 +8,7 @@
 #include "content/Panels.h"
 #include "content/Ships.h"
 #include "content/Widgets.h"
+#include "display/CameraFit.h"
 #include "enemies/Audiopitch.h"
 #include "enemies/Rotation.h"
 #include "flow/Barlife.h"
@@ -26,9 +27,13 @@
 namespace sw::content {
 namespace {
 
+// The play field, from the bottom edge at -11.5 to where enemies come into view at 8, and the band
+// above it where the banner and the HUD live: together the main area every screen shows whole.
 constexpr float kFieldWidth = 11;
+constexpr float kFieldBottom = -11.5f;
 constexpr float kFieldHeight = 19.5f;
-constexpr float kFieldCentreY = -1.75f;
+constexpr float kHudBand = 5.6f;  // the HUD's 430 reference pixels at the tightest fit
+constexpr float kMainAreaHeight = kFieldHeight + kHudBand;
 
 // Points 1 to 20 are where wandering enemies roam; 21 to 24 lie below the field, where they leave.
 constexpr Vec2 kWaypoints[24] = {
@@ -129,11 +134,20 @@ void AddLaunch(World& w) {
 
 void AddCamera(World& world) {
   ObjectRef camera = world.Create("Main Camera");
-  camera->transform.SetPosition({0, kFieldCentreY, -10});
-  const Vec2 screen = world.ScreenSize();
-  const float aspect = std::max(screen.x, 1.0f) / std::max(screen.y, 1.0f);
-  // Tall enough for the field's height and wide enough for its width, whichever binds.
-  camera->Add<Camera>().orthographicSize = std::max(kFieldHeight / 2, kFieldWidth / 2 / aspect);
+  camera->transform.SetPosition({0, kFieldBottom + kMainAreaHeight / 2, -10});
+  camera->Add<Camera>().orthographicSize = kMainAreaHeight / 2;
+  // Dynamic: the whole main area on any screen. On a phone taller than it the spare room goes to
+  // the top, beside the HUD; on a tablet or a landscape window it is split left and right.
+  CameraFit& fit = camera->Add<CameraFit>();
+  fit._adjustMode = AdjustMode::Dynamic;
+  fit._verticalSnapMode = VerticalSnapMode::Bottom;
+  fit._horizontalSnapMode = HorizontalSnapMode::Center;
+  fit._mainAreaWidth = kFieldWidth;
+  fit._mainAreaHeight = kMainAreaHeight;
+  fit._verticalSize = kMainAreaHeight / 2;
+  fit._horizontalSize = kFieldWidth / 2;
+  fit._verticalFOV = 60;
+  fit._horizontalFOV = CameraFit::ConvertFOV(60, kFieldWidth / kMainAreaHeight);
 }
 
 void AddBackdrop(World& world) {

@@ -13,7 +13,7 @@ ObjectRef ModalPanel(World& w, const std::string& name, UiRect rect, ObjectRef p
   ObjectRef o = w.Create(name);
   if (parent) o->transform.SetParent(parent, false);
   // A screen-sized rectangle: the anchor in the middle, the size generous for any aspect.
-  const UiRect screen{.anchor = {0.5f, 0.5f}, .offset = {0, 0}, .size = {1100, 4000}};
+  const UiRect screen{.anchor = {0.5f, 0.5f}, .offset = {0, 0}, .size = {8000, 8000}};
   o->Add<Image>("", screen).color = {0.01f, 0.02f, 0.06f, 0.72f};
   o->Add<Button>(screen, nullptr);  // presses stop here instead of reaching what lies beneath
   o->Add<Image>("ui-panel", rect);

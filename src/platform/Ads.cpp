@@ -25,16 +25,18 @@ bool AllDigits(std::string_view s, std::size_t count) {
 }
 
 // Screen pixels to the reference pixels of a UiRect.
-float ToReference(float pixels, Vec2 screen) {
-  return pixels * kUiReferenceWidth / std::max(screen.x, 1.0f);
-}
+float ToReference(float pixels, Vec2 screen) { return pixels / UiScale(screen); }
 
 UiRect FullScreenRect(Vec2 screen) {
   return UiRect{.anchor = {0.5f, 0.5f},
                 .offset = {},
-                .size = {kUiReferenceWidth, ToReference(screen.y, screen)},
+                .size = {ToReference(screen.x, screen), ToReference(screen.y, screen)},
                 .layer = kAdLayer};
 }
+
+// A real adaptive banner grows with the width only up to a share of the screen's height; a
+// landscape window would otherwise lose its top third to it.
+constexpr float kBannerMaxHeightShare = 0.1f;
 
 }  // namespace
 
@@ -275,7 +277,9 @@ ObjectRef Network::MakeBanner(AdSize size, AdPosition position) {
   const UiRect rect{.anchor = {0.5f, top ? 0.0f : 1.0f},
                     .offset = {},
                     .size = {ToReference(static_cast<float>(size.width), screen),
-                             ToReference(static_cast<float>(size.height), screen)},
+                             ToReference(std::min(static_cast<float>(size.height),
+                                                  std::max(50.0f, kBannerMaxHeightShare * screen.y)),
+                                         screen)},
                     .layer = kAdLayer};
   ObjectRef banner = world_.Build([&](World& w) {
     ObjectRef o = w.Create(std::string(kBannerObject));

@@ -1,6 +1,7 @@
 #include "platform/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/GameObject.h"
 #include "platform/World.h"
@@ -8,10 +9,16 @@
 namespace sw {
 namespace {
 
-// A zero-sized (minimised) screen must not divide by zero.
+// A zero-sized (minimised) screen maps as one pixel rather than dividing by zero.
 Vec2 SafeScreen(const World& world) {
   const Vec2 s = world.ScreenSize();
   return {std::max(s.x, 1.0f), std::max(s.y, 1.0f)};
+}
+
+Vec3 Project(const Mat4& m, Vec3 p) {
+  const Vec4 c = m * Vec4{p.x, p.y, p.z, 1};
+  const float w = std::abs(c.w) > 1e-12f ? c.w : 1e-12f;
+  return {c.x / w, c.y / w, c.z / w};
 }
 
 }  // namespace
@@ -20,22 +27,49 @@ void Camera::Created() {
   if (!GetWorld().MainCamera()) GetWorld().SetMainCamera(MakeRef(*this));
 }
 
-float Camera::PixelSize() const {
-  return 2 * orthographicSize / SafeScreen(GetWorld()).y;
+int Camera::PixelWidth() const { return static_cast<int>(GetWorld().ScreenSize().x); }
+int Camera::PixelHeight() const { return static_cast<int>(GetWorld().ScreenSize().y); }
+
+float Camera::Aspect() const {
+  const Vec2 s = SafeScreen(GetWorld());
+  return s.x / s.y;
 }
 
-Vec2 Camera::ScreenToWorld(Vec2 screen) const {
-  const Vec2 size = SafeScreen(GetWorld());
-  const float unit = PixelSize();
-  const Vec3 eye = GetTransform().Position();
-  return {eye.x + (screen.x - size.x * 0.5f) * unit, eye.y + (size.y * 0.5f - screen.y) * unit};
+Mat4 Camera::ProjectionMatrix() const {
+  if (projection_) return *projection_;
+  return orthographic ? Mat4::Orthographic(orthographicSize, Aspect(), nearClipPlane, farClipPlane)
+                      : Mat4::Perspective(fieldOfView, Aspect(), nearClipPlane, farClipPlane);
 }
 
-Vec2 Camera::WorldToScreen(Vec2 world) const {
-  const Vec2 size = SafeScreen(GetWorld());
-  const float unit = PixelSize();
+Mat4 Camera::ViewMatrix() const {
   const Vec3 eye = GetTransform().Position();
-  return {size.x * 0.5f + (world.x - eye.x) / unit, size.y * 0.5f - (world.y - eye.y) / unit};
+  return Mat4::Translation({-eye.x, -eye.y, -eye.z});
+}
+
+Vec2 Camera::WorldToScreen(Vec3 world) const {
+  const Vec2 size = SafeScreen(GetWorld());
+  const Vec3 ndc = Project(ProjectionMatrix() * ViewMatrix(), world);
+  return {(ndc.x + 1) * 0.5f * size.x, (1 - ndc.y) * 0.5f * size.y};
+}
+
+Vec2 Camera::ScreenToWorld(Vec2 screen, float planeZ) const {
+  const Vec2 size = SafeScreen(GetWorld());
+  const float nx = screen.x / size.x * 2 - 1;
+  const float ny = 1 - screen.y / size.y * 2;
+  Mat4 inverse;
+  if (!(ProjectionMatrix() * ViewMatrix()).Inverse(inverse)) return {};
+  // The ray through the point, from the near to the far plane, met with the plane.
+  const Vec3 a = Project(inverse, {nx, ny, -1});
+  const Vec3 b = Project(inverse, {nx, ny, 1});
+  const float dz = b.z - a.z;
+  const float t = std::abs(dz) > 1e-9f ? (planeZ - a.z) / dz : 0;
+  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
+
+float Camera::PixelsPerUnit(Vec3 world) const {
+  const Vec2 a = WorldToScreen(world);
+  const Vec2 b = WorldToScreen({world.x, world.y + 1, world.z});
+  return std::abs(a.y - b.y);
 }
 
 }  // namespace sw

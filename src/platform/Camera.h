@@ -1,23 +1,44 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Matrix.h"
 
 namespace sw {
 
-// An orthographic camera looking down -z. The first camera created becomes the world's main
-// camera, through which screen points become world points.
+// A camera looking along +z, y up: nearer objects have lower z. The first camera created becomes
+// the world's main camera; the renderer and the touch mapping both go through its projection.
 class Camera : public Component {
  public:
+  bool orthographic = true;
   float orthographicSize = 10;  // half the visible height in world units
-  float fieldOfView = 60;       // kept for screen-fitting maths; the projection is orthographic
+  float fieldOfView = 60;       // vertical, degrees
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000;
 
   void Created() override;
 
-  Vec2 ScreenToWorld(Vec2 screen) const;
-  Vec2 WorldToScreen(Vec2 world) const;
-  // World units per screen pixel.
-  float PixelSize() const;
+  // The screen it draws on, in whole pixels; 0 while the window is minimised.
+  int PixelWidth() const;
+  int PixelHeight() const;
+
+  // The projection in force: one that was set, else the one its size or field of view gives.
+  Mat4 ProjectionMatrix() const;
+  void SetProjectionMatrix(const Mat4& projection) { projection_ = projection; }
+  void ResetProjectionMatrix() { projection_.reset(); }
+  Mat4 ViewMatrix() const;
+
+  Vec2 WorldToScreen(Vec3 world) const;
+  // Where a screen point meets the plane z = `planeZ` (for an orthographic camera any plane).
+  Vec2 ScreenToWorld(Vec2 screen, float planeZ = 0) const;
+  // Screen pixels per world unit at the depth of `world`.
+  float PixelsPerUnit(Vec3 world) const;
+
+ private:
+  float Aspect() const;
+  std::optional<Mat4> projection_;
 };
 
 }  // namespace sw

@@ -1,9 +1,15 @@
 #include "platform/Ui.h"
 
+#include <algorithm>
+
 namespace sw {
 
+float UiScale(Vec2 screen) {
+  return std::max(std::min(screen.x / kUiReferenceWidth, screen.y / kUiReferenceHeight), 1e-3f);
+}
+
 ScreenBox Place(const UiRect& r, Vec2 screen) {
-  const float s = screen.x / kUiReferenceWidth;
+  const float s = UiScale(screen);
   const float px = r.anchor.x * screen.x + r.offset.x * s;
   const float py = r.anchor.y * screen.y + r.offset.y * s;
   const float w = r.size.x * s, h = r.size.y * s;

@@ -28,7 +28,11 @@ struct ScreenBox {
   Vec2 Centre() const { return {x + w / 2, y + h / 2}; }
 };
 
+// Rects are laid out for a 1080 x 1920 portrait screen and scaled by the tighter of the two
+// sides, so they fit a tall phone, a tablet and a landscape window alike.
 inline constexpr float kUiReferenceWidth = 1080;
+inline constexpr float kUiReferenceHeight = 1920;
+float UiScale(Vec2 screen);
 ScreenBox Place(const UiRect& rect, Vec2 screen);
 
 class Text : public Component {

@@ -7,7 +7,9 @@
 namespace sw::test {
 namespace {
 
-Vec2 Screen(ShipHarness& h, Vec2 world) { return h.world.MainCamera()->WorldToScreen(world); }
+Vec2 Screen(ShipHarness& h, Vec2 world) {
+  return h.world.MainCamera()->WorldToScreen({world.x, world.y, 0});
+}
 
 TEST(DragSteering, TheShipFliesToOneUnitAboveTheFingerAndStopsOnRelease) {
   ShipHarness h;

@@ -148,7 +148,7 @@ void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
   const Backdrop* backdrop = frame_.backdrop;
   if (!backdrop) return;
   const Ref<Camera> camera = world.MainCamera();
-  const float pixelSize = camera ? camera->PixelSize() : 0.01f;
+  const float pixelSize = camera ? 1 / std::max(camera->PixelsPerUnit({}), 1e-3f) : 0.01f;
   for (const Backdrop::Layer& layer : backdrop->layers) {
     SDL_Texture* t = SpriteTexture(layer.sprite, Bucket(static_cast<float>(w)), 0);
     if (!t) continue;
@@ -181,7 +181,14 @@ void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
 void SceneRenderer::DrawSprites(const World& world, int w, int h) {
   const Ref<Camera> camera = world.MainCamera();
   if (!camera) return;
-  const float pixelSize = camera->PixelSize();
+  // One projection for the whole frame; per sprite only its depth matters.
+  const Mat4 toClip = camera->ProjectionMatrix() * camera->ViewMatrix();
+  const float screenW = static_cast<float>(w), screenH = static_cast<float>(h);
+  auto toScreen = [&](Vec3 p) {
+    const Vec4 c = toClip * Vec4{p.x, p.y, p.z, 1};
+    const float cw = std::abs(c.w) > 1e-12f ? c.w : 1e-12f;
+    return Vec2{(c.x / cw + 1) * 0.5f * screenW, (1 - c.y / cw) * 0.5f * screenH};
+  };
 
   const float margin = static_cast<float>(std::max(w, h));
   for (const SpriteItem& item : frame_.sprites) {
@@ -198,10 +205,12 @@ void SceneRenderer::DrawSprites(const World& world, int w, int h) {
     if (a.flicker > 0) grow *= 1 + a.flicker * Jitter(world.FrameCount(), item.serial);
     if (a.pulse > 0) grow *= 1 + a.pulse * std::sin(s.Age() * 5.0f);
 
-    const float baseW = s.size.x * std::abs(scale.x) / pixelSize;
-    const float baseH = s.size.y * std::abs(scale.y) / pixelSize;
+    const Vec2 centre = toScreen(item.position);
+    const Vec2 up = toScreen({item.position.x, item.position.y + 1, item.position.z});
+    const float perUnit = std::abs(centre.y - up.y);
+    const float baseW = s.size.x * std::abs(scale.x) * perUnit;
+    const float baseH = s.size.y * std::abs(scale.y) * perUnit;
     const float dw = baseW * grow, dh = baseH * grow;
-    const Vec2 centre = camera->WorldToScreen(item.position.xy());
     if (centre.x + dw < -margin || centre.x - dw > static_cast<float>(w) + margin ||
         centre.y + dh < -margin || centre.y - dh > static_cast<float>(h) + margin)
       continue;
@@ -234,7 +243,7 @@ void SceneRenderer::DrawSprites(const World& world, int w, int h) {
 
 void SceneRenderer::DrawUi(int w, int h) {
   const Vec2 screen{static_cast<float>(w), static_cast<float>(h)};
-  const float s = screen.x / kUiReferenceWidth;
+  const float s = UiScale(screen);
   auto rectOf = [](const ScreenBox& b) { return SDL_FRect{b.x, b.y, b.w, b.h}; };
   for (const auto& entry : frame_.controls) {
     const Component* const c = entry.second;

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Component.h"
+#include "platform/Handle.h"
+#include "platform/Matrix.h"
+
+namespace sw {
+
+class Camera;
+
+enum class ProjectionType : std::int32_t { Orthographic = 0, Perspective = 1 };
+enum class AdjustMode : std::int32_t { FixedHeight = 0, FixedWidth = 1, Dynamic = 2 };
+enum class VerticalSnapMode : std::int32_t { Top = 0, Middle = 1, Bottom = 2 };
+enum class HorizontalSnapMode : std::int32_t { Left = 0, Center = 1, Right = 2 };
+
+// Keeps a chosen rectangle of the world, the main area, on screen whatever the screen's shape,
+// for an orthographic or a perspective camera on the same object. In `Dynamic` mode the whole
+// main area stays visible and the projection is offset so that it meets the chosen edge.
+// All arithmetic is single precision, in a fixed order, so a fit is the same everywhere.
+class CameraFit : public Component {
+ public:
+  // The ten settings, as stored with the scene; the `_last` fields shadow what was applied.
+  ProjectionType _ct = ProjectionType::Orthographic;
+  AdjustMode _adjustMode = AdjustMode::FixedHeight;
+
+ private:
+  AdjustMode _lastAdjustMode = AdjustMode::FixedHeight;
+
+ public:
+  VerticalSnapMode _verticalSnapMode = VerticalSnapMode::Middle;
+  HorizontalSnapMode _horizontalSnapMode = HorizontalSnapMode::Center;
+
+ private:
+  float _lastMainAreaWidth = 0;
+
+ public:
+  float _mainAreaWidth = 0;
+
+ private:
+  float _lastMainAreaHeight = 0;
+
+ public:
+  float _mainAreaHeight = 0;
+
+ private:
+  Ref<Camera> _camera;
+  float _lastVerticalFOV = 0;
+
+ public:
+  float _verticalFOV = 0;
+
+ private:
+  float _lastHorizontalFOV = 0;
+
+ public:
+  float _horizontalFOV = 0;
+
+ private:
+  float _lastVerticalSize = 0;
+
+ public:
+  float _verticalSize = 0;
+
+ private:
+  float _lastHorizontalSize = 0;
+
+ public:
+  float _horizontalSize = 0;
+
+ private:
+  float _appliedOrthographicSize = 0;
+  float _appliedFieldOfView = 0;
+  float _lastPixelWidth = 0;
+  float _lastPixelHeight = 0;
+
+ public:
+  // Properties: reading gives the field, setting runs the fit.
+  float verticalSize() const { return _verticalSize; }
+  void verticalSize(float x);
+  float horizontalSize() const { return _horizontalSize; }
+  void horizontalSize(float x);
+  float mainAreaWidth() const { return _mainAreaWidth; }
+  void mainAreaWidth(float x);
+  float mainAreaHeight() const { return _mainAreaHeight; }
+  void mainAreaHeight(float x);
+  float verticalFOV() const { return _verticalFOV; }
+  void verticalFOV(float x);
+  float horizontalFOV() const { return _horizontalFOV; }
+  void horizontalFOV(float x);
+
+  void Created() override;
+  void Start() override;
+  void Update() override;
+  // A setting was edited (in the editor, or by code that wrote a field directly).
+  void SettingsEdited();
+  // Makes the current screen the main area and takes the camera's size and field of view.
+  void ResetFromCamera();
+
+  // The field of view along the other axis of a view whose half-extent tangents are in ratio k.
+  static float ConvertFOV(float f, float k);
+  static Mat4 ScissorProjection(float x, float y, float w, float h, const Mat4& p);
+
+ private:
+  float GetScreenAspect() const;
+  float MainAspect() const { return _mainAreaWidth / _mainAreaHeight; }
+  bool ScreenKnown() const;
+  void ApplyToCamera();
+  void ApplyOrthographic();
+  void ApplyPerspective();
+  void SnapMainArea(float a, float b);
+};
+
+}  // namespace sw
