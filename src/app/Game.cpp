@@ -18,6 +18,7 @@
 #include "content/Panels.h"
 #include "content/Scenes.h"
 #include "content/Ships.h"
+#include "display/ScreenCaptureTall.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "menus/Menu.h"
@@ -187,6 +188,13 @@ int RunGame(const Options& options, std::ostream& out) {
 
   RegisterScenes(world);
   world.OpenScene(vocab::scene::Start);
+  if (options.storeShots)
+    world.Build([&](World& w) {
+      ObjectRef shots = w.Create("Store shots");
+      shots->Add<ScreenCaptureTall>(dataDir.dir);
+      w.KeepOnLoad(shots);
+      return shots;
+    });
   if (options.level) StartLevel(world, *options.level, options.ship.value_or(1));
 
   // Input: the platform's, then the script's, then the pilot's finger.
