@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "content/Panels.h"
 #include "content/Scenes.h"
 #include "content/Ships.h"
+#include "display/ScreenCaptureTall.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "menus/Menu.h"
@@ -82,6 +84,27 @@ RunReport MakeReport(World& world, bool levelPlayed, double wallSeconds) {
   }
   return r;
 }
+
+// Headless frames are not drawn, so a frame that asks for screenshots is rendered once for each.
+class HeadlessScreenshots final : public Backend {
+ public:
+  HeadlessScreenshots(Backend& inner, Log& log) : inner_(inner), log_(log) {}
+
+  void Gather(InputFrame& frame) override { inner_.Gather(frame); }
+  void Present(World& world) override {
+    inner_.Present(world);
+    for (const std::filesystem::path& file : world.TakeScreenshotRequests())
+      if (std::string error; !sdl::CaptureFrame(world, file, log_, error))
+        log_.Write(sdl::ScreenshotNotSaved(file, error));
+  }
+  bool Realtime() const override { return inner_.Realtime(); }
+  double Now() const override { return inner_.Now(); }
+  void WaitUntil(double seconds) override { inner_.WaitUntil(seconds); }
+
+ private:
+  Backend& inner_;
+  Log& log_;
+};
 
 // Straight into "Play": the manager starts and reads the stored settings, its splash is skipped.
 void StartLevel(World& world, int level, int ship) {
@@ -149,6 +172,7 @@ int RunGame(const Options& options, std::ostream& out) {
 
   // The window comes first: the scenes fit their camera to its size.
   HeadlessBackend headless;
+  HeadlessScreenshots headlessShots(headless, log);
   std::unique_ptr<sdl::SdlBackend> window;
   if (!options.headless) {
     std::string error;
@@ -160,10 +184,17 @@ int RunGame(const Options& options, std::ostream& out) {
       return 2;
     }
   }
-  Backend& platform = window ? static_cast<Backend&>(*window) : headless;
+  Backend& platform = window ? static_cast<Backend&>(*window) : headlessShots;
 
   RegisterScenes(world);
   world.OpenScene(vocab::scene::Start);
+  if (options.storeShots)
+    world.Build([&](World& w) {
+      ObjectRef shots = w.Create("Store shots");
+      shots->Add<ScreenCaptureTall>(dataDir.dir);
+      w.KeepOnLoad(shots);
+      return shots;
+    });
   if (options.level) StartLevel(world, *options.level, options.ship.value_or(1));
 
   // Input: the platform's, then the script's, then the pilot's finger.

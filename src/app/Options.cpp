@@ -48,6 +48,7 @@ const char* UsageText() {
   --screenshot FILE      save the last frame as PNG
   --report json          print one JSON line at exit
   --ads fill|fail|off    how the simulated ad network answers (default fill)
+  --store-shots          keys I, J and A to H save store pictures into the data folder
   --help, --version
 
 A value may not start with "--"; write ./--name for a file of that name.
@@ -76,6 +77,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (arg == "--autoplay") {
       o.autoplay = true;
+    } else if (arg == "--store-shots") {
+      o.storeShots = true;
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--version") {

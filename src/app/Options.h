@@ -25,6 +25,7 @@ struct Options {
   bool sizeGiven = false;
   std::optional<std::filesystem::path> screenshot;
   bool reportJson = false;
+  bool storeShots = false;   // keys save store pictures into the data folder
   std::string ads = "fill";  // fill, fail or off: how the simulated ad network answers
   bool help = false;
   bool version = false;

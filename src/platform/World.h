@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Ads.h"
@@ -126,6 +128,14 @@ class World {
   void PushAudio(AudioCommand command) { audio_.push_back(std::move(command)); }
   const std::vector<AudioCommand>& AudioCommands() const { return audio_; }
 
+  // A PNG of the whole screen, saved by the backend once the frame is shown. Requests wait for
+  // it across frames: a real-time loop may run several frames before it draws one.
+  void RequestScreenshot(std::filesystem::path file) { screenshots_.push_back(std::move(file)); }
+  // The waiting requests, oldest first; none are left.
+  std::vector<std::filesystem::path> TakeScreenshotRequests() {
+    return std::exchange(screenshots_, {});
+  }
+
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
@@ -185,6 +195,7 @@ class World {
   InputFrame noInput_;
   bool quitRequested_ = false;
   std::vector<AudioCommand> audio_;
+  std::vector<std::filesystem::path> screenshots_;
 };
 
 }  // namespace sw

@@ -375,6 +375,20 @@ TEST(WorldInput, DragGoesToThePressedColliderEveryFrameUntilRelease) {
   EXPECT_EQ(std::count(j.begin(), j.end(), "Pad:release"), 1);
 }
 
+TEST(WorldScreenshots, RequestsWaitAcrossFramesInOrderUntilTaken) {
+  using Files = std::vector<std::filesystem::path>;
+  Harness h;
+  h.world.RequestScreenshot("/tmp/a.png");
+  h.Step();
+  h.world.RequestScreenshot("/tmp/b.png");
+  h.world.RequestScreenshot("/tmp/a.png");  // asked twice, saved twice
+  h.Step(2);
+  EXPECT_EQ(h.world.TakeScreenshotRequests(), (Files{"/tmp/a.png", "/tmp/b.png", "/tmp/a.png"}));
+  EXPECT_EQ(h.world.TakeScreenshotRequests(), Files{});
+  h.world.RequestScreenshot("/tmp/c.png");
+  EXPECT_EQ(h.world.TakeScreenshotRequests(), Files{"/tmp/c.png"});
+}
+
 TEST(Transforms, ChildrenFollowParentsThroughRotationAndScale) {
   Harness h;
   ObjectRef parent, child;

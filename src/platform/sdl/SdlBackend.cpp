@@ -267,6 +267,11 @@ void SdlBackend::Present(World& world) {
   drawn_ = false;
   if (minimised_ || pixelW_ <= 0 || pixelH_ <= 0) return;
   scene_->Draw(world);
+  // Read before the present, which leaves the back buffer undefined; a minimised window keeps
+  // its requests for the next frame it draws.
+  for (const std::filesystem::path& file : world.TakeScreenshotRequests())
+    if (std::string error; !SaveScreenshot(file, error))
+      log_.Write(ScreenshotNotSaved(file, error));
   SDL_RenderPresent(renderer_);
   drawn_ = true;
   presentedAt_ = Now();
@@ -301,6 +306,10 @@ bool SdlBackend::SaveScreenshot(const std::filesystem::path& file, std::string& 
     ok = SavePng(surface, file, error);
   SDL_FreeSurface(surface);
   return ok;
+}
+
+std::string ScreenshotNotSaved(const std::filesystem::path& file, const std::string& error) {
+  return "screenshot '" + EscapeText(file.string(), kQuotedPathChars) + "' not saved: " + error;
 }
 
 bool CaptureFrame(World& world, const std::filesystem::path& file, Log& log, std::string& error) {

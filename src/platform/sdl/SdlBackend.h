@@ -31,6 +31,7 @@ class SdlBackend final : public Backend {
   bool Ok() const { return renderer_ != nullptr; }
 
   void Gather(InputFrame& frame) override;
+  // Draws the world and saves the screenshots it asked for; a failed one is logged.
   void Present(World& world) override;
   bool Realtime() const override { return true; }
   double Now() const override;
@@ -64,5 +65,8 @@ class SdlBackend final : public Backend {
 // size, without any display. False, with `error` saying why, on failure; `log` takes the
 // renderer's own warnings.
 bool CaptureFrame(World& world, const std::filesystem::path& file, Log& log, std::string& error);
+
+// The log line for a requested screenshot that could not be saved, naming the file.
+std::string ScreenshotNotSaved(const std::filesystem::path& file, const std::string& error);
 
 }  // namespace sw::sdl

@@ -1,0 +1,44 @@
+#include "display/ScreenCaptureTall.h"
+
+#include <array>
+
+#include "platform/Log.h"
+#include "platform/World.h"
+
+namespace sw {
+namespace {
+
+// Tested in this order every frame, so several keys at once save in a fixed order.
+constexpr std::array<std::string_view, 10> kKeys = {"I", "J", "A", "B", "C",
+                                                    "D", "E", "F", "G", "H"};
+// Height over width from which a screen counts as a phone, and as a tall phone.
+constexpr float kPhoneRatio = 1.55f;
+constexpr float kTallRatio = 2.0f;
+
+}  // namespace
+
+std::string ScreenCaptureTall::FileName(std::string_view key, Vec2 screen) {
+  if (key == "I") return "/Icon1024.png";
+  if (key == "J") return "/FratureImage.png";  // spelled so on purpose: the name must not change
+  if (key.size() != 1 || key[0] < 'A' || key[0] > 'H') return {};
+  const std::string number = std::to_string(key[0] - 'A' + 1);
+  const float q = screen.y / screen.x;
+  if (q >= kTallRatio) return "/" + number + "_PhoneX.png";
+  if (q >= kPhoneRatio) return "/" + number + "_Phone.png";
+  return "/" + number + "_Tablet.png";  // landscape too
+}
+
+void ScreenCaptureTall::Update() {
+  World& world = GetWorld();
+  for (std::string_view key : kKeys) {
+    if (!world.KeyPressed(key)) continue;
+    if (!dataDir_) {
+      if (!toldNoFolder_) world.GetLog().Write("store shots: no data folder, nothing is saved");
+      toldNoFolder_ = true;
+      return;
+    }
+    world.RequestScreenshot(dataDir_->string() + FileName(key, world.ScreenSize()));
+  }
+}
+
+}  // namespace sw
