@@ -223,7 +223,7 @@ int RunGame(const Options& options, std::ostream& out) {
 
   if (options.screenshot) {
     std::string error;
-    const bool saved = window ? window->SaveScreenshot(*options.screenshot, error)
+    const bool saved = window ? window->CaptureFrame(world, *options.screenshot, error)
                               : sdl::CaptureFrame(world, *options.screenshot, log, error);
     if (!saved) {
       std::cerr << "starwake: --screenshot: " << error << '\n';

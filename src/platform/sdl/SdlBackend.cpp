@@ -291,6 +291,18 @@ void SdlBackend::WaitUntil(double seconds) {
   if (wait > 0.0005) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
 }
 
+bool SdlBackend::CaptureFrame(World& world, const std::filesystem::path& file,
+                              std::string& error) {
+  if (minimised_ || pixelW_ <= 0 || pixelH_ <= 0) {
+    error = "the window is minimised";
+    return false;
+  }
+  scene_->Draw(world);
+  const bool saved = SaveScreenshot(file, error);
+  SDL_RenderPresent(renderer_);
+  return saved;
+}
+
 bool SdlBackend::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, pixelW_, pixelH_, 32, SDL_PIXELFORMAT_ABGR8888);

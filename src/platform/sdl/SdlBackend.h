@@ -40,6 +40,8 @@ class SdlBackend final : public Backend {
   // Saves what the window shows now as PNG; false, with `error` saying why, on failure. The
   // file is either written whole or the failure is reported.
   bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
+  // Draws the world once more and saves that picture, read before it is presented.
+  bool CaptureFrame(World& world, const std::filesystem::path& file, std::string& error);
 
  private:
   void Resize();
