@@ -7,11 +7,15 @@
 #include "content/Levels.h"
 #include "content/ManagerTemplate.h"
 #include "content/PlayScene.h"
+#include "content/Ships.h"
 #include "content/Widgets.h"
 #include "flow/Vocabulary.h"
 #include "menus/Buttons.h"
+#include "menus/LevelMarks.h"
 #include "menus/Levelsbutton.h"
 #include "menus/Menu.h"
+#include "menus/MenuStatus.h"
+#include "menus/Refusal.h"
 #include "menus/Shortcuts.h"
 #include "platform/Audio.h"
 
@@ -23,39 +27,53 @@ UiRect Centred(float x, float y, float w, float h) {
 }
 
 ObjectRef LevelPanel(World& w, ObjectRef canvas) {
-  ObjectRef panel = ModalPanel(w, "Levels panel", Centred(0, 40, 1000, 1500), canvas);
-  Label(w, "Levels title", "SELECT LEVEL", Centred(0, -620, 800, 100), 72, panel);
+  ObjectRef panel = ModalPanel(w, "Levels panel", Centred(0, 40, 1000, 1600), canvas);
+  Header(w, "Levels title", "SELECT LEVEL", Centred(0, -655, 900, 150), 68, panel);
   constexpr int kColumns = 5;
   for (int level = 1; level <= kLevelCount; ++level) {
     const int column = (level - 1) % kColumns, row = (level - 1) / kColumns;
     const UiRect cell = Centred(-360.0f + 180.0f * static_cast<float>(column),
-                                -430.0f + 180.0f * static_cast<float>(row), 150, 150);
+                                -480.0f + 172.0f * static_cast<float>(row), 150, 150);
     const std::string n = std::to_string(level);
-    Levelsbutton& b = MakeButton(w, "Level " + n, cell, n, panel, &Levelsbutton::Click, 56);
+    Levelsbutton& b = MakeButton(w, "Level " + n, cell, n, panel, &Levelsbutton::Click, 60);
     b.Buttonnumber = level;
+    const float cx = cell.offset.x, cy = cell.offset.y;
+    // The lock sits in the cell's corner, clear of the number, over a dimmed face.
     ObjectRef lock = w.Create("Level " + n + " lock");
     lock->transform.SetParent(b.Self(), false);
-    lock->Add<Image>("ui-lock", Centred(cell.offset.x + 40, cell.offset.y + 40, 70, 70));
-    lock->Add<Image>("", cell).color = {0.02f, 0.03f, 0.08f, 0.55f};  // dims the locked level
+    Image& dim = lock->Add<Image>("ui-button", cell);
+    dim.slice = kButtonCorner;
+    dim.color = {0, 0, 0, 0.45f};
+    lock->Add<Image>("ui-lock", Centred(cx + 53, cy - 53, 40, 40));
     b.Lock = lock;
+    LevelMarks& marks = b.Object().Add<LevelMarks>();
+    marks.level = level;
+    marks.won = w.Create("Level " + n + " won");
+    marks.won->transform.SetParent(b.Self(), false);
+    marks.won->Add<Image>("ui-check", Centred(cx + 52, cy + 52, 42, 42));
+    marks.next = w.Create("Level " + n + " next");
+    marks.next->transform.SetParent(b.Self(), false);
+    Image& glow = marks.next->Add<Image>("ui-next", Centred(cx, cy, 176, 176));
+    glow.slice = kButtonCorner + 8;
   }
-  MakeButton(w, "Levels close", Centred(0, 620, 420, 140), "BACK", panel,
+  MakeButton(w, "Levels close", Centred(0, 640, 420, 140), "BACK", panel,
              &Levelsbutton::Exitlevelsmenu);
   return panel;
 }
 
 ObjectRef ShipPanel(World& w, ObjectRef canvas) {
-  ObjectRef panel = ModalPanel(w, "Ships panel", Centred(0, 40, 1000, 1500), canvas);
+  ObjectRef panel = ModalPanel(w, "Ships panel", Centred(0, 40, 1000, 1600), canvas);
   Menu& menu = panel->Add<Menu>();
-  Label(w, "Ships title", "SELECT SHIP", Centred(0, -620, 800, 100), 72, panel);
+  Header(w, "Ships title", "SELECT SHIP", Centred(0, -655, 900, 150), 68, panel);
   ObjectRef gemIcon = w.Create("Gem balance icon");
   gemIcon->transform.SetParent(panel, false);
-  gemIcon->Add<Image>("ui-gem", Centred(-250, -500, 70, 70));
-  menu.Gemscore = Label(w, "Gem balance", "", Centred(40, -500, 520, 80), 52, panel);
+  gemIcon->Add<Image>("ui-gem", Centred(-300, -505, 70, 70));
+  // Centred in a box that ends short of the icon, however long the balance grows.
+  menu.Gemscore = Label(w, "Gem balance", "", Centred(50, -505, 560, 80), 46, panel);
   menu.Gems.resize(6);
   for (int ship = 1; ship <= 5; ++ship) {
     const std::string n = std::to_string(ship);
-    const float y = -330.0f + 190.0f * static_cast<float>(ship - 1);
+    const float y = -345.0f + 185.0f * static_cast<float>(ship - 1);
     const UiRect row = Centred(0, y, 820, 170);
     Buttons& b = MakeButton(w, "Ship " + n, row, "", panel, &Buttons::Selectplayer);
     b.Playernumber = ship;
@@ -77,14 +95,37 @@ ObjectRef ShipPanel(World& w, ObjectRef canvas) {
     price->Add<Image>("ui-gem", Centred(190, y, 60, 60));
     price->Add<Text>(std::to_string(kShipPrices[ship]), Centred(290, y, 140, 70), 44);
     menu.Gems[static_cast<std::size_t>(ship)] = price;
+    Refusal& no = b.Object().Add<Refusal>();
+    no.target = price;
+    b.Object().Add<AudioSource>("deny", false, 0.7f);
     ObjectRef lock = w.Create("Ship " + n + " lock");
     lock->transform.SetParent(b.Self(), false);
-    lock->Add<Image>("", row).color = {0.02f, 0.03f, 0.08f, 0.5f};
+    Image& dim = lock->Add<Image>("ui-button", row);
+    dim.slice = kButtonCorner;
+    dim.color = {0, 0, 0, 0.5f};
     lock->Add<Image>("ui-lock", Centred(-300, y, 80, 80));
     b.Lock = lock;
   }
-  MakeButton(w, "Ships close", Centred(0, 620, 420, 140), "BACK", panel, &Buttons::Exitplayersmenu);
+  MakeButton(w, "Ships close", Centred(0, 640, 420, 140), "BACK", panel, &Buttons::Exitplayersmenu);
   return panel;
+}
+
+// Under the title: the ship that will fly and the gems to spend.
+void AddStatus(World& w, ObjectRef canvas) {
+  ObjectRef o = w.Create("Menu status");
+  o->transform.SetParent(canvas, false);
+  o->Add<Image>("ui-header", Centred(0, -390, 760, 130)).slice = kButtonCorner;
+  MenuStatus& status = o->Add<MenuStatus>();
+  status.shipSprites = ShipSprites();
+  auto part = [&](const char* name) {
+    ObjectRef p = w.Create(name);
+    p->transform.SetParent(o, false);
+    return p;
+  };
+  status.ship = MakeRef(part("Menu ship")->Add<Image>("ship1", Centred(-300, -390, 110, 110)));
+  status.shipName = MakeRef(part("Menu ship name")->Add<Text>("SHIP 1", Centred(-120, -390, 230, 80), 46));
+  part("Menu gem icon")->Add<Image>("ui-gem", Centred(90, -390, 64, 64));
+  status.gems = MakeRef(part("Menu gems")->Add<Text>("0", Centred(240, -390, 230, 80), 50));
 }
 
 void AddShortcuts(World& w, std::vector<std::string> onEscape,
@@ -104,10 +145,11 @@ void BuildMenuScene(World& w) {
   ObjectRef canvas = w.Create(std::string(vocab::name::Canvas));
   Label(w, "Title", "STARWAKE", Centred(0, -620, 1000, 200), 130, canvas);
 
+  AddStatus(w, canvas);  // before the panels, so an open panel lies over it
   ObjectRef levels = LevelPanel(w, canvas);
   ObjectRef ships = ShipPanel(w, canvas);
-  MakeButton(w, std::string(vocab::name::Playbutton), Centred(0, -120, 600, 170), "PLAY", canvas,
-             &Buttons::Playbutton, 70);
+  MakeMain(MakeButton(w, std::string(vocab::name::Playbutton), Centred(0, -120, 600, 170), "PLAY",
+                      canvas, &Buttons::Playbutton, 70));
   MakeButton(w, std::string(vocab::name::LevelsButton), Centred(0, 90, 600, 150), "LEVELS", canvas,
              &Buttons::Levelsbutton)
       .Mymenu = levels;

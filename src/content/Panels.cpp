@@ -1,62 +1,87 @@
 #include "content/Panels.h"
 
+#include <vector>
+
 #include "content/Widgets.h"
 #include "menus/Buttons.h"
 #include "menus/Menu.h"
+#include "menus/Stack.h"
 
 namespace sw::content {
 namespace {
 
-constexpr UiRect kBackground{.anchor = {0.5f, 0.5f}, .offset = {0, 0}, .size = {860, 1100}};
+constexpr float kWidth = 800;
 
-UiRect Row(float y, float width = 600) {
-  return {.anchor = {0.5f, 0.5f}, .offset = {0, y}, .size = {width, 150}};
+UiRect Row(float height, float width = 600) {
+  return {.anchor = {0.5f, 0.5f}, .offset = {0, 0}, .size = {width, height}};
 }
 
 // A button that leaves the panel's level, as the result and pause panels have.
-Buttons& PanelButton(World& w, const char* name, float y, const char* label, ObjectRef panel,
-                     void (Buttons::*operation)()) {
-  Buttons& b = MakeButton(w, name, Row(y), label, panel, operation);
+ObjectRef PanelButton(World& w, const char* name, const char* label, ObjectRef panel,
+                      void (Buttons::*operation)(), bool main = false) {
+  Buttons& b = MakeButton(w, name, Row(150), label, panel, operation);
   b.Mymenu = panel;
-  return b;
+  if (main) MakeMain(b);
+  return b.Self();
+}
+
+// The panel's rows, top to bottom, centred as built and closing up over any that go.
+void StackUp(ObjectRef panel, std::vector<ObjectRef> rows) {
+  Stack& s = panel->Add<Stack>();
+  float total = 0;
+  for (const ObjectRef& row : rows)
+    if (const auto* b = row->Get<Button>())
+      total += b->rect.size.y;
+    else if (const auto* t = row->Get<Text>())
+      total += t->rect.size.y;
+  total += s.gap * static_cast<float>(rows.size() - 1);
+  s.top = -total / 2;
+  s.items = std::move(rows);
+  World& w = panel->GetWorld();
+  for (ObjectId child : panel->transform.Children())
+    if (GameObject* c = w.Get(child); c && c->Name() == panel->Name() + " frame")
+      s.background = c->Ref();
 }
 
 }  // namespace
 
 Template PausePanel() {
   return Template([](World& w) {
-    ObjectRef panel = ModalPanel(w, kPausePanel, kBackground);
+    ObjectRef panel = ModalPanel(w, kPausePanel, Row(0, kWidth));
     panel->Add<Menu>();
-    Label(w, "Paused title", "PAUSED", Row(-330), 84, panel);
-    PanelButton(w, "Resume", -60, "RESUME", panel, &Buttons::Resumegame);
-    PanelButton(w, "Home", 140, "HOME", panel, &Buttons::Homebutton);
+    StackUp(panel, {Header(w, "Paused title", "PAUSED", Row(130, kWidth - 80), 76, panel).Object(),
+                    PanelButton(w, "Resume", "RESUME", panel, &Buttons::Resumegame, true),
+                    PanelButton(w, "Home", "HOME", panel, &Buttons::Homebutton)});
     return panel;
   });
 }
 
 Template WinPanel() {
   return Template([](World& w) {
-    ObjectRef panel = ModalPanel(w, kWinPanel, kBackground);
+    ObjectRef panel = ModalPanel(w, kWinPanel, Row(0, kWidth));
     Menu& menu = panel->Add<Menu>();
-    menu.Levelcomplete = Label(w, "Level line", "", Row(-420, 760), 70, panel);
-    menu.Levelscore = Label(w, "Score line", "", Row(-270, 760), 56, panel);
-    menu.Gemscore = Label(w, "Gem line", "", Row(-160, 760), 56, panel);
+    menu.Levelcomplete = Header(w, "Level line", "", Row(130, kWidth - 80), 64, panel);
+    menu.Levelscore = Label(w, "Score line", "", Row(80, 700), 54, panel);
+    menu.Gemscore = Label(w, "Gem line", "", Row(80, 700), 54, panel);
     menu.Nextlevelbutton =
-        PanelButton(w, "Next level", 20, "NEXT LEVEL", panel, &Buttons::Nextlevelbutton).Self();
-    menu.Againbutton = PanelButton(w, "Again", 200, "AGAIN", panel, &Buttons::Againbutton).Self();
-    PanelButton(w, "Home", 380, "HOME", panel, &Buttons::Homebutton);
+        PanelButton(w, "Next level", "NEXT LEVEL", panel, &Buttons::Nextlevelbutton, true);
+    menu.Againbutton = PanelButton(w, "Again", "AGAIN", panel, &Buttons::Againbutton);
+    StackUp(panel, {menu.Levelcomplete->Object().Ref(), menu.Levelscore->Object().Ref(),
+                    menu.Gemscore->Object().Ref(), menu.Nextlevelbutton, menu.Againbutton,
+                    PanelButton(w, "Home", "HOME", panel, &Buttons::Homebutton)});
     return panel;
   });
 }
 
 Template LosePanel() {
   return Template([](World& w) {
-    ObjectRef panel = ModalPanel(w, kLosePanel, kBackground);
+    ObjectRef panel = ModalPanel(w, kLosePanel, Row(0, kWidth));
     Menu& menu = panel->Add<Menu>();
-    Label(w, "Lost title", "SHIP LOST", Row(-400, 760), 80, panel);
-    menu.Levelscore = Label(w, "Score line", "", Row(-250, 760), 56, panel);
-    PanelButton(w, "Again", 0, "AGAIN", panel, &Buttons::Againbutton);
-    PanelButton(w, "Home", 200, "HOME", panel, &Buttons::Homebutton);
+    menu.Levelscore = Label(w, "Score line", "", Row(80, 700), 54, panel);
+    StackUp(panel, {Header(w, "Lost title", "SHIP LOST", Row(130, kWidth - 80), 76, panel).Object(),
+                    menu.Levelscore->Object().Ref(),
+                    PanelButton(w, "Again", "AGAIN", panel, &Buttons::Againbutton, true),
+                    PanelButton(w, "Home", "HOME", panel, &Buttons::Homebutton)});
     return panel;
   });
 }

@@ -56,6 +56,11 @@ void AddAudio(World& w, std::string_view name, const char* clip, bool loop, floa
 
 void AddHud(World& w) {
   ObjectRef canvas = w.Create(std::string(vocab::name::Canvas));
+  // The HUD's own band across the top: dark enough to read it, clear enough to see what enters.
+  ObjectRef band = w.Create("HUD band");
+  band->transform.SetParent(canvas, false);
+  band->Add<Image>("ui-hud", UiRect{.anchor = {0.5f, 0}, .offset = {0, 0}, .size = {8000, 430}})
+      .slice = 30;
   ObjectRef hud = w.Create(std::string(vocab::name::Barlife));
   hud->transform.SetParent(canvas, false);
   hud->Add<Slider>(UiRect{.anchor = {0, 0}, .offset = {40, 150}, .size = {420, 34}});

@@ -5,7 +5,7 @@ namespace sw::content {
 ObjectRef Panel(World& w, const std::string& name, UiRect rect, ObjectRef parent) {
   ObjectRef o = w.Create(name);
   if (parent) o->transform.SetParent(parent, false);
-  o->Add<Image>("ui-panel", rect);
+  o->Add<Image>("ui-panel", rect).slice = kPanelCorner;
   return o;
 }
 
@@ -16,8 +16,20 @@ ObjectRef ModalPanel(World& w, const std::string& name, UiRect rect, ObjectRef p
   const UiRect screen{.anchor = {0.5f, 0.5f}, .offset = {0, 0}, .size = {8000, 8000}};
   o->Add<Image>("", screen).color = {0.01f, 0.02f, 0.06f, 0.72f};
   o->Add<Button>(screen, nullptr);  // presses stop here instead of reaching what lies beneath
-  o->Add<Image>("ui-panel", rect);
+  Panel(w, name + " frame", rect, o);
   return o;
+}
+
+Ref<Text> Header(World& w, const std::string& name, const std::string& text, UiRect rect,
+                 float size, ObjectRef parent) {
+  ObjectRef o = w.Create(name);
+  if (parent) o->transform.SetParent(parent, false);
+  o->Add<Image>("ui-header", rect).slice = kButtonCorner;
+  return MakeRef(o->Add<Text>(text, rect, size));
+}
+
+void MakeMain(Component& button) {
+  if (Image* face = button.Object().Get<Image>()) face->sprite = "ui-button-main";
 }
 
 Ref<Text> Label(World& w, const std::string& name, const std::string& text, UiRect rect, float size,

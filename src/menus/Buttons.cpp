@@ -5,6 +5,7 @@
 #include "flow/Vocabulary.h"
 #include "menus/Menu.h"
 #include "menus/MenuSlots.h"
+#include "menus/Refusal.h"
 #include "platform/World.h"
 
 namespace sw {
@@ -103,7 +104,11 @@ void Buttons::Selectplayer() {
     return;
   }
   Click();
-  if (manage->Gem < Gem) return;
+  if (manage->Gem < Gem) {
+    // Not enough gems: the price says no.
+    if (Refusal* no = Object().Get<Refusal>()) no->Play();
+    return;
+  }
   manage->Gem -= Gem;
   manage->Savegem();
   if (menu) menu->ShowGem();

@@ -12,13 +12,17 @@ namespace {
 
 constexpr int kLastLevel = 30;
 
-// Puts one control where another is: a button's place is the rectangle of its controls.
+// Puts one control where another is, in its look too: a button's place is the rectangle of its
+// controls.
 void MoveControl(GameObject& from, GameObject& to) {
   const Button* target = to.Get<Button>();
   if (!target) return;
   const UiRect place = target->rect;
   if (auto* b = from.Get<Button>()) b->rect = place;
-  if (auto* i = from.Get<Image>()) i->rect = place;
+  if (auto* i = from.Get<Image>()) {
+    i->rect = place;
+    if (const auto* look = to.Get<Image>()) i->sprite = look->sprite;
+  }
   if (auto* t = from.Get<Text>())
     t->rect = UiRect{place.anchor, place.offset, place.size, t->rect.layer};
   from.transform.SetPosition(to.transform.Position());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -69,6 +70,11 @@ class Image : public Component {
   Sprite sprite;
   UiRect rect;
   Color color;
+  // Above 0 the picture is a nine-slice: its outer thirds are the corners and rims, drawn this
+  // many reference pixels wide whatever the rect's size, so nothing squashes.
+  float slice = 0;
+  // Shown instead while the button on the same object is held down.
+  Sprite pressedSprite;
 };
 
 // A screen-space button. A press that begins on it is the button's, not the world's; releasing
@@ -81,6 +87,7 @@ class Button : public Component {
   UiRect rect;
   std::function<void()> onClick;
   bool interactable = true;
+  std::uint64_t clickedFrame = 0;  // the frame of the last click, for its feedback; 0 for none
 
   void Click() {
     if (interactable && onClick) onClick();

@@ -334,6 +334,12 @@ Ref<Button> World::ButtonAt(Vec2 screen) const {
   return best;
 }
 
+Ref<Button> World::HeldButton() const {
+  Button* b = pressedButton_.Get();
+  if (!b || !pointerDown_ || !Place(b->rect, screen_).Contains(pointerScreen_)) return {};
+  return pressedButton_;
+}
+
 void World::DispatchPointer(const InputFrame& input) {
   for (const PointerEvent& e : input.pointer) {
     pointerScreen_ = e.screen;
@@ -353,8 +359,10 @@ void World::DispatchPointer(const InputFrame& input) {
         pressed_.Reset();
         // A click is a press and a release on the same button.
         if (Button* b = pressedButton_.Get();
-            b && b->Object().ActiveInHierarchy() && Place(b->rect, screen_).Contains(e.screen))
+            b && b->Object().ActiveInHierarchy() && Place(b->rect, screen_).Contains(e.screen)) {
+          b->clickedFrame = frame_;
           b->Click();
+        }
         pressedButton_.Reset();
         break;
     }

@@ -119,6 +119,8 @@ class World {
 
   // Pointer state as the game sees it.
   bool PointerDown() const { return pointerDown_; }
+  // The button a press began on and is still held over, if any.
+  Ref<Button> HeldButton() const;
   Vec2 PointerScreen() const { return pointerScreen_; }
   // Keys pressed during the current frame.
   bool KeyPressed(std::string_view key) const;

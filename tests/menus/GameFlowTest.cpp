@@ -223,16 +223,17 @@ TEST_F(GameFlow, PlayStartsAtTheHighestUnlockedLevelWithinOneToThirty) {
 }
 
 TEST_F(GameFlow, TheWinPanelOfTheLastLevelPutsAgainWhereNextLevelWas) {
+  UiRect next;  // where "Next level" stands on an ordinary win panel
   for (int level : {29, 30}) {
     SCOPED_TRACE(level);
     Tap(vocab::name::Playbutton);
     M().Level = level;
     h.world.Spawn(M().Winmenu, {0, 0, 0});
-    const UiRect next = h.world.FindComponent<Button>("Next level")->rect;
     h.Step(2);
     EXPECT_EQ(Shown("Next level"), level < 30);
+    if (level < 30) next = h.world.FindComponent<Button>("Next level")->rect;
     const UiRect again = h.world.FindComponent<Button>("Again")->rect;
-    EXPECT_EQ(again.offset == next.offset, level >= 30);
+    EXPECT_EQ(again.offset == next.offset, level >= 30) << "and the panel closes up behind it";
     EXPECT_EQ(TextOf("Level line"), "Level " + std::to_string(level) + " complete");
     Tap("Home");
   }

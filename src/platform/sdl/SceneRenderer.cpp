@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -24,6 +25,12 @@ Uint8 Channel(float v) {
 // Rasterising every few pixels of size is enough: a sprite is never stretched by more than 4 px.
 int Bucket(float px) {
   return std::clamp(static_cast<int>(std::ceil(px / 4.0f)) * 4, 4, kMaxTexture);
+}
+
+// A nine-slice picture is rasterised at a multiple of 12 pixels, so that its thirds fall on whole
+// pixels and no cell borrows a column of its neighbour.
+int SliceTextureSize(float corner) {
+  return std::clamp(static_cast<int>(std::ceil(corner / 4.0f)) * 12, 12, kMaxTexture / 12 * 12);
 }
 
 // Visual jitter of its own, so drawing never draws from the game's generator.
@@ -241,27 +248,81 @@ void SceneRenderer::DrawSprites(const World& world, int w, int h) {
   }
 }
 
-void SceneRenderer::DrawUi(int w, int h) {
+namespace {
+
+// How long a click's "pop" lasts, and how big it is.
+constexpr std::uint64_t kClickFrames = 9;
+constexpr float kClickGrow = 0.05f;
+constexpr float kPressedShrink = 0.96f;
+
+SDL_FRect ScaledAbout(const SDL_FRect& r, float k) {
+  return {r.x + r.w * (1 - k) / 2, r.y + r.h * (1 - k) / 2, r.w * k, r.h * k};
+}
+
+}  // namespace
+
+void SceneRenderer::DrawNineSlice(SDL_Texture* t, const SDL_FRect& box, float corner) {
+  int tw = 0, th = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  corner = std::min({corner, box.w / 2, box.h / 2});
+  const float sw = static_cast<float>(tw) / 3, sh = static_cast<float>(th) / 3;
+  const float sx[4] = {0, sw, 2 * sw, static_cast<float>(tw)};
+  const float sy[4] = {0, sh, 2 * sh, static_cast<float>(th)};
+  // On whole pixels: pieces meeting at a fraction would leave a seam where they overlap or part.
+  const float dx[4] = {std::round(box.x), std::round(box.x + corner),
+                       std::round(box.x + box.w - corner), std::round(box.x + box.w)};
+  const float dy[4] = {std::round(box.y), std::round(box.y + corner),
+                       std::round(box.y + box.h - corner), std::round(box.y + box.h)};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      const SDL_Rect src{static_cast<int>(sx[col]), static_cast<int>(sy[row]),
+                         static_cast<int>(sx[col + 1] - sx[col]),
+                         static_cast<int>(sy[row + 1] - sy[row])};
+      const SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+      if (dst.w > 0 && dst.h > 0) SDL_RenderCopyF(renderer_, t, &src, &dst);
+    }
+}
+
+void SceneRenderer::DrawUi(const World& world, int w, int h) {
   const Vec2 screen{static_cast<float>(w), static_cast<float>(h)};
   const float s = UiScale(screen);
+  const Button* held = world.HeldButton().Get();
   auto rectOf = [](const ScreenBox& b) { return SDL_FRect{b.x, b.y, b.w, b.h}; };
+  // A button's own picture shrinks while held and pops briefly when clicked.
+  auto feedback = [&](const Component& c) {
+    const Button* b = c.Object().Get<Button>();
+    if (!b) return 1.0f;
+    if (b == held) return kPressedShrink;
+    const std::uint64_t age = world.FrameCount() - b->clickedFrame;
+    if (b->clickedFrame == 0 || age >= kClickFrames) return 1.0f;
+    return 1 + kClickGrow * (1 - static_cast<float>(age) / kClickFrames);
+  };
   for (const auto& entry : frame_.controls) {
     const Component* const c = entry.second;
     if (const auto* image = dynamic_cast<const Image*>(c)) {
-      const SDL_FRect box = rectOf(Place(image->rect, screen));
+      const SDL_FRect box = ScaledAbout(rectOf(Place(image->rect, screen)), feedback(*image));
       if (image->sprite.empty()) {
         SDL_SetRenderDrawColor(renderer_, Channel(image->color.r), Channel(image->color.g),
                                Channel(image->color.b), Channel(image->color.a));
         SDL_RenderFillRectF(renderer_, &box);
         continue;
       }
-      SDL_Texture* t = SpriteTexture(image->sprite, Bucket(box.w), Bucket(box.h));
+      const bool pressed = held && image->Object().Get<Button>() == held;
+      const Sprite& sprite =
+          pressed && !image->pressedSprite.empty() ? image->pressedSprite : image->sprite;
+      const float corner = image->slice * s;
+      SDL_Texture* t = corner > 0 ? SpriteTexture(sprite, SliceTextureSize(corner),
+                                                  SliceTextureSize(corner))
+                                  : SpriteTexture(sprite, Bucket(box.w), Bucket(box.h));
       if (!t) continue;
       SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
       SDL_SetTextureColorMod(t, Channel(image->color.r), Channel(image->color.g),
                              Channel(image->color.b));
       SDL_SetTextureAlphaMod(t, Channel(image->color.a));
-      SDL_RenderCopyF(renderer_, t, nullptr, &box);
+      if (corner > 0)
+        DrawNineSlice(t, box, corner);
+      else
+        SDL_RenderCopyF(renderer_, t, nullptr, &box);
     } else if (const auto* slider = dynamic_cast<const Slider*>(c)) {
       const SDL_FRect box = rectOf(Place(slider->rect, screen));
       const float range = slider->maxValue - slider->minValue;
@@ -307,7 +368,7 @@ void SceneRenderer::Draw(const World& world) {
   Collect(world);
   DrawBackdrop(world, w, h);
   DrawSprites(world, w, h);
-  DrawUi(w, h);
+  DrawUi(world, w, h);
 }
 
 }  // namespace sw::sdl

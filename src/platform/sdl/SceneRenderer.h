@@ -62,7 +62,8 @@ class SceneRenderer {
   void Collect(const World& world);
   void DrawBackdrop(const World& world, int w, int h);
   void DrawSprites(const World& world, int w, int h);
-  void DrawUi(int w, int h);
+  void DrawUi(const World& world, int w, int h);
+  void DrawNineSlice(SDL_Texture* texture, const SDL_FRect& box, float corner);
   void Forget();
 
   SDL_Renderer* renderer_;

@@ -153,6 +153,13 @@ std::map<std::string, std::vector<float>> SynthesiseClips(int rate) {
     Tone(boom, rate, 0, 1.0, 90, 28, 0.6, 3);
     clips["boss-explosion"] = std::move(boom);
   }
+  {
+    // "Not that one": two low, buzzing steps down.
+    std::vector<float> deny = Blank(rate, 0.3);
+    Tone(deny, rate, 0, 0.12, 220, 210, 0.25, 10);
+    Tone(deny, rate, 0.13, 0.15, 165, 150, 0.25, 9);
+    clips["deny"] = std::move(deny);
+  }
   clips["music-menu"] = MenuLoop(rate);
   clips["music-level"] = LevelLoop(rate);
   return clips;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Handle.h"
+
+namespace sw {
+
+// Lays its items out one under another from `top` down, `gap` reference pixels apart, skipping
+// items that are gone or hidden, and fits `background` around them. A panel whose button is
+// taken away closes up from the bottom instead of showing a hole.
+class Stack : public Component {
+ public:
+  std::vector<ObjectRef> items;
+  float top = 0;  // the first item's upper edge
+  float gap = 30;
+  ObjectRef background;  // its Image is resized to the items plus `padding` all round
+  float padding = 70;
+
+  void Update() override;
+};
+
+}  // namespace sw
