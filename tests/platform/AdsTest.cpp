@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/Ads.h"
+#include "platform/AssetDir.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
 
@@ -47,6 +50,28 @@ void Tap(Harness& h, Vec2 at) {
   h.Press(at);
   h.Lift(at);
   h.Step();
+}
+
+// The control drawn on top at a screen point, by the renderer's rule: the highest layer wins,
+// and within a layer the one made last.
+const Component* TopControlAt(const Harness& h, Vec2 at) {
+  const Component* top = nullptr;
+  int topLayer = 0;
+  for (const ObjectRef& o : h.world.Objects()) {
+    if (!o->ActiveInHierarchy()) continue;
+    for (const auto& c : o->Components()) {
+      const UiRect* rect = nullptr;
+      if (const auto* image = dynamic_cast<const Image*>(c.get())) rect = &image->rect;
+      if (const auto* text = dynamic_cast<const Text*>(c.get())) rect = &text->rect;
+      if (const auto* slider = dynamic_cast<const Slider*>(c.get())) rect = &slider->rect;
+      if (!rect || !Place(*rect, h.world.ScreenSize()).Contains(at)) continue;
+      if (!top || rect->layer >= topLayer) {
+        top = c.get();
+        topLayer = rect->layer;
+      }
+    }
+  }
+  return top;
 }
 
 struct FillCase {
@@ -208,6 +233,60 @@ TEST(AdNetwork, InterstitialCoversTheGameUntilAdCloseIsPressed) {
   h.Step();
   Tap(h, centre);
   EXPECT_EQ(gameClicks, 1);
+}
+
+TEST(AdNetwork, CloseMarkLiesAboveATopBannerWhicheverWasMadeFirst) {
+  struct Case {
+    const char* label;
+    bool bannerFirst;
+  };
+  // The way home from a level shows the interstitial first and the banner after it.
+  for (const Case& c :
+       {Case{"banner, then the ad", true}, Case{"the ad, then the banner", false}}) {
+    SCOPED_TRACE(c.label);
+    Harness h;
+    Network& net = h.world.Ads();
+    ads::BannerView banner(net, std::string(kUnit),
+                           ads::AdSize::AnchoredAdaptiveBannerPortrait(1080), ads::AdPosition::Top);
+    ads::InterstitialAd ad(net, std::string(kUnit));
+    Journal j;
+    Watch(ad, j);
+    if (!c.bannerFirst) banner.Hide();
+    banner.LoadAd({});
+    ad.LoadAd({});
+    h.StepSeconds(1.1);
+    ASSERT_TRUE(ad.IsLoaded());
+    ad.Show();
+    if (!c.bannerFirst) banner.Show();
+    ObjectRef bannerObject = h.world.Find(ads::kBannerObject);
+    ASSERT_TRUE(bannerObject);
+    // A real banner takes presses of its own.
+    int bannerClicks = 0;
+    const UiRect bannerRect = bannerObject->Get<Image>()->rect;
+    bannerObject->Add<Button>(bannerRect, [&bannerClicks] { ++bannerClicks; });
+    h.Step();
+
+    const Vec2 at = CentreOf(h, ads::kCloseObject);
+    ASSERT_TRUE(Place(bannerRect, h.world.ScreenSize()).Contains(at)) << "no overlap to test";
+    const Component* top = TopControlAt(h, at);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->Object().Name(), ads::kCloseObject) << "drawn on top: " << top->Object().Name();
+    const Component* body = TopControlAt(h, {540, 100});
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->Object().Name(), ads::kFullScreenObject) << "the ad covers the banner";
+
+    const Image& mark = *h.world.Find(ads::kCloseObject)->Get<Image>();
+    EXPECT_GE(mark.rect.size.x, 120);
+    EXPECT_GE(mark.rect.size.y, 120);
+    const std::optional<std::filesystem::path> assets = FindAssetDir();
+    ASSERT_TRUE(assets);
+    EXPECT_TRUE(std::filesystem::exists(*assets / (mark.sprite + ".svg"))) << mark.sprite;
+
+    Tap(h, at);
+    EXPECT_FALSE(net.FullScreenOpen());
+    EXPECT_EQ(j.back(), "closed");
+    EXPECT_EQ(bannerClicks, 0) << "the press went to the banner under the close mark";
+  }
 }
 
 TEST(AdNetwork, RewardedVideoRewardsOnlyWhenWatchedToTheEnd) {
