@@ -217,7 +217,8 @@ class RewardBasedVideoAd : public AdObject {
 void Initialize(Network& network, std::function<void()> onComplete);
 
 // The simulated ad network of one world. It runs on real time: the world updates it once per
-// frame whatever the time scale, and a shown full-screen ad pauses nothing.
+// frame whatever the time scale. While a full-screen ad is open the world's game time stands
+// still (World::AdHold).
 class Network {
  public:
   using Fill = ads::Fill;

@@ -289,6 +289,79 @@ TEST(AdNetwork, CloseMarkLiesAboveATopBannerWhicheverWasMadeFirst) {
   }
 }
 
+// Sums the frame time it is given, as the game's own components do.
+class FrameTimeSum : public Component {
+ public:
+  void Update() override { seconds += DeltaTime(); }
+  double seconds = 0;
+};
+
+TEST(AdNetwork, GameTimeStandsStillWhileAFullScreenAdIsOpen) {
+  struct Case {
+    const char* label;
+    float before;                 // the game's time scale as the ad opens
+    std::optional<float> during;  // set while it is open (a shortcut key reaches the pause button)
+    float after;                  // the scale game time runs at once the ad is closed
+  };
+  const std::vector<Case> cases = {
+      {"running", 1, {}, 1},
+      {"paused", 0, {}, 0},
+      {"slow motion", 0.5f, {}, 0.5f},
+      {"paused under the ad", 1, 0, 0},
+      {"resumed under the ad", 0, 1, 1},
+  };
+  for (const bool rewarded : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(rewarded ? "rewarded video, " : "interstitial, ") + c.label);
+      Harness h;
+      FrameTimeSum* sum = nullptr;
+      h.Build([&](World& w) {
+        ObjectRef o = w.Create("Clock");
+        sum = &o->Add<FrameTimeSum>();
+        return o;
+      });
+      ObjectRef timed = h.Build([](World& w) { return w.Create("Timed"); });
+      ads::InterstitialAd interstitial(h.world.Ads(), std::string(kUnit));
+      ads::RewardBasedVideoAd& video = h.world.Ads().RewardBasedVideo();
+      h.world.SetTimeScale(c.before);
+      if (rewarded)
+        video.LoadAd({}, std::string(kUnit));
+      else
+        interstitial.LoadAd({});
+      h.StepSeconds(1.1);
+      if (rewarded)
+        video.Show();
+      else
+        interstitial.Show();
+      ASSERT_TRUE(h.world.Ads().FullScreenOpen());
+      EXPECT_TRUE(h.world.AdHold());
+
+      const double clock = h.world.GameSeconds();
+      const double summed = sum->seconds;
+      h.world.Remove(timed, 0.5f);
+      if (c.during) h.world.SetTimeScale(*c.during);
+      h.StepSeconds(2);
+      EXPECT_EQ(h.world.GameSeconds(), clock);
+      EXPECT_EQ(sum->seconds, summed);
+      EXPECT_EQ(h.world.DeltaTime(), 0);
+      EXPECT_TRUE(timed) << "a timed removal ran under the ad";
+      EXPECT_EQ(h.world.TimeScale(), c.during.value_or(c.before)) << "the ad set the game's scale";
+
+      Tap(h, CentreOf(h, ads::kCloseObject));
+      ASSERT_FALSE(h.world.Ads().FullScreenOpen());
+      EXPECT_FALSE(h.world.AdHold());
+      EXPECT_EQ(h.world.TimeScale(), c.after);
+      EXPECT_EQ(h.world.EffectiveTimeScale(), c.after);
+      const double closed = h.world.GameSeconds();
+      const double summedBeforeClose = sum->seconds;
+      h.StepSeconds(1.5);
+      EXPECT_NEAR(h.world.GameSeconds() - closed, 1.5 * c.after, 1e-3);
+      EXPECT_NEAR(sum->seconds - summedBeforeClose, 1.5 * c.after, 1e-3);
+      EXPECT_EQ(static_cast<bool>(timed), c.after == 0) << "0.5 s of game time has gone, or none";
+    }
+  }
+}
+
 TEST(AdNetwork, RewardedVideoRewardsOnlyWhenWatchedToTheEnd) {
   struct Case {
     double openSeconds;
