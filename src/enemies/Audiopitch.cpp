@@ -12,7 +12,7 @@ void Audiopitch::Start() {
 void Audiopitch::Update() {
   if (!audio) return;
   // Other time scales (slow motion) keep whatever pitch was last set.
-  const float scale = GetWorld().TimeScale();
+  const float scale = GetWorld().EffectiveTimeScale();  // silent under a full-screen ad too
   if (scale == 0)
     audio->SetPitch(0);
   else if (scale == 1)

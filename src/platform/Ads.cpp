@@ -16,7 +16,6 @@ constexpr float kSlack = 1e-4f;
 const Color kBannerColour{0.86f, 0.87f, 0.9f, 1};
 const Color kBannerTextColour{0.25f, 0.27f, 0.32f, 1};
 const Color kFullScreenColour{0.06f, 0.07f, 0.1f, 0.97f};
-const Color kCloseColour{0.3f, 0.32f, 0.38f, 1};
 
 bool AllDigits(std::string_view s, std::size_t count) {
   return s.size() == count && std::all_of(s.begin(), s.end(), [](char c) {
@@ -31,7 +30,7 @@ UiRect FullScreenRect(Vec2 screen) {
   return UiRect{.anchor = {0.5f, 0.5f},
                 .offset = {},
                 .size = {ToReference(screen.x, screen), ToReference(screen.y, screen)},
-                .layer = kAdLayer};
+                .layer = kFullScreenAdLayer};
 }
 
 // A real adaptive banner grows with the width only up to a share of the screen's height; a
@@ -302,9 +301,9 @@ bool Network::OpenFullScreen(AdObject& owner, bool rewarded) {
 
     ObjectRef close = w.Create(std::string(kCloseObject));
     close->transform.SetParent(o, false);
-    const UiRect box{.anchor = {1, 0}, .offset = {-30, 30}, .size = {160, 160}, .layer = kAdLayer};
-    close->Add<Image>(Sprite(), box).color = kCloseColour;
-    close->Add<Text>("X", box, 90);
+    const UiRect box{
+        .anchor = {1, 0}, .offset = {-30, 30}, .size = {160, 160}, .layer = kAdCloseLayer};
+    close->Add<Image>(Sprite(kCloseSprite), box);  // untinted: the badge carries its own colours
     close->Add<Button>(box, [this] { CloseFullScreen(); });
     return o;
   });

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Handle.h"
+#include "platform/Ui.h"
 
 namespace sw {
 class World;
@@ -88,6 +89,14 @@ inline constexpr std::string_view kSampleRewardedVideoUnit =
 inline constexpr std::string_view kBannerObject = "Ad-banner";
 inline constexpr std::string_view kFullScreenObject = "Ad-fullscreen";
 inline constexpr std::string_view kCloseObject = "Ad-close";
+
+// A full-screen ad covers everything, the banner included, whichever was made first; its close
+// mark lies above the rest of it, for the eye and for presses alike.
+inline constexpr int kFullScreenAdLayer = kAdLayer + 10;
+inline constexpr int kAdCloseLayer = kFullScreenAdLayer + 1;
+// The close mark's picture: a dark round badge with a white ring and a white cross, clear on the
+// dark ad and on a light banner.
+inline constexpr std::string_view kCloseSprite = "ad-close";
 
 inline constexpr std::string_view kOffMessage = "Ads are off";
 inline constexpr std::string_view kNoFillMessage = "No fill";
@@ -208,7 +217,8 @@ class RewardBasedVideoAd : public AdObject {
 void Initialize(Network& network, std::function<void()> onComplete);
 
 // The simulated ad network of one world. It runs on real time: the world updates it once per
-// frame whatever the time scale, and a shown full-screen ad pauses nothing.
+// frame whatever the time scale. While a full-screen ad is open the world's game time stands
+// still (World::AdHold).
 class Network {
  public:
   using Fill = ads::Fill;

@@ -202,7 +202,7 @@ void World::Step(const InputFrame& input) {
   audio_.clear();
   ++frame_;
   DispatchPointer(input);
-  deltaTime_ = kFrameSeconds * timeScale_;
+  deltaTime_ = kFrameSeconds * EffectiveTimeScale();
   sequences_.Advance(deltaTime_);
   RunStarts();
   RunUpdates();

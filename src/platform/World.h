@@ -92,8 +92,15 @@ class World {
   // --- time ----------------------------------------------------------------------------------
   float DeltaTime() const { return deltaTime_; }
   float UnscaledDeltaTime() const { return kFrameSeconds; }
+  // The scale the game has set: 1 normal speed, 0 paused.
   float TimeScale() const { return timeScale_; }
   void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  // True while a full-screen ad is open. A phone suspends the game under one, so game time stands
+  // still whatever scale the game has set, and runs on at that scale once the ad closes.
+  bool AdHold() const { return ads_->FullScreenOpen(); }
+  // The scale game time runs at: 0 under an ad hold, else the game's own. A frame takes it once,
+  // after its input: an ad opened later in the frame holds the clock from the next one.
+  float EffectiveTimeScale() const { return AdHold() ? 0 : timeScale_; }
   std::uint64_t FrameCount() const { return frame_; }
   double GameSeconds() const { return sequences_.Clock(); }
   double RealSeconds() const { return static_cast<double>(frame_) * kFrameSeconds; }

@@ -127,12 +127,14 @@ TEST(AdControl, InterstitialIsShownOnlyOnceLoadedAndReloadsWhenClosed) {
   ads.showZorbixAd();
   EXPECT_TRUE(h.Net().FullScreenOpen());
   EXPECT_EQ(h.Log().back(), kOpened);
-  EXPECT_EQ(h.world.TimeScale(), 1) << "the game runs on under the ad";
+  EXPECT_EQ(h.world.TimeScale(), 1) << "the ad leaves the game's own scale alone";
 
   h.Step();
+  EXPECT_EQ(h.world.DeltaTime(), 0) << "the game's time stands still under the ad";
   const ads::InterstitialAd* shown = ads.interstitial.get();
   h.PressAdClose();
   EXPECT_FALSE(h.Net().FullScreenOpen());
+  EXPECT_EQ(h.world.DeltaTime(), World::kFrameSeconds);
   EXPECT_EQ(h.Log().back(), kClosed);
   EXPECT_NE(ads.interstitial.get(), shown) << "the next load starts at once";
   EXPECT_EQ(h.Net().PendingLoads(), 1u);

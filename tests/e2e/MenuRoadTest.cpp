@@ -78,14 +78,16 @@ TEST(MenuRoad, BuyingShipTwoNeedsTheWholePrice) {
 
 TEST(MenuRoad, PauseAndFocusLossFreezeTheGameAndHomeRestoresTime) {
   TempDir data, scripts;
-  // Paused from 8 s to 12 s by Escape, and from 15 s by the lost focus until Home at 18 s.
+  // Paused from 8 s to 12 s by Escape, and from 15 s by the lost focus until Home at 18 s; the
+  // interstitial Home shows holds the clock until it is closed at 18.5 s.
   const Result r = Play(data, Write(scripts, "pause.txt",
                                     "4.0 tap Playbutton\n8.0 key Escape\n12.0 key Escape\n15.0 focus off\n"
-                                    "16.0 focus on\n18.0 tap Home\n"),
+                                    "16.0 focus on\n18.0 tap Home\n18.5 tap Ad-close\n"),
                         {"--seconds", "20"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(Field(r.out, "frames"), "1200");
-  EXPECT_NEAR(std::stod(Field(r.out, "game_seconds")), 20.0 - 4 - 3, 0.05) << r.out;
+  EXPECT_NE(r.err.find("HandleAdClosed event received"), std::string::npos) << r.err;
+  EXPECT_NEAR(std::stod(Field(r.out, "game_seconds")), 20.0 - 4 - 3 - 0.5, 0.05) << r.out;
 }
 
 TEST(MenuRoad, TheSameScriptAndSeedReplayTheSameRun) {

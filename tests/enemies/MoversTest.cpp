@@ -418,5 +418,26 @@ TEST(Audiopitch, FollowsPauseAndNormalSpeedAndKeepsItsPitchOtherwise) {
   }
 }
 
+TEST(Audiopitch, FallsSilentUnderAFullScreenAdAndComesBackAfter) {
+  Harness h;
+  ObjectRef o = h.Build([&](World& w) {
+    ObjectRef e = w.Create("Engine hum");
+    e->Add<AudioSource>("hum");
+    e->Add<Audiopitch>();
+    return e;
+  });
+  AudioSource& audio = *o->Get<AudioSource>();
+  ads::InterstitialAd ad(h.world.Ads(), "sim-app-pub-1234567890123456/1234567890");
+  ad.LoadAd({});
+  h.StepSeconds(1.1);
+  EXPECT_EQ(audio.Pitch(), 1);
+  ad.Show();
+  h.Step();
+  EXPECT_EQ(audio.Pitch(), 0) << "the game's own scale is still 1";
+  h.world.Ads().CloseFullScreen();
+  h.Step();
+  EXPECT_EQ(audio.Pitch(), 1);
+}
+
 }  // namespace
 }  // namespace sw::test

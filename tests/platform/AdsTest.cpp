@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/Ads.h"
+#include "platform/AssetDir.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
 
@@ -47,6 +50,28 @@ void Tap(Harness& h, Vec2 at) {
   h.Press(at);
   h.Lift(at);
   h.Step();
+}
+
+// The control drawn on top at a screen point, by the renderer's rule: the highest layer wins,
+// and within a layer the one made last.
+const Component* TopControlAt(const Harness& h, Vec2 at) {
+  const Component* top = nullptr;
+  int topLayer = 0;
+  for (const ObjectRef& o : h.world.Objects()) {
+    if (!o->ActiveInHierarchy()) continue;
+    for (const auto& c : o->Components()) {
+      const UiRect* rect = nullptr;
+      if (const auto* image = dynamic_cast<const Image*>(c.get())) rect = &image->rect;
+      if (const auto* text = dynamic_cast<const Text*>(c.get())) rect = &text->rect;
+      if (const auto* slider = dynamic_cast<const Slider*>(c.get())) rect = &slider->rect;
+      if (!rect || !Place(*rect, h.world.ScreenSize()).Contains(at)) continue;
+      if (!top || rect->layer >= topLayer) {
+        top = c.get();
+        topLayer = rect->layer;
+      }
+    }
+  }
+  return top;
 }
 
 struct FillCase {
@@ -208,6 +233,133 @@ TEST(AdNetwork, InterstitialCoversTheGameUntilAdCloseIsPressed) {
   h.Step();
   Tap(h, centre);
   EXPECT_EQ(gameClicks, 1);
+}
+
+TEST(AdNetwork, CloseMarkLiesAboveATopBannerWhicheverWasMadeFirst) {
+  struct Case {
+    const char* label;
+    bool bannerFirst;
+  };
+  // The way home from a level shows the interstitial first and the banner after it.
+  for (const Case& c :
+       {Case{"banner, then the ad", true}, Case{"the ad, then the banner", false}}) {
+    SCOPED_TRACE(c.label);
+    Harness h;
+    Network& net = h.world.Ads();
+    ads::BannerView banner(net, std::string(kUnit),
+                           ads::AdSize::AnchoredAdaptiveBannerPortrait(1080), ads::AdPosition::Top);
+    ads::InterstitialAd ad(net, std::string(kUnit));
+    Journal j;
+    Watch(ad, j);
+    if (!c.bannerFirst) banner.Hide();
+    banner.LoadAd({});
+    ad.LoadAd({});
+    h.StepSeconds(1.1);
+    ASSERT_TRUE(ad.IsLoaded());
+    ad.Show();
+    if (!c.bannerFirst) banner.Show();
+    ObjectRef bannerObject = h.world.Find(ads::kBannerObject);
+    ASSERT_TRUE(bannerObject);
+    // A real banner takes presses of its own.
+    int bannerClicks = 0;
+    const UiRect bannerRect = bannerObject->Get<Image>()->rect;
+    bannerObject->Add<Button>(bannerRect, [&bannerClicks] { ++bannerClicks; });
+    h.Step();
+
+    const Vec2 at = CentreOf(h, ads::kCloseObject);
+    ASSERT_TRUE(Place(bannerRect, h.world.ScreenSize()).Contains(at)) << "no overlap to test";
+    const Component* top = TopControlAt(h, at);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->Object().Name(), ads::kCloseObject) << "drawn on top: " << top->Object().Name();
+    const Component* body = TopControlAt(h, {540, 100});
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->Object().Name(), ads::kFullScreenObject) << "the ad covers the banner";
+
+    const Image& mark = *h.world.Find(ads::kCloseObject)->Get<Image>();
+    EXPECT_GE(mark.rect.size.x, 120);
+    EXPECT_GE(mark.rect.size.y, 120);
+    const std::optional<std::filesystem::path> assets = FindAssetDir();
+    ASSERT_TRUE(assets);
+    EXPECT_TRUE(std::filesystem::exists(*assets / (mark.sprite + ".svg"))) << mark.sprite;
+
+    Tap(h, at);
+    EXPECT_FALSE(net.FullScreenOpen());
+    EXPECT_EQ(j.back(), "closed");
+    EXPECT_EQ(bannerClicks, 0) << "the press went to the banner under the close mark";
+  }
+}
+
+// Sums the frame time it is given, as the game's own components do.
+class FrameTimeSum : public Component {
+ public:
+  void Update() override { seconds += DeltaTime(); }
+  double seconds = 0;
+};
+
+TEST(AdNetwork, GameTimeStandsStillWhileAFullScreenAdIsOpen) {
+  struct Case {
+    const char* label;
+    float before;                 // the game's time scale as the ad opens
+    std::optional<float> during;  // set while it is open (a shortcut key reaches the pause button)
+    float after;                  // the scale game time runs at once the ad is closed
+  };
+  const std::vector<Case> cases = {
+      {"running", 1, {}, 1},
+      {"paused", 0, {}, 0},
+      {"slow motion", 0.5f, {}, 0.5f},
+      {"paused under the ad", 1, 0, 0},
+      {"resumed under the ad", 0, 1, 1},
+  };
+  for (const bool rewarded : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(rewarded ? "rewarded video, " : "interstitial, ") + c.label);
+      Harness h;
+      FrameTimeSum* sum = nullptr;
+      h.Build([&](World& w) {
+        ObjectRef o = w.Create("Clock");
+        sum = &o->Add<FrameTimeSum>();
+        return o;
+      });
+      ObjectRef timed = h.Build([](World& w) { return w.Create("Timed"); });
+      ads::InterstitialAd interstitial(h.world.Ads(), std::string(kUnit));
+      ads::RewardBasedVideoAd& video = h.world.Ads().RewardBasedVideo();
+      h.world.SetTimeScale(c.before);
+      if (rewarded)
+        video.LoadAd({}, std::string(kUnit));
+      else
+        interstitial.LoadAd({});
+      h.StepSeconds(1.1);
+      if (rewarded)
+        video.Show();
+      else
+        interstitial.Show();
+      ASSERT_TRUE(h.world.Ads().FullScreenOpen());
+      EXPECT_TRUE(h.world.AdHold());
+
+      const double clock = h.world.GameSeconds();
+      const double summed = sum->seconds;
+      h.world.Remove(timed, 0.5f);
+      if (c.during) h.world.SetTimeScale(*c.during);
+      h.StepSeconds(2);
+      EXPECT_EQ(h.world.GameSeconds(), clock);
+      EXPECT_EQ(sum->seconds, summed);
+      EXPECT_EQ(h.world.DeltaTime(), 0);
+      EXPECT_TRUE(timed) << "a timed removal ran under the ad";
+      EXPECT_EQ(h.world.TimeScale(), c.during.value_or(c.before)) << "the ad set the game's scale";
+
+      Tap(h, CentreOf(h, ads::kCloseObject));
+      ASSERT_FALSE(h.world.Ads().FullScreenOpen());
+      EXPECT_FALSE(h.world.AdHold());
+      EXPECT_EQ(h.world.TimeScale(), c.after);
+      EXPECT_EQ(h.world.EffectiveTimeScale(), c.after);
+      const double closed = h.world.GameSeconds();
+      const double summedBeforeClose = sum->seconds;
+      h.StepSeconds(1.5);
+      EXPECT_NEAR(h.world.GameSeconds() - closed, 1.5 * c.after, 1e-3);
+      EXPECT_NEAR(sum->seconds - summedBeforeClose, 1.5 * c.after, 1e-3);
+      EXPECT_EQ(static_cast<bool>(timed), c.after == 0) << "0.5 s of game time has gone, or none";
+    }
+  }
 }
 
 TEST(AdNetwork, RewardedVideoRewardsOnlyWhenWatchedToTheEnd) {
