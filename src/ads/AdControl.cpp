@@ -155,7 +155,7 @@ void AdControl::HandleRewardBasedVideoLeftApplication() {
 }
 
 void AdControl::Write(const std::string& line) {
-  GetWorld().GetLog().Write(line);
+  GetWorld().GetLog().Debug(line);
 }
 
 }  // namespace sw

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -155,6 +156,8 @@ int RunGame(const Options& options, std::ostream& out) {
     }
   }
   Log log;
+  const char* verboseEnv = std::getenv("STARWAKE_VERBOSE");
+  log.SetVerbose(options.verbose || (verboseEnv && std::string_view(verboseEnv) == "1"));
   for (const std::string& error : content::ShippedLevelPlan().errors) log.Write(error);
   Settings settings(log);
   const DataDirResult dataDir = PrepareDataDir(options.dataDir);

@@ -49,6 +49,7 @@ const char* UsageText() {
   --report json          print one JSON line at exit
   --ads fill|fail|off    how the simulated ad network answers (default fill)
   --store-shots          keys I, J and A to H save store pictures into the data folder
+  --verbose              diagnostics on stderr too (also STARWAKE_VERBOSE=1)
   --help, --version
 
 A value may not start with "--"; write ./--name for a file of that name.
@@ -75,6 +76,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     std::string v;
     if (arg == "--headless") {
       o.headless = true;
+    } else if (arg == "--verbose") {
+      o.verbose = true;
     } else if (arg == "--autoplay") {
       o.autoplay = true;
     } else if (arg == "--store-shots") {

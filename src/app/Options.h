@@ -11,6 +11,7 @@ namespace sw {
 // The command line, parsed.
 struct Options {
   bool headless = false;
+  bool verbose = false;  // diagnostics on stderr too
   std::optional<int> level;  // a number too big for int is kept as the nearest int
   std::optional<int> ship;
   std::string levelText, shipText;  // as written, for messages

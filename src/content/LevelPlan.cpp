@@ -204,10 +204,10 @@ LevelPlan LoadLevelPlan(const std::filesystem::path& dir) {
 
 const LevelPlan& ShippedLevelPlan() {
   static const LevelPlan plan = [] {
-    const std::optional<std::filesystem::path> assets = FindAssetDir();
-    if (assets) return LoadLevelPlan(*assets / "levels");
+    const AssetSearch search = SearchAssetDir();
+    if (search.dir) return LoadLevelPlan(*search.dir / "levels");
     LevelPlan none;
-    none.errors.push_back("levels: cannot find the assets folder (set STARWAKE_ASSETS to it)");
+    none.errors.push_back("levels: " + MissingAssetsMessage(search));
     return none;
   }();
   return plan;

@@ -20,8 +20,8 @@ void Levelsbutton::Start() {
 
 void Levelsbutton::Click() {
   World& world = GetWorld();
-  world.GetLog().Write("Manage.Lock:" + std::to_string(manage->Lock));
-  world.GetLog().Write("Buttonnumber:" + std::to_string(Buttonnumber));
+  world.GetLog().Debug("Manage.Lock:" + std::to_string(manage->Lock));
+  world.GetLog().Debug("Buttonnumber:" + std::to_string(Buttonnumber));
   if (manage->Sound == 0 && clickAudio) clickAudio->Play();
   if (manage->Lock < Buttonnumber) return;
   manage->Level = Buttonnumber;

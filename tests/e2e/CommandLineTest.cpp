@@ -91,6 +91,37 @@ TEST(CommandLine, HeadlessRunStopsAtItsLimitAndReports) {
     EXPECT_FALSE(Field(r.out, key).empty()) << key;
 }
 
+// A player's run says nothing unless something is wrong; a developer asks for the rest.
+TEST(CommandLine, DiagnosticsOnlyWhenVerbose) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> extra;
+    std::string environment;
+    bool diagnostics;
+  };
+  const Case cases[] = {
+      {"plain", {}, "", false},
+      {"--verbose", {"--verbose"}, "", true},
+      {"STARWAKE_VERBOSE=1", {}, "STARWAKE_VERBOSE=1", true},
+      {"STARWAKE_VERBOSE=0", {}, "STARWAKE_VERBOSE=0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir data;
+    std::vector<std::string> args{"--headless", "--level", "1", "--autoplay", "--seed", "1",
+                                  "--seconds", "3", "--data-dir", data.String(), "--report",
+                                  "json"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const Result r = RunGame(args, c.environment);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Lines(r.out), 1) << "the report alone on stdout: " << r.out;
+    if (c.diagnostics)
+      EXPECT_NE(r.err.find("Ads initialised"), std::string::npos) << r.err;
+    else
+      EXPECT_EQ(r.err, "");
+  }
+}
+
 TEST(CommandLine, StoredProgressIsReadFromTheDataFolder) {
   TempDir data;
   {

@@ -82,11 +82,7 @@ TEST(LevelRun, BossLevelsAreWonByThePilotAndLostWithoutInput) {
 TEST(LevelRun, ABrokenLevelFileIsNamedAndItsLevelDoesNotStart) {
   namespace fs = std::filesystem;
   TempDir assets, data;
-  fs::path shipped = fs::path(STARWAKE_BINARY).parent_path();
-  while (!fs::exists(shipped / "assets" / "levels") && shipped.has_parent_path() &&
-         shipped != shipped.root_path())
-    shipped = shipped.parent_path();
-  fs::copy(shipped / "assets", assets.Path(), fs::copy_options::recursive);
+  fs::copy(STARWAKE_SOURCE_ASSETS, assets.Path(), fs::copy_options::recursive);
   std::ofstream(assets.Path() / "levels" / "level04.json") << R"({"waves": [{"formation": 7}]})";
   const std::string env = "STARWAKE_ASSETS=" + assets.String();
 

@@ -19,9 +19,10 @@ std::string Settings(const TempDir& data) {
   return text.str();
 }
 
+// Verbose, since the road is followed through the game's diagnostics.
 Result Play(const TempDir& data, const std::string& script, std::vector<std::string> extra = {}) {
-  std::vector<std::string> args{"--headless", "--seed", "1", "--data-dir", data.String(), "--script", script,
-                                "--report", "json"};
+  std::vector<std::string> args{"--headless", "--verbose", "--seed", "1", "--data-dir",
+                                data.String(), "--script", script, "--report", "json"};
   args.insert(args.end(), extra.begin(), extra.end());
   return RunGame(args);
 }

@@ -22,8 +22,9 @@ std::string OpenLibraries(std::filesystem::path& assets, std::filesystem::path& 
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
     return std::string("SDL_image: ") + IMG_GetError();
   if (TTF_WasInit() == 0 && TTF_Init() != 0) return std::string("SDL_ttf: ") + TTF_GetError();
-  const auto dir = sw::FindAssetDir();
-  if (!dir) return "cannot find the assets folder (set STARWAKE_ASSETS to it)";
+  const AssetSearch search = SearchAssetDir();
+  if (!search.dir) return MissingAssetsMessage(search);
+  const auto& dir = search.dir;
   const auto f = FindFont();
   if (!f) return std::string("no sans-serif font found; install the package ") + kFontPackage;
   assets = *dir;
