@@ -20,11 +20,7 @@ constexpr std::size_t kMaxScriptBytes = 1 << 20;
 
 // A player's text inside quotes in a message.
 std::string Quoted(std::string_view text) {
-  // Appended rather than `"'" + ...`, which GCC 12 at -O2 warns about wrongly (-Wrestrict).
-  std::string quoted(1, '\'');
-  quoted += EscapeText(text);
-  quoted += '\'';
-  return quoted;
+  return "'" + EscapeText(text) + "'";
 }
 
 std::string_view Trim(std::string_view s) {
