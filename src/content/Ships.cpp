@@ -26,7 +26,7 @@ struct ShipDef {
 };
 
 // Each bought ship is a little better in one way: faster steering, tougher hull or quicker guns.
-constexpr ShipDef kShips[] = {
+const ShipDef kShips[] = {  // not constexpr: its sprite names are strings
     {.sprite = "ship1", .banking = "ship1-bank", .size = {1.5f, 1.5f}, .collider = {0.7f, 0.9f},
      .speed = 7, .damage1 = 10, .damage2 = 20, .shottime = 0.2f,
      .muzzles = {Vec2{-0.42f, 0.25f}, Vec2{0, 0.75f}, Vec2{0.42f, 0.25f}}},

@@ -51,6 +51,8 @@ class [[nodiscard]] Sequence {
 
 // Suspends the sequence for the given seconds of scaled game time.
 struct Wait {
+  // Spelled out: clang 14 does not yet build aggregates from parentheses.
+  explicit constexpr Wait(float s) : seconds(s) {}
   float seconds;
 
   bool await_ready() const noexcept { return false; }
