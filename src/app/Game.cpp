@@ -33,8 +33,17 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/SdlBackend.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace sw {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The page asks which screen is up (its test waits for the menu); set while the game runs.
+const World* shownWorld = nullptr;
+#endif
 
 using content::kLosePanel;
 using content::kWinPanel;
@@ -217,6 +226,9 @@ int RunGame(const Options& options, std::ostream& out) {
     if (!endsAtPanel || (scripted && !scripted->Done())) return false;
     return PanelShown(world);
   };
+#ifdef __EMSCRIPTEN__
+  shownWorld = &world;
+#endif
   RunLoop(world, backend, FrameLimit(options), stop);
   settings.Flush();
   if (scripted && scripted->Failed()) {
@@ -242,3 +254,9 @@ int RunGame(const Options& options, std::ostream& out) {
 }
 
 }  // namespace sw
+
+#ifdef __EMSCRIPTEN__
+extern "C" EMSCRIPTEN_KEEPALIVE const char* starwake_scene() {
+  return sw::shownWorld ? sw::shownWorld->ActiveScene().c_str() : "";
+}
+#endif

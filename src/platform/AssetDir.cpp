@@ -29,7 +29,9 @@ AssetSearch SearchAssetDir() {
   std::error_code ec;
   if (const fs::path exe = fs::read_symlink("/proc/self/exe", ec); !ec)
     consider((exe.parent_path() / STARWAKE_INSTALLED_DATA).lexically_normal());
-#ifdef STARWAKE_SOURCE_ASSETS
+#ifdef __EMSCRIPTEN__
+  consider("/assets");  // where the web build packs them
+#elif defined(STARWAKE_SOURCE_ASSETS)
   consider(STARWAKE_SOURCE_ASSETS);
 #endif
   return search;

@@ -61,10 +61,15 @@ std::optional<std::string> CheckWritable(const fs::path& dir) {
 }  // namespace
 
 std::optional<fs::path> DefaultDataDir() {
+#ifdef __EMSCRIPTEN__
+  // The page keeps this folder in the browser's storage across visits.
+  return fs::path("/data");
+#else
   if (std::optional<fs::path> xdg = AbsoluteFromEnv("XDG_DATA_HOME")) return *xdg / "starwake";
   if (std::optional<fs::path> home = AbsoluteFromEnv("HOME"))
     return *home / ".local" / "share" / "starwake";
   return std::nullopt;
+#endif
 }
 
 DataDirResult PrepareDataDir(const std::optional<fs::path>& requested) {

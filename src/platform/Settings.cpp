@@ -17,6 +17,10 @@
 
 #include "platform/OsError.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace sw {
 namespace {
 
@@ -483,6 +487,12 @@ void Settings::Save() {
   retryIn_ = 0;
   if (failing_) log_.Write("settings: saved '" + file.string() + "' again");
   failing_ = false;
+#ifdef __EMSCRIPTEN__
+  // In a browser the folder lives in memory; this copies it out to the page's lasting storage.
+  EM_ASM(FS.syncfs(false, function(err) {
+    if (err) console.warn("starwake: progress not stored", err);
+  }););
+#endif
   // The new file is in place; only the folder sync failed, which a later save may fix.
   if (!result.error.empty())
     log_.Write("settings: saved '" + file.string() + "' but could not make it durable (" +

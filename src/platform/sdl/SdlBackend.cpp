@@ -13,6 +13,10 @@
 #include "platform/World.h"
 #include "platform/sdl/Assets.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace sw::sdl {
 namespace {
 
@@ -194,6 +198,12 @@ void SdlBackend::Gather(InputFrame& frame) {
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             frame.focusGained = true;
             break;
+#ifdef __EMSCRIPTEN__
+          // A hidden browser tab: the player has gone, as with a window losing focus.
+          case SDL_WINDOWEVENT_HIDDEN:
+            frame.focusLost = true;
+            break;
+#endif
           case SDL_WINDOWEVENT_MINIMIZED:
             minimised_ = true;
             break;
@@ -274,6 +284,10 @@ void SdlBackend::Present(World& world) {
     if (std::string error; !SaveScreenshot(file, error))
       log_.Write(ScreenshotNotSaved(file, error));
   SDL_RenderPresent(renderer_);
+#ifdef __EMSCRIPTEN__
+  // Tells the page the game is on screen, so it can drop its loading text.
+  if (presentedAt_ == 0.0) EM_ASM(if (Module.onFirstFrame) Module.onFirstFrame(););
+#endif
   drawn_ = true;
   presentedAt_ = Now();
 }
