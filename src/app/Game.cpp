@@ -259,4 +259,9 @@ int RunGame(const Options& options, std::ostream& out) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* starwake_scene() {
   return sw::shownWorld ? sw::shownWorld->ActiveScene().c_str() : "";
 }
+
+// Stands still while the game is paused.
+extern "C" EMSCRIPTEN_KEEPALIVE double starwake_game_seconds() {
+  return sw::shownWorld ? sw::shownWorld->GameSeconds() : 0.0;
+}
 #endif

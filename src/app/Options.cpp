@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/Chars.h"
 #include "platform/Escape.h"
 
 namespace sw {
@@ -15,7 +16,7 @@ enum class Number { Ok, Wrong, TooBig };
 template <class T>
 Number ParseNumber(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  auto [ptr, ec] = FromChars(text.data(), end, out);
   if (ptr != end || text.empty()) return Number::Wrong;
   if (ec == std::errc::result_out_of_range) return Number::TooBig;
   return ec == std::errc() ? Number::Ok : Number::Wrong;

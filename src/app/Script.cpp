@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/Chars.h"
 #include "platform/Escape.h"
 #include "platform/Files.h"
 #include "platform/Physics.h"
@@ -46,7 +47,7 @@ std::vector<std::string_view> Words(std::string_view rest) {
 
 std::optional<double> Number(std::string_view s) {
   double value = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  const auto [end, ec] = FromChars(s.data(), s.data() + s.size(), value);
   if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return {};
   return value;
 }

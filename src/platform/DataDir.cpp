@@ -18,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifndef __EMSCRIPTEN__
 std::optional<fs::path> AbsoluteFromEnv(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr || *value == '\0') return std::nullopt;
@@ -25,6 +26,7 @@ std::optional<fs::path> AbsoluteFromEnv(const char* name) {
   if (!path.is_absolute()) return std::nullopt;
   return path;
 }
+#endif
 
 std::string Unusable(const fs::path& dir, std::string_view why) {
   std::string line = "settings: cannot use data folder '";

@@ -1,6 +1,16 @@
 #pragma once
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// libc++ 13 (emscripten 3.1.6, the web build) has coroutines only under std::experimental;
+// the names this code uses are given their later home.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}  // namespace std
+#endif
 #include <cstdint>
 #include <exception>
 #include <utility>
