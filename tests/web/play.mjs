@@ -45,7 +45,7 @@ try {
   const pageErrors = [];
   page.on("pageerror", (e) => pageErrors.push(String(e)));
   page.on("console", (m) => {
-    if (m.type() === "error" || m.type() === "warning") console.log(`  page ${m.type()}: ${m.text()}`);
+    console.log(`  page ${m.type()}: ${m.text()}`);
   });
 
   const scene = () => page.evaluate(() => window.starwakeScene());
@@ -60,7 +60,7 @@ try {
   };
   const load = async (what) => {
     await page.goto(url, { waitUntil: "load" });
-    await page.waitForFunction(() => window.starwakeReady === true, { timeout: 90000 });
+    await page.waitForFunction(() => window.starwakeReady === true, { timeout: 20000 });
     const ms = await page.evaluate(() => window.starwakeLoadMs);
     console.log(`     ${what}: first frame ${ms.toFixed(0)} ms after the page started`);
     return ms;
