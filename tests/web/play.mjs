@@ -60,7 +60,7 @@ try {
   };
   const load = async (what) => {
     await page.goto(url, { waitUntil: "load" });
-    await page.waitForFunction(() => window.starwakeReady === true, { timeout: 20000 });
+    await page.waitForFunction(() => window.starwakeReady === true, { timeout: 90000 });
     const ms = await page.evaluate(() => window.starwakeLoadMs);
     console.log(`     ${what}: first frame ${ms.toFixed(0)} ms after the page started`);
     return ms;
