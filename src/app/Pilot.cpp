@@ -74,6 +74,23 @@ float Pilot::ChooseX(Vec2 ship) const {
   for (const ObjectRef& o : world_.FindAllWithTag(vocab::tag::Enemylaser))
     lasers.push_back(o->transform.Position().x);
 
+  // What a threat does to a candidate depends on the candidate only through its x: work out
+  // once where each threat crosses the ship's line, and drop those that never get there inside
+  // the horizon. The kept ones stay in order, so every cost adds up exactly as before.
+  struct Crossing {
+    float arrival;
+    float bx;
+    float radius;
+  };
+  std::vector<Crossing> crossings;
+  crossings.reserve(threats.size());
+  for (const Threat& t : threats) {
+    if (t.velocity.y >= -0.1f) continue;
+    const float arrival = (t.position.y - ship.y) / -t.velocity.y;
+    if (arrival < -0.15f || arrival > kHorizon) continue;
+    crossings.push_back({arrival, t.position.x + t.velocity.x * arrival, t.radius});
+  }
+
   float bestX = ship.x;
   float bestCost = std::numeric_limits<float>::max();
   for (float x = -kFieldHalfWidth; x <= kFieldHalfWidth + 1e-3f; x += kCandidateStep) {
@@ -85,15 +102,11 @@ float Pilot::ChooseX(Vec2 ship) const {
       if (e.y < ship.y + 2.5f && e.y > ship.y - 1.5f && std::abs(e.x - x) < 1.4f) cost += 300;
     // The ship needs time to get there: threats along the way count too.
     const float travel = std::abs(x - ship.x) / 7.0f;
-    for (const Threat& t : threats) {
-      if (t.velocity.y >= -0.1f) continue;
-      const float arrival = (t.position.y - ship.y) / -t.velocity.y;
-      if (arrival < -0.15f || arrival > kHorizon) continue;
-      const float bx = t.position.x + t.velocity.x * arrival;
-      const float miss = std::abs(bx - x) - t.radius;
-      if (miss < 0.75f) cost += 80 * (0.75f - miss) / (std::max(arrival, 0.0f) + 0.2f);
-      if (arrival < travel && std::min(ship.x, x) - 0.6f < bx && bx < std::max(ship.x, x) + 0.6f)
-        cost += 20;
+    const float low = std::min(ship.x, x) - 0.6f, high = std::max(ship.x, x) + 0.6f;
+    for (const Crossing& c : crossings) {
+      const float miss = std::abs(c.bx - x) - c.radius;
+      if (miss < 0.75f) cost += 80 * (0.75f - miss) / (std::max(c.arrival, 0.0f) + 0.2f);
+      if (c.arrival < travel && low < c.bx && c.bx < high) cost += 20;
     }
     if (cost < bestCost) {
       bestCost = cost;
