@@ -192,6 +192,7 @@ void Physics::FindPairs() {
         if (e.cx != f.cx || e.cy != f.cy) continue;  // another cell in the same bucket
         const Body& a = bodies_[e.body];
         const Body& b = bodies_[f.body];
+        if (Ignores(a.tag, b.tag)) continue;  // the cheapest test first: most pairs in a crowd
         // Two boxes share several cells; only the cell holding the corner of their
         // intersection reports them.
         const auto ox = static_cast<std::int32_t>(std::floor(std::max(a.min.x, b.min.x) * inv));
