@@ -21,23 +21,20 @@ constexpr float kFieldHalfWidth = 5.0f;
 constexpr float kCandidateStep = 0.25f;
 constexpr float kHorizon = 1.6f;  // seconds of bullet flight looked ahead
 
-struct Threat {
-  Vec2 position;
-  Vec2 velocity;
-  float radius;
-};
+}  // namespace
 
-std::vector<Threat> Threats(const World& world) {
+std::vector<Pilot::Threat> Pilot::Threats() const {
+  const World& world = world_;
   std::vector<Threat> threats;
   for (std::string_view tag :
        {vocab::tag::Enemybullet1, vocab::tag::Enemybullet2, vocab::tag::Enemyrocket}) {
     for (const ObjectRef& o : world.FindAllWithTag(tag)) {
       const Transform& t = o->transform;
       Vec2 velocity;
-      if (const auto* b = o->Get<Movebullets>())
+      if (const auto* b = bullets_.Get(*o))
         velocity = RotateDegrees({b->Speed, 0}, t.Rotation());
-      if (const auto* r = o->Get<Rocket>()) velocity = RotateDegrees({r->Speed, 0}, t.Rotation());
-      if (const auto* g = o->Get<Guidedbullet>())
+      if (const auto* r = rockets_.Get(*o)) velocity = RotateDegrees({r->Speed, 0}, t.Rotation());
+      if (const auto* g = guided_.Get(*o))
         velocity = RotateDegrees({g->Speed, 0}, t.Rotation());
       threats.push_back(
           {t.Position().xy(), velocity, tag == vocab::tag::Enemybullet1 ? 0.25f : 0.35f});
@@ -46,10 +43,8 @@ std::vector<Threat> Threats(const World& world) {
   return threats;
 }
 
-}  // namespace
-
 float Pilot::ChooseX(Vec2 ship) const {
-  const std::vector<Threat> threats = Threats(world_);
+  const std::vector<Threat> threats = Threats();
 
   // The target: a bonus item when one is near, else the enemy nearest the ship across.
   std::optional<float> goal;
