@@ -148,12 +148,6 @@ void World::KeepOnLoad(const ObjectRef& object) {
   if (GameObject* o = object.Get()) o->keepOnLoad_ = true;
 }
 
-GameObject* World::Get(ObjectId id) const {
-  if (id.index >= slots_.size()) return nullptr;
-  const Slot& slot = slots_[id.index];
-  return slot.generation == id.generation ? slot.object.get() : nullptr;
-}
-
 ObjectRef World::Find(std::string_view name) const {
   const auto it = byName_.find(name);
   if (it == byName_.end()) return {};

@@ -61,7 +61,12 @@ class World {
   // The object survives scene loads (with its children).
   void KeepOnLoad(const ObjectRef& object);
 
-  GameObject* Get(ObjectId id) const;
+  // Inline: every handle and every parent walk goes through it.
+  GameObject* Get(ObjectId id) const {
+    if (id.index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[id.index];
+    return slot.generation == id.generation ? slot.object.get() : nullptr;
+  }
   bool Exists(ObjectId id) const { return Get(id) != nullptr; }
   // The first active object with exactly this name, in creation order.
   ObjectRef Find(std::string_view name) const;
