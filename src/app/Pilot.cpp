@@ -86,6 +86,12 @@ float Pilot::ChooseX(Vec2 ship) const {
     crossings.push_back({arrival, t.position.x + t.velocity.x * arrival, t.radius});
   }
 
+  // Only enemies at the ship's height block a candidate; which ones they are does not depend on
+  // the candidate.
+  std::vector<float> lowEnemies;
+  for (Vec2 e : enemies)
+    if (e.y < ship.y + 2.5f && e.y > ship.y - 1.5f) lowEnemies.push_back(e.x);
+
   float bestX = ship.x;
   float bestCost = std::numeric_limits<float>::max();
   for (float x = -kFieldHalfWidth; x <= kFieldHalfWidth + 1e-3f; x += kCandidateStep) {
@@ -93,8 +99,8 @@ float Pilot::ChooseX(Vec2 ship) const {
     if (goal) cost += 0.8f * std::abs(x - *goal);
     for (float lx : lasers)
       if (std::abs(lx - x) < 1.0f) cost += 500;
-    for (Vec2 e : enemies)
-      if (e.y < ship.y + 2.5f && e.y > ship.y - 1.5f && std::abs(e.x - x) < 1.4f) cost += 300;
+    for (float ex : lowEnemies)
+      if (std::abs(ex - x) < 1.4f) cost += 300;
     // The ship needs time to get there: threats along the way count too.
     const float travel = std::abs(x - ship.x) / 7.0f;
     const float low = std::min(ship.x, x) - 0.6f, high = std::max(ship.x, x) + 0.6f;
