@@ -21,23 +21,20 @@ constexpr float kFieldHalfWidth = 5.0f;
 constexpr float kCandidateStep = 0.25f;
 constexpr float kHorizon = 1.6f;  // seconds of bullet flight looked ahead
 
-struct Threat {
-  Vec2 position;
-  Vec2 velocity;
-  float radius;
-};
+}  // namespace
 
-std::vector<Threat> Threats(const World& world) {
+std::vector<Pilot::Threat> Pilot::Threats() const {
+  const World& world = world_;
   std::vector<Threat> threats;
   for (std::string_view tag :
        {vocab::tag::Enemybullet1, vocab::tag::Enemybullet2, vocab::tag::Enemyrocket}) {
     for (const ObjectRef& o : world.FindAllWithTag(tag)) {
       const Transform& t = o->transform;
       Vec2 velocity;
-      if (const auto* b = o->Get<Movebullets>())
+      if (const auto* b = bullets_.Get(*o))
         velocity = RotateDegrees({b->Speed, 0}, t.Rotation());
-      if (const auto* r = o->Get<Rocket>()) velocity = RotateDegrees({r->Speed, 0}, t.Rotation());
-      if (const auto* g = o->Get<Guidedbullet>())
+      if (const auto* r = rockets_.Get(*o)) velocity = RotateDegrees({r->Speed, 0}, t.Rotation());
+      if (const auto* g = guided_.Get(*o))
         velocity = RotateDegrees({g->Speed, 0}, t.Rotation());
       threats.push_back(
           {t.Position().xy(), velocity, tag == vocab::tag::Enemybullet1 ? 0.25f : 0.35f});
@@ -46,10 +43,8 @@ std::vector<Threat> Threats(const World& world) {
   return threats;
 }
 
-}  // namespace
-
 float Pilot::ChooseX(Vec2 ship) const {
-  const std::vector<Threat> threats = Threats(world_);
+  const std::vector<Threat> threats = Threats();
 
   // The target: a bonus item when one is near, else the enemy nearest the ship across.
   std::optional<float> goal;
@@ -74,6 +69,29 @@ float Pilot::ChooseX(Vec2 ship) const {
   for (const ObjectRef& o : world_.FindAllWithTag(vocab::tag::Enemylaser))
     lasers.push_back(o->transform.Position().x);
 
+  // What a threat does to a candidate depends on the candidate only through its x: work out
+  // once where each threat crosses the ship's line, and drop those that never get there inside
+  // the horizon. The kept ones stay in order, so every cost adds up exactly as before.
+  struct Crossing {
+    float arrival;
+    float bx;
+    float radius;
+  };
+  std::vector<Crossing> crossings;
+  crossings.reserve(threats.size());
+  for (const Threat& t : threats) {
+    if (t.velocity.y >= -0.1f) continue;
+    const float arrival = (t.position.y - ship.y) / -t.velocity.y;
+    if (arrival < -0.15f || arrival > kHorizon) continue;
+    crossings.push_back({arrival, t.position.x + t.velocity.x * arrival, t.radius});
+  }
+
+  // Only enemies at the ship's height block a candidate; which ones they are does not depend on
+  // the candidate.
+  std::vector<float> lowEnemies;
+  for (Vec2 e : enemies)
+    if (e.y < ship.y + 2.5f && e.y > ship.y - 1.5f) lowEnemies.push_back(e.x);
+
   float bestX = ship.x;
   float bestCost = std::numeric_limits<float>::max();
   for (float x = -kFieldHalfWidth; x <= kFieldHalfWidth + 1e-3f; x += kCandidateStep) {
@@ -81,19 +99,15 @@ float Pilot::ChooseX(Vec2 ship) const {
     if (goal) cost += 0.8f * std::abs(x - *goal);
     for (float lx : lasers)
       if (std::abs(lx - x) < 1.0f) cost += 500;
-    for (Vec2 e : enemies)
-      if (e.y < ship.y + 2.5f && e.y > ship.y - 1.5f && std::abs(e.x - x) < 1.4f) cost += 300;
+    for (float ex : lowEnemies)
+      if (std::abs(ex - x) < 1.4f) cost += 300;
     // The ship needs time to get there: threats along the way count too.
     const float travel = std::abs(x - ship.x) / 7.0f;
-    for (const Threat& t : threats) {
-      if (t.velocity.y >= -0.1f) continue;
-      const float arrival = (t.position.y - ship.y) / -t.velocity.y;
-      if (arrival < -0.15f || arrival > kHorizon) continue;
-      const float bx = t.position.x + t.velocity.x * arrival;
-      const float miss = std::abs(bx - x) - t.radius;
-      if (miss < 0.75f) cost += 80 * (0.75f - miss) / (std::max(arrival, 0.0f) + 0.2f);
-      if (arrival < travel && std::min(ship.x, x) - 0.6f < bx && bx < std::max(ship.x, x) + 0.6f)
-        cost += 20;
+    const float low = std::min(ship.x, x) - 0.6f, high = std::max(ship.x, x) + 0.6f;
+    for (const Crossing& c : crossings) {
+      const float miss = std::abs(c.bx - x) - c.radius;
+      if (miss < 0.75f) cost += 80 * (0.75f - miss) / (std::max(c.arrival, 0.0f) + 0.2f);
+      if (c.arrival < travel && low < c.bx && c.bx < high) cost += 20;
     }
     if (cost < bestCost) {
       bestCost = cost;

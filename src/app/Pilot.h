@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/Backend.h"
+#include "platform/ComponentCache.h"
 #include "platform/Handle.h"
 #include "platform/Math.h"
 
@@ -9,6 +12,10 @@ namespace sw {
 // The built-in pilot: plays every level that starts by dragging on the touch area, exactly as a
 // finger would, through the pointer events of the backend it wraps. It keeps out of the way of
 // enemy shots, lasers and low enemies, and stays under an enemy so that the ship's fire hits.
+class Guidedbullet;
+class Movebullets;
+class Rocket;
+
 class Pilot final : public Backend {
  public:
   Pilot(World& world, Backend& inner) : world_(world), inner_(inner) {}
@@ -23,10 +30,21 @@ class Pilot final : public Backend {
   float ChooseX(Vec2 ship) const;
 
  private:
+  struct Threat {
+    Vec2 position;
+    Vec2 velocity;
+    float radius;
+  };
+  std::vector<Threat> Threats() const;
+
   World& world_;
   Backend& inner_;
   bool pressing_ = false;
   ObjectRef area_;  // the touch area the current press began on
+  // Each threat's mover, remembered across frames.
+  mutable ComponentCache<Movebullets> bullets_;
+  mutable ComponentCache<Rocket> rockets_;
+  mutable ComponentCache<Guidedbullet> guided_;
 };
 
 }  // namespace sw

@@ -33,11 +33,18 @@ std::optional<float> BossLifeLeft(const GameObject& o) {
   return std::nullopt;
 }
 
+std::optional<float> BossLifeBar::LifeLeft(const GameObject& o) {
+  if (const auto* b = boss1_.Get(o)) return b->LifeLeft();
+  if (const auto* b = boss2_.Get(o)) return b->LifeLeft();
+  if (const auto* b = boss3_.Get(o)) return b->LifeLeft();
+  return std::nullopt;
+}
+
 void BossLifeBar::Update() {
   ObjectRef shown;
   float life = 0;
   for (const ObjectRef& o : GetWorld().FindAllWithTag(vocab::tag::Enemy)) {
-    const std::optional<float> left = BossLifeLeft(*o);
+    const std::optional<float> left = LifeLeft(*o);
     if (!left || o->transform.Position().y > kInView) continue;
     shown = o;
     life = *left;

@@ -4,11 +4,15 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/ComponentCache.h"
 #include "platform/Handle.h"
 
 namespace sw {
 
 class AudioSource;
+class Boss1;
+class Boss2;
+class Boss3;
 class GameObject;
 class Slider;
 class Text;
@@ -28,7 +32,13 @@ class BossLifeBar : public Component {
   void Update() override;
 
  private:
+  std::optional<float> LifeLeft(const GameObject& object);
+
   ObjectRef announced;  // the boss the alarm has sounded for
+  // BossLifeLeft's look-ups, remembered: the bar asks about every enemy every frame.
+  ComponentCache<Boss1> boss1_;
+  ComponentCache<Boss2> boss2_;
+  ComponentCache<Boss3> boss3_;
 };
 
 }  // namespace sw

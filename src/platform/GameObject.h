@@ -26,9 +26,10 @@ class GameObject {
   std::uint64_t Serial() const { return serial_; }  // creation order
 
   const std::string& Name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  // Both keep the world's look-up indexes up to date.
+  void SetName(std::string name);
   Tag GetTag() const { return tag_; }
-  void SetTag(std::string_view tag) { tag_ = Tag::Of(tag); }
+  void SetTag(std::string_view tag);
   bool CompareTag(std::string_view tag) const { return tag_.Is(tag); }
 
   bool ActiveSelf() const { return active_; }

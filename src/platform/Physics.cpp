@@ -56,6 +56,21 @@ void Physics::Remove(Collider& collider) {
   collider.registered_ = false;
 }
 
+void Physics::IgnorePairs(Tag a, Tag b, bool ignore) {
+  const std::size_t need = std::max(a.Index(), b.Index()) + 1;
+  if (need > ignoredSide_) {
+    std::vector<std::uint8_t> grown(need * need, 0);
+    const std::size_t old = ignoredSide_;
+    for (std::size_t i = 0; i < old; ++i)
+      for (std::size_t j = 0; j < old; ++j) grown[i * need + j] = ignored_[i * old + j];
+    ignored_.swap(grown);
+    ignoredSide_ = need;
+  }
+  const std::size_t n = ignoredSide_;
+  ignored_[a.Index() * n + b.Index()] = ignore;
+  ignored_[b.Index() * n + a.Index()] = ignore;
+}
+
 bool Physics::MakeBody(Collider& c, Body& out) const {
   if (!c.enabled) return false;
   GameObject& object = c.Object();
@@ -126,6 +141,7 @@ void Physics::TestPair(std::uint32_t i, std::uint32_t j) {
   const Body& a = bodies_[i];
   const Body& b = bodies_[j];
   if (a.object.Id() == b.object.Id()) return;
+  if (Ignores(a.tag, b.tag)) return;
   if (a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y) return;
   if (!Overlap(a, b)) return;
   pairs_.push_back({PairKey(a.id, b.id), i, j});
@@ -176,6 +192,7 @@ void Physics::FindPairs() {
         if (e.cx != f.cx || e.cy != f.cy) continue;  // another cell in the same bucket
         const Body& a = bodies_[e.body];
         const Body& b = bodies_[f.body];
+        if (Ignores(a.tag, b.tag)) continue;  // the cheapest test first: most pairs in a crowd
         // Two boxes share several cells; only the cell holding the corner of their
         // intersection reports them.
         const auto ox = static_cast<std::int32_t>(std::floor(std::max(a.min.x, b.min.x) * inv));

@@ -5,6 +5,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/Tag.h"
 
 namespace sw {
 
@@ -69,6 +70,14 @@ class Physics {
   // The collider under a world point nearest the camera (lowest z), or null.
   Collider* HitTest(Vec2 point) const;
 
+  // Pairs of colliders with these tags are never tested and make no contacts, in either order.
+  // By default every pair collides; a game sets its table up once.
+  void IgnorePairs(Tag a, Tag b, bool ignore = true);
+  bool Ignores(Tag a, Tag b) const {
+    const std::size_t i = a.Index(), j = b.Index();
+    return i < ignoredSide_ && j < ignoredSide_ && ignored_[i * ignoredSide_ + j];
+  }
+
   std::size_t ColliderCount() const { return colliders_.size(); }
   std::size_t ContactCount() const { return contacts_.size(); }
 
@@ -108,6 +117,8 @@ class Physics {
 
   World& world_;
   std::vector<Collider*> colliders_;
+  std::vector<std::uint8_t> ignored_;  // square table by Tag::Index(), symmetric
+  std::size_t ignoredSide_ = 0;
   std::uint32_t nextId_ = 1;
   std::vector<ContactRecord> contacts_;  // the last step's overlaps, sorted by key
 

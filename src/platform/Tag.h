@@ -15,6 +15,8 @@ class Tag {
 
   std::string_view Name() const;
   bool Is(std::string_view name) const { return Name() == name; }
+  // Small and dense (0 is the empty tag): fit for indexing tables by tag.
+  constexpr std::uint32_t Index() const { return id_; }
   constexpr auto operator<=>(const Tag&) const = default;  // ordered, for maps by tag
 
  private:

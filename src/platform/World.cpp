@@ -48,6 +48,9 @@ ObjectRef World::Create(std::string name) {
   const ObjectId id{index, slot.generation};
   slot.object = std::make_unique<GameObject>(*this, id, std::move(name), nextSerial_++);
   order_.push_back(id);
+  // The newest object is last in creation order: appending keeps the lists sorted.
+  byName_[slot.object->Name()].push_back(id);
+  TagList(slot.object->GetTag()).push_back(id);
   peakObjects_ = std::max(peakObjects_, order_.size());
   return ObjectRef(this, id);
 }
@@ -56,6 +59,35 @@ void World::Register(Component& component) {
   components_.push_back(&component);
   pendingCreated_.push_back(&component);
   pendingStart_.push_back(&component);
+}
+
+World::IdList& World::TagList(Tag tag) {
+  if (tag.Index() >= byTag_.size()) byTag_.resize(tag.Index() + 1);
+  return byTag_[tag.Index()];
+}
+
+void World::IndexInsert(IdList& list, const GameObject& object) const {
+  const auto at = std::upper_bound(
+      list.begin(), list.end(), object.Serial(),
+      [this](std::uint64_t serial, ObjectId id) { return serial < Get(id)->Serial(); });
+  list.insert(at, object.Id());
+}
+
+void World::IndexErase(IdList& list, ObjectId id) {
+  if (auto it = std::find(list.begin(), list.end(), id); it != list.end()) list.erase(it);
+}
+
+void World::Renamed(GameObject& object, const std::string& oldName) {
+  if (auto it = byName_.find(oldName); it != byName_.end()) {
+    IndexErase(it->second, object.Id());
+    if (it->second.empty()) byName_.erase(it);
+  }
+  IndexInsert(byName_[object.Name()], object);
+}
+
+void World::Retagged(GameObject& object, Tag oldTag) {
+  IndexErase(TagList(oldTag), object.Id());
+  IndexInsert(TagList(object.GetTag()), object);
 }
 
 ObjectRef World::Build(const std::function<ObjectRef(World&)>& build) {
@@ -116,16 +148,12 @@ void World::KeepOnLoad(const ObjectRef& object) {
   if (GameObject* o = object.Get()) o->keepOnLoad_ = true;
 }
 
-GameObject* World::Get(ObjectId id) const {
-  if (id.index >= slots_.size()) return nullptr;
-  const Slot& slot = slots_[id.index];
-  return slot.generation == id.generation ? slot.object.get() : nullptr;
-}
-
 ObjectRef World::Find(std::string_view name) const {
-  for (ObjectId id : order_) {
+  const auto it = byName_.find(name);
+  if (it == byName_.end()) return {};
+  for (ObjectId id : it->second) {
     GameObject* o = Get(id);
-    if (o && o->Name() == name && o->ActiveInHierarchy()) return o->Ref();
+    if (o && o->ActiveInHierarchy()) return o->Ref();
   }
   return {};
 }
@@ -133,9 +161,10 @@ ObjectRef World::Find(std::string_view name) const {
 std::vector<ObjectRef> World::FindAllWithTag(std::string_view tag) const {
   std::vector<ObjectRef> found;
   const Tag wanted = Tag::Of(tag);
-  for (ObjectId id : order_) {
+  if (wanted.Index() >= byTag_.size()) return found;
+  for (ObjectId id : byTag_[wanted.Index()]) {
     GameObject* o = Get(id);
-    if (o && o->GetTag() == wanted && o->ActiveInHierarchy()) found.push_back(o->Ref());
+    if (o && o->ActiveInHierarchy()) found.push_back(o->Ref());
   }
   return found;
 }
@@ -273,6 +302,28 @@ void World::ApplyRemovals() {
   std::erase_if(pendingStart_, gone);
   std::erase_if(pendingCreated_, gone);
   std::erase_if(order_, [this](ObjectId id) { return Get(id)->removing_; });
+  {
+    // Each list the doomed appear in is swept once, however many of them it holds.
+    const auto doomedId = [this](ObjectId id) { return Get(id)->removing_; };
+    std::vector<IdList*> tagLists;
+    std::vector<NameIndex::iterator> nameLists;
+    for (GameObject* o : doomed) {
+      tagLists.push_back(&TagList(o->GetTag()));
+      nameLists.push_back(byName_.find(o->Name()));
+    }
+    std::sort(tagLists.begin(), tagLists.end());
+    tagLists.erase(std::unique(tagLists.begin(), tagLists.end()), tagLists.end());
+    for (IdList* list : tagLists) std::erase_if(*list, doomedId);
+    const auto byNode = [](NameIndex::iterator a, NameIndex::iterator b) {
+      return std::less<>()(&*a, &*b);
+    };
+    std::sort(nameLists.begin(), nameLists.end(), byNode);
+    nameLists.erase(std::unique(nameLists.begin(), nameLists.end()), nameLists.end());
+    for (NameIndex::iterator it : nameLists) {
+      std::erase_if(it->second, doomedId);
+      if (it->second.empty()) byName_.erase(it);
+    }
+  }
 
   for (GameObject* o : doomed) {
     const std::uint32_t index = o->Id().index;

@@ -61,7 +61,12 @@ class World {
   // The object survives scene loads (with its children).
   void KeepOnLoad(const ObjectRef& object);
 
-  GameObject* Get(ObjectId id) const;
+  // Inline: every handle and every parent walk goes through it.
+  GameObject* Get(ObjectId id) const {
+    if (id.index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[id.index];
+    return slot.generation == id.generation ? slot.object.get() : nullptr;
+  }
   bool Exists(ObjectId id) const { return Get(id) != nullptr; }
   // The first active object with exactly this name, in creation order.
   ObjectRef Find(std::string_view name) const;
@@ -155,7 +160,15 @@ class World {
     std::unique_ptr<GameObject> object;
   };
 
+  using IdList = std::vector<ObjectId>;  // live objects in creation order
+  using NameIndex = std::map<std::string, IdList, std::less<>>;
+
   void Register(Component& component);
+  void Renamed(GameObject& object, const std::string& oldName);
+  void Retagged(GameObject& object, Tag oldTag);
+  IdList& TagList(Tag tag);
+  void IndexInsert(IdList& list, const GameObject& object) const;
+  static void IndexErase(IdList& list, ObjectId id);
   void FinishBuild();
   void DispatchPointer(const InputFrame& input);
   void RunStarts();
@@ -175,6 +188,9 @@ class World {
   std::uint64_t nextSerial_ = 1;
   std::size_t peakObjects_ = 0;
   std::map<Tag, std::size_t> removedByTag_;
+  // Look-ups by name and by tag cost what they find, not the whole world.
+  NameIndex byName_;
+  std::vector<IdList> byTag_;  // by Tag::Index()
   bool removalsPending_ = false;
 
   std::vector<Component*> components_;  // creation order

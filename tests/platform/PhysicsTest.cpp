@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
 #include <limits>
 #include <set>
 #include <utility>
@@ -164,6 +168,74 @@ TEST(PhysicsHitTest, PicksTheColliderNearestTheCamera) {
   EXPECT_EQ(physics.HitTest({3, 0}), nullptr);
   front->SetActive(false);
   EXPECT_EQ(physics.HitTest({0, 0})->Self(), back);
+}
+
+struct IgnoreCase {
+  std::vector<std::pair<std::string, std::string>> ignored;
+  std::vector<std::pair<std::string, std::string>> restored;  // ignored, then allowed again
+};
+
+// Five overlapping objects tagged A, A, B, B, C meet, stay and part (one is removed).
+std::vector<std::string> Journal(const IgnoreCase& c) {
+  Harness h;
+  std::vector<std::string> journal;
+  for (const auto& [a, b] : c.ignored) h.world.GetPhysics().IgnorePairs(Tag::Of(a), Tag::Of(b));
+  for (const auto& [a, b] : c.restored)
+    h.world.GetPhysics().IgnorePairs(Tag::Of(a), Tag::Of(b), false);
+  ObjectRef doomed;
+  h.Build([&](World& w) {
+    for (const char* label : {"a1", "b1", "a2", "c1", "b2"}) {
+      const std::string tag(1, static_cast<char>(std::toupper(label[0])));
+      ObjectRef o = AddTagged(w, label, tag, {0, 0, 0});
+      o->Add<Probe>(journal, label);
+      if (std::string_view(label) == "a2") doomed = o;
+    }
+    return ObjectRef();
+  });
+  h.Step();
+  h.Step();
+  h.world.Remove(doomed);
+  h.Step();  // removed at the end of this frame
+  h.Step();
+  std::erase_if(journal, [](const std::string& line) {
+    return line.find(":begin") == std::string::npos && line.find(":stay") == std::string::npos &&
+           line.find(":end") == std::string::npos;
+  });
+  return journal;
+}
+
+class PhysicsIgnoredPairs : public ::testing::TestWithParam<IgnoreCase> {};
+
+TEST_P(PhysicsIgnoredPairs, DropExactlyTheirContactsAndKeepTheRestInOrder) {
+  const IgnoreCase& c = GetParam();
+  std::vector<std::string> expected = Journal({});
+  std::erase_if(expected, [&](const std::string& line) {
+    // "<label>:<event> <tag>": the label's first letter is its own tag.
+    const std::string self(1, static_cast<char>(std::toupper(line[0])));
+    const std::string other = line.substr(line.find(' ') + 1, 1);
+    for (const auto& [a, b] : c.ignored) {
+      const bool restored = std::find(c.restored.begin(), c.restored.end(),
+                                      std::pair{a, b}) != c.restored.end();
+      if (!restored && ((a == self && b == other) || (a == other && b == self))) return true;
+    }
+    return false;
+  });
+  EXPECT_EQ(Journal(c), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, PhysicsIgnoredPairs,
+    ::testing::Values(IgnoreCase{{{"A", "A"}}, {}},
+                      IgnoreCase{{{"B", "A"}}, {}},
+                      IgnoreCase{{{"A", "A"}, {"B", "B"}, {"C", "A"}}, {}},
+                      IgnoreCase{{{"A", "B"}, {"C", "C"}}, {{"A", "B"}}},
+                      IgnoreCase{{{"Z", "Q"}}, {}}));
+
+TEST(PhysicsIgnoredPairs, TheUnfilteredJournalHasEveryPairMeetStayAndPart) {
+  const std::vector<std::string> journal = Journal({});
+  // Ten pairs, each delivered to both sides: begins, two frames of stays, then the six pairs
+  // left stay and the four with the removed object end, on the survivors' side only.
+  EXPECT_EQ(journal.size(), 20u + 20u + 20u + 12u + 4u);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "support/Harness.h"
 
 namespace sw::test {
@@ -344,6 +346,89 @@ TEST(WorldLookups, ByNameFindsTheFirstActiveAndByTagListsInCreationOrder) {
   EXPECT_EQ(h.world.FindAllWithTag("Enemy").size(), 3u);
   EXPECT_EQ(h.world.FindAllWithTag("enemy"), (std::vector<ObjectRef>{third}));
 }
+
+// The look-ups answer from indexes; these walk every object, as the indexes must agree with.
+ObjectRef FindByWalking(const World& world, std::string_view name) {
+  for (const ObjectRef& o : world.Objects())
+    if (o->Name() == name && o->ActiveInHierarchy()) return o;
+  return {};
+}
+
+std::vector<ObjectRef> TaggedByWalking(const World& world, std::string_view tag) {
+  std::vector<ObjectRef> found;
+  for (const ObjectRef& o : world.Objects())
+    if (o->CompareTag(tag) && o->ActiveInHierarchy()) found.push_back(o);
+  return found;
+}
+
+struct IndexCase {
+  const char* what;
+  // Each step: "make <name> <tag>", "tag <n> <tag>", "name <n> <name>", "remove <n>",
+  // "hide <n>", "child <n> <parent n>", "step", "keep <n>", "load"; <n> counts the objects
+  // made so far, from 0.
+  std::vector<std::string> steps;
+};
+
+class WorldIndexes : public ::testing::TestWithParam<IndexCase> {};
+
+TEST_P(WorldIndexes, AgreeWithAWalkOfEveryObjectAfterEachStep) {
+  Harness h;
+  h.world.RegisterScene("Next", [](World& w) { w.Create("b")->SetTag("Y"); });
+  std::vector<ObjectRef> made;
+  for (const std::string& step : GetParam().steps) {
+    std::istringstream in(step);
+    std::string verb, a, b;
+    in >> verb >> a >> b;
+    const auto nth = [&] { return made.at(std::stoul(a)); };
+    if (verb == "make") {
+      made.push_back(h.world.Create(a));
+      made.back()->SetTag(b);
+    } else if (verb == "tag") {
+      nth()->SetTag(b);
+    } else if (verb == "name") {
+      nth()->SetName(b);
+    } else if (verb == "remove") {
+      h.world.Remove(nth());
+    } else if (verb == "hide") {
+      nth()->SetActive(false);
+    } else if (verb == "child") {
+      nth()->transform.SetParent(made.at(std::stoul(b)));
+    } else if (verb == "keep") {
+      h.world.KeepOnLoad(nth());
+    } else if (verb == "load") {
+      h.world.LoadScene("Next");
+    } else {
+      ASSERT_EQ(verb, "step");
+      h.Step();
+    }
+    for (std::string_view key : {"a", "b", "c", "X", "Y", ""}) {
+      EXPECT_EQ(h.world.Find(key), FindByWalking(h.world, key)) << step << ": name " << key;
+      EXPECT_EQ(h.world.FindAllWithTag(key), TaggedByWalking(h.world, key))
+          << step << ": tag " << key;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookups, WorldIndexes,
+    ::testing::Values(
+        IndexCase{"an older object retagged comes before newer ones",
+                  {"make a X", "make b X", "make c Y", "tag 2 X", "tag 0 Y", "tag 0 X"}},
+        IndexCase{"a renamed object is found by its new name only, in creation order",
+                  {"make a X", "make a X", "name 0 b", "make b Y", "name 0 a", "name 1 c"}},
+        IndexCase{"removed objects stay found until the frame ends",
+                  {"make a X", "make a X", "remove 0", "step", "remove 1", "tag 1 Y", "step"}},
+        IndexCase{"a removed parent takes its children out of the indexes",
+                  {"make a X", "make b X", "child 1 0", "make c X", "remove 0", "step"}},
+        IndexCase{"hidden objects are skipped in place",
+                  {"make a X", "make a X", "hide 0", "make b X", "child 2 0", "tag 1 Y"}},
+        IndexCase{"a slot reused after removal is indexed afresh",
+                  {"make a X", "make b Y", "remove 0", "step", "make c X", "make a Y"}},
+        IndexCase{"a scene load keeps the kept and drops the rest",
+                  {"make a X", "make b Y", "make c X", "keep 2", "load", "step", "tag 2 Y"}}),
+    [](const ::testing::TestParamInfo<IndexCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
 
 TEST(WorldInput, DragGoesToThePressedColliderEveryFrameUntilRelease) {
   Harness h;
