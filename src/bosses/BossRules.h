@@ -97,14 +97,9 @@ struct BossRules {
       b.StartSequence(DeathSequence(b));
       b.Once += 1;
     }
-    b.StartSequence(HitFlash(b));
+    b.StartSequence(ClearHitFlash(b.sprite));
   }
 
-  template <class B>
-  static Sequence HitFlash(B& b) {
-    co_await Wait(0.15f);
-    if (b.sprite) b.sprite->color = kOpaque;
-  }
 
   template <class B>
   static Sequence DeathSequence(B& b) {

@@ -141,24 +141,24 @@ WavePlan Wave(const json& w, const std::string& at) {
   return plan;
 }
 
-LevelSpec Level(const json& j) {
+LevelDesign Level(const json& j) {
   if (!j.is_object()) throw Fault{"", std::string("expected an object, found ") + TypeName(j)};
   OnlyKeys(j, {"bonus_chance", "timed_bonus", "waves"}, "");
-  LevelSpec spec;
-  spec.bonusChance = static_cast<int>(Number(j, "bonus_chance", 0, 0, 100, ""));
-  spec.timedBonus = static_cast<float>(Number(j, "timed_bonus", 0, 0, 600, ""));
+  LevelDesign design;
+  design.bonusChance = static_cast<int>(Number(j, "bonus_chance", 0, 0, 100, ""));
+  design.timedBonus = static_cast<float>(Number(j, "timed_bonus", 0, 0, 600, ""));
   if (!j.contains("waves")) throw Fault{"", "no \"waves\""};
   const json& waves = j.at("waves");
   if (!waves.is_array() || waves.empty())
     throw Fault{"waves", "expected a list of at least one wave"};
   for (std::size_t i = 0; i < waves.size(); ++i)
-    spec.waves.push_back(Wave(waves[i], "waves[" + std::to_string(i) + "]"));
-  return spec;
+    design.waves.push_back(Wave(waves[i], "waves[" + std::to_string(i) + "]"));
+  return design;
 }
 
 }  // namespace
 
-std::optional<LevelSpec> ParseLevel(std::string_view text, const std::string& name,
+std::optional<LevelDesign> ParseLevel(std::string_view text, const std::string& name,
                                     std::string& error) {
   json j;
   try {

@@ -26,18 +26,18 @@ struct WavePlan {
   Tuning tuning;  // for everything the wave sends
 };
 
-struct LevelSpec {
+struct LevelDesign {
   std::vector<WavePlan> waves;
   int bonusChance = 0;     // per wave, 0 to 100
   float timedBonus = 0;    // seconds between timed bonus drops; 0 for none
 };
 
 // One level's JSON text; on any fault, nothing and `error` saying where, after `name`.
-std::optional<LevelSpec> ParseLevel(std::string_view text, const std::string& name,
+std::optional<LevelDesign> ParseLevel(std::string_view text, const std::string& name,
                                     std::string& error);
 
 struct LevelPlan {
-  std::array<std::optional<LevelSpec>, kLevelCount + 1> levels;  // by number; 0 unused
+  std::array<std::optional<LevelDesign>, kLevelCount + 1> levels;  // by number; 0 unused
   std::vector<std::string> errors;  // one line per file that could not be used
 };
 

@@ -29,11 +29,11 @@ Template StreamEnemy(StreamKind kind, Tuning tuning) {
 
 }  // namespace
 
-Template MakeDirector(const LevelSpec& spec) {
-  return Template([spec](World& w) {
+Template MakeDirector(const LevelDesign& design) {
+  return Template([design](World& w) {
     ObjectRef o = w.Create("Director");
     Managelevel& m = o->Add<Managelevel>();
-    for (const WavePlan& wave : spec.waves) {
+    for (const WavePlan& wave : design.waves) {
       m.Enemybox.push_back(MakeFormation(wave.formation, wave.tuning));
       // The director's right-hand list spawns at the left edge, and the other way round.
       m.Rightenemies.push_back(StreamEnemy(wave.fromLeft, wave.tuning));
@@ -46,9 +46,9 @@ Template MakeDirector(const LevelSpec& spec) {
     m.Leftenemies.emplace_back();
     m.Upenemies.emplace_back();
     m.Bonus = BonusItems();
-    m.chance = spec.bonusChance;
-    m.AutoBonus = spec.timedBonus > 0;
-    m.AutoBonusTimer = spec.timedBonus;
+    m.chance = design.bonusChance;
+    m.AutoBonus = design.timedBonus > 0;
+    m.AutoBonusTimer = design.timedBonus;
     return o;
   });
 }

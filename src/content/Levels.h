@@ -8,7 +8,7 @@
 namespace sw::content {
 
 // The director template of a planned level.
-Template MakeDirector(const LevelSpec& spec);
+Template MakeDirector(const LevelDesign& design);
 
 // The level director templates of the shipped plan by level number (entry 0 unused); a level
 // whose file could not be used is empty.

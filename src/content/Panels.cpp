@@ -28,15 +28,8 @@ ObjectRef PanelButton(World& w, const char* name, const char* label, ObjectRef p
 // The panel's rows, top to bottom, centred as built and closing up over any that go.
 void StackUp(ObjectRef panel, std::vector<ObjectRef> rows) {
   Stack& s = panel->Add<Stack>();
-  float total = 0;
-  for (const ObjectRef& row : rows)
-    if (const auto* b = row->Get<Button>())
-      total += b->rect.size.y;
-    else if (const auto* t = row->Get<Text>())
-      total += t->rect.size.y;
-  total += s.gap * static_cast<float>(rows.size() - 1);
-  s.top = -total / 2;
   s.items = std::move(rows);
+  s.top = -s.Height() / 2;
   World& w = panel->GetWorld();
   for (ObjectId child : panel->transform.Children())
     if (GameObject* c = w.Get(child); c && c->Name() == panel->Name() + " frame")

@@ -75,50 +75,34 @@ void CameraFit::mainAreaHeight(float x) {
   horizontalFOV(_horizontalFOV);
 }
 
-void CameraFit::verticalFOV(float x) {
-  const float v = std::clamp(x, kMinFOV, kMaxFOV);
+void CameraFit::FitFOVPair(float x, float ratio, float inverse, float& self, float& other) {
+  const float f = std::clamp(x, kMinFOV, kMaxFOV);
   if (_adjustMode == AdjustMode::Dynamic) {
-    const float m = MainAspect();
-    const float h = ConvertFOV(v, m);
-    if (h >= kMinFOV && h <= kMaxFOV) {
-      _horizontalFOV = h;
-      _verticalFOV = v;
-    } else if (h < kMinFOV) {
-      _horizontalFOV = kMinFOV;
-      _verticalFOV = ConvertFOV(kMinFOV, 1 / m);
+    const float derived = ConvertFOV(f, ratio);
+    if (derived >= kMinFOV && derived <= kMaxFOV) {
+      other = derived;
+      self = f;
     } else {
-      _horizontalFOV = kMaxFOV;
-      _verticalFOV = ConvertFOV(kMaxFOV, 1 / m);
+      // The other axis would leave 1 to 179: it stops at the limit and this one follows it.
+      other = derived < kMinFOV ? kMinFOV : kMaxFOV;
+      self = ConvertFOV(other, inverse);
     }
   } else {
-    _verticalFOV = v;
+    self = f;
   }
   _lastVerticalFOV = _verticalFOV;
   _lastHorizontalFOV = _horizontalFOV;
   ApplyPerspective();
 }
 
+void CameraFit::verticalFOV(float x) {
+  const float m = MainAspect();
+  FitFOVPair(x, m, 1 / m, _verticalFOV, _horizontalFOV);
+}
+
 void CameraFit::horizontalFOV(float x) {
-  const float h = std::clamp(x, kMinFOV, kMaxFOV);
-  if (_adjustMode == AdjustMode::Dynamic) {
-    const float m = MainAspect();
-    const float v = ConvertFOV(h, 1 / m);
-    if (v >= kMinFOV && v <= kMaxFOV) {
-      _verticalFOV = v;
-      _horizontalFOV = h;
-    } else if (v < kMinFOV) {
-      _verticalFOV = kMinFOV;
-      _horizontalFOV = ConvertFOV(kMinFOV, m);
-    } else {
-      _verticalFOV = kMaxFOV;
-      _horizontalFOV = ConvertFOV(kMaxFOV, m);
-    }
-  } else {
-    _horizontalFOV = h;
-  }
-  _lastHorizontalFOV = _horizontalFOV;
-  _lastVerticalFOV = _verticalFOV;
-  ApplyPerspective();
+  const float m = MainAspect();
+  FitFOVPair(x, 1 / m, m, _horizontalFOV, _verticalFOV);
 }
 
 // --- the fit -----------------------------------------------------------------------------------

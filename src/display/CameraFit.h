@@ -110,6 +110,9 @@ class CameraFit : public Component {
   void ApplyOrthographic();
   void ApplyPerspective();
   void SnapMainArea(float a, float b);
+  // The field of view setters: `self` is the axis set, `other` the one derived through `ratio`
+  // (`inverse` its reciprocal, as computed by the caller, so both directions round alike).
+  void FitFOVPair(float x, float ratio, float inverse, float& self, float& other);
 };
 
 }  // namespace sw

@@ -30,6 +30,35 @@ void ExplodeAndScore(Component& enemy, const Template& fire, std::int32_t points
   world.Remove(enemy.Self());
 }
 
+Sequence ClearHitFlash(Ref<SpriteRenderer> sprite) {
+  co_await Wait(0.15f);
+  if (sprite) sprite->color = kOpaque;
+}
+
+bool RollAndFire(Component& enemy, const Template& bullet, const ObjectRef& muzzle,
+                 float& fireRoll) {
+  World& world = enemy.GetWorld();
+  fireRoll = static_cast<float>(world.GetRandom().Range(0, 101));
+  if (fireRoll > kFireChance) return false;
+  const Vec3 self = enemy.GetTransform().Position();
+  const Vec3 at = muzzle ? muzzle->transform.Position() : self;
+  world.Spawn(bullet, {at.x, at.y, self.z});
+  return true;
+}
+
+bool HitSingleEnemy(Component& enemy, const Contact& contact, std::int32_t& damageTaken,
+                    std::int32_t life, const Ref<SpriteRenderer>& sprite, const Template& fire,
+                    std::int32_t points, const Ref<Manage>& manage, const Ref<Barlife>& barlife) {
+  // Dead already in this step: one enemy explodes and pays once.
+  if (enemy.Object().Removing()) return false;
+  const std::int32_t damage = EnemyDamage(contact);
+  if (damage == 0) return false;
+  damageTaken += damage;
+  if (sprite) sprite->color = kHitFlash;
+  if (damageTaken >= life) ExplodeAndScore(enemy, fire, points, manage, barlife);
+  return true;
+}
+
 void Enemy::Start() {
   World& world = GetWorld();
   manage = FindManage(world);
@@ -128,10 +157,7 @@ void Enemy::ContactBegin(const Contact& c) {
   StartSequence(HitFlash());
 }
 
-Sequence Enemy::HitFlash() {
-  co_await Wait(0.15f);
-  if (sprite) sprite->color = kOpaque;
-}
+Sequence Enemy::HitFlash() { return ClearHitFlash(sprite); }
 
 Sequence Enemy::DelayedShot() {
   co_await Wait(0.2f);

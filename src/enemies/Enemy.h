@@ -82,6 +82,20 @@ class Enemy : public Component {
 // The damage a contact does to an enemy, by the tag of what touched it; 0 for anything else.
 std::int32_t EnemyDamage(const Contact& contact);
 
+// Sets a hit flash back to opaque after 0.15 s: the `HitFlash` of every enemy and boss.
+Sequence ClearHitFlash(Ref<SpriteRenderer> sprite);
+
+// The roll of an enemy whose shot timer is up: on a roll of at most 50, one copy of `bullet`
+// from `muzzle` (from the enemy itself without one). Returns whether it fired.
+bool RollAndFire(Component& enemy, const Template& bullet, const ObjectRef& muzzle,
+                 float& fireRoll);
+
+// A contact with a single enemy: its damage by tag, the flash, and at `life` the explosion and
+// points. Returns whether the contact hurt it, for the caller to start its `HitFlash`.
+bool HitSingleEnemy(Component& enemy, const Contact& contact, std::int32_t& damageTaken,
+                    std::int32_t life, const Ref<SpriteRenderer>& sprite, const Template& fire,
+                    std::int32_t points, const Ref<Manage>& manage, const Ref<Barlife>& barlife);
+
 // The death of an enemy that belongs to no formation: its explosion where it is, its points,
 // the score text and its removal.
 void ExplodeAndScore(Component& enemy, const Template& fire, std::int32_t points,

@@ -27,30 +27,14 @@ void Enemy2::Update() {
   shotTimer += DeltaTime();
   if (shotTimer < Shottime) return;
   // A failed roll is drawn again next frame: the shot is late by frames, not by an interval.
-  fireRoll = static_cast<float>(world.GetRandom().Range(0, 101));
-  if (fireRoll > kFireChance) return;
-
-  // Without its muzzle the enemy fires from itself rather than from nowhere.
-  const Vec3 muzzle = target ? target->transform.Position() : position;
-  world.Spawn(Bullet, {muzzle.x, muzzle.y, position.z});
-  shotTimer = 0;
+  if (RollAndFire(*this, Bullet, target, fireRoll)) shotTimer = 0;
 }
 
 void Enemy2::ContactBegin(const Contact& contact) {
-  // Dead already in this step: one enemy explodes and pays once.
-  if (Object().Removing()) return;
-  const std::int32_t damage = EnemyDamage(contact);
-  if (damage == 0) return;
-
-  damageTaken += damage;
-  if (sprite) sprite->color = kHitFlash;
-  if (damageTaken >= Life) ExplodeAndScore(*this, Fire, Score, manage, barlife);
-  StartSequence(HitFlash());
+  if (HitSingleEnemy(*this, contact, damageTaken, Life, sprite, Fire, Score, manage, barlife))
+    StartSequence(HitFlash());
 }
 
-Sequence Enemy2::HitFlash() {
-  co_await Wait(0.15f);
-  if (sprite) sprite->color = kOpaque;
-}
+Sequence Enemy2::HitFlash() { return ClearHitFlash(sprite); }
 
 }  // namespace sw

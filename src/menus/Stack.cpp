@@ -22,17 +22,25 @@ void MoveTo(GameObject& o, float y) {
 
 }  // namespace
 
-void Stack::Update() {
+std::vector<GameObject*> Stack::Shown() const {
   std::vector<GameObject*> shown;
+  for (const ObjectRef& item : items)
+    if (GameObject* o = item.Get(); o && !o->Removing() && o->ActiveSelf() && MainRect(*o))
+      shown.push_back(o);
+  return shown;
+}
+
+float Stack::Height() const {
+  const std::vector<GameObject*> shown = Shown();
   float total = 0;
-  for (const ObjectRef& item : items) {
-    GameObject* o = item.Get();
-    if (!o || o->Removing() || !o->ActiveSelf() || !MainRect(*o)) continue;
-    total += MainRect(*o)->size.y + (shown.empty() ? 0 : gap);
-    shown.push_back(o);
-  }
+  for (GameObject* o : shown) total += MainRect(*o)->size.y;
+  return shown.empty() ? 0 : total + gap * static_cast<float>(shown.size() - 1);
+}
+
+void Stack::Update() {
+  const float total = Height();
   float y = top;
-  for (GameObject* o : shown) {
+  for (GameObject* o : Shown()) {
     const float h = MainRect(*o)->size.y;
     MoveTo(*o, y + h / 2);
     y += h + gap;

@@ -7,6 +7,8 @@
 
 namespace sw {
 
+class GameObject;
+
 // Lays its items out one under another from `top` down, `gap` reference pixels apart, skipping
 // items that are gone or hidden, and fits `background` around them. A panel whose button is
 // taken away closes up from the bottom instead of showing a hole.
@@ -19,6 +21,11 @@ class Stack : public Component {
   float padding = 70;
 
   void Update() override;
+  // The shown items' heights and the gaps between them.
+  float Height() const;
+
+ private:
+  std::vector<GameObject*> Shown() const;
 };
 
 }  // namespace sw

@@ -86,10 +86,12 @@ int Replace(const fs::path& file, std::string_view bytes) {
 }  // namespace
 
 std::optional<std::string> ReadSmallFile(const fs::path& file, std::size_t maxBytes,
-                                         std::string& error) {
+                                         std::string& error, bool* missing) {
+  if (missing) *missing = false;
   // O_NONBLOCK so a FIFO in the file's place cannot hang the open.
   const Fd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!in.Valid()) {
+    if (missing) *missing = errno == ENOENT;
     error = std::strerror(errno);
     return std::nullopt;
   }

@@ -11,8 +11,9 @@ namespace sw {
 // The whole of a regular file no larger than `maxBytes`. Anything else (a folder, a device, a
 // FIFO) is refused without waiting on it. On failure, nothing, with `error` set to the reason
 // alone, for the caller to put after the path.
+// `missing`, when given, tells a file that is not there from one that cannot be read.
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& file, std::size_t maxBytes,
-                                         std::string& error);
+                                         std::string& error, bool* missing = nullptr);
 
 // Makes `bytes` the whole content of `file`; false, with the reason in `error`, if any step
 // fails. A regular file (or a new one) is replaced only once the new content is complete on

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/OsError.h"
 
 #ifdef __EMSCRIPTEN__
@@ -195,39 +196,10 @@ struct ReadResult {
 
 ReadResult ReadWholeFile(const fs::path& file) {
   ReadResult result;
-  // O_NONBLOCK so a FIFO in the file's place cannot hang startup.
-  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!fd.Valid()) {
-    if (errno == ENOENT)
-      result.missing = true;
-    else
-      result.error = std::strerror(errno);
-    return result;
-  }
-  struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0) {
-    result.error = std::strerror(errno);
-    return result;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    result.error = "not a regular file";
-    return result;
-  }
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      result.error = std::strerror(errno);
-      return result;
-    }
-    if (got == 0) return result;
-    result.text.append(buffer, static_cast<std::size_t>(got));
-    if (result.text.size() > kMaxFileBytes) {
-      result.error = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
-      return result;
-    }
-  }
+  std::optional<std::string> text = ReadSmallFile(file, kMaxFileBytes, result.error, &result.missing);
+  if (text) result.text = std::move(*text);
+  if (result.missing) result.error.clear();
+  return result;
 }
 
 std::string Serialize(const Settings::Values& values) {

@@ -24,19 +24,19 @@ TEST(LevelPlan, EveryShippedLevelLoads) {
 
 TEST(LevelPlan, ReadsWavesStreamsTuningAndBonuses) {
   std::string error;
-  const auto spec = ParseLevel(R"({"bonus_chance": 30, "timed_bonus": 20, "waves": [
+  const auto design = ParseLevel(R"({"bonus_chance": 30, "timed_bonus": 20, "waves": [
       {"formation": "vee"},
       {"formation": "wall", "left": "pathfinder", "right": "seeker", "top": "diver",
        "life": 1.5, "fire": 0.8}]})",
                                "t.json", error);
-  ASSERT_TRUE(spec) << error;
-  EXPECT_EQ(spec->bonusChance, 30);
-  EXPECT_FLOAT_EQ(spec->timedBonus, 20);
-  ASSERT_EQ(spec->waves.size(), 2u);
-  EXPECT_EQ(spec->waves[0].formation, Shape::Vee);
-  EXPECT_EQ(spec->waves[0].fromLeft, StreamKind::None);
-  EXPECT_FLOAT_EQ(spec->waves[0].tuning.life, 1);
-  const WavePlan& w = spec->waves[1];
+  ASSERT_TRUE(design) << error;
+  EXPECT_EQ(design->bonusChance, 30);
+  EXPECT_FLOAT_EQ(design->timedBonus, 20);
+  ASSERT_EQ(design->waves.size(), 2u);
+  EXPECT_EQ(design->waves[0].formation, Shape::Vee);
+  EXPECT_EQ(design->waves[0].fromLeft, StreamKind::None);
+  EXPECT_FLOAT_EQ(design->waves[0].tuning.life, 1);
+  const WavePlan& w = design->waves[1];
   EXPECT_EQ(w.formation, Shape::Wall);
   EXPECT_EQ(w.fromLeft, StreamKind::Pathfinder);
   EXPECT_EQ(w.fromRight, StreamKind::Seeker);
