@@ -27,6 +27,9 @@ class FramePacer {
   double NextDeadline() const { return base_ + static_cast<double>(done_ + 1) * kStep; }
 
  private:
+  // How many frames have fallen due by then, counted from the base.
+  std::uint64_t DueBy(double nowSeconds) const;
+
   double base_;
   std::uint64_t done_ = 0;
 };

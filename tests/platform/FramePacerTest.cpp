@@ -56,9 +56,21 @@ TEST(FramePacer, SlowPassesNowAndThenDoNotPutTheClockBehind) {
     ASSERT_LE(due, FramePacer::kMaxCatchUp);
     frames += static_cast<std::uint64_t>(due);
   }
-  now += 0.02;
-  frames += static_cast<std::uint64_t>(pacer.FramesDue(now));
+  for (int i = 0; i < 5; ++i) {  // the last slow pass's backlog runs out
+    now += 0.02;
+    frames += static_cast<std::uint64_t>(pacer.FramesDue(now));
+  }
   EXPECT_NEAR(static_cast<double>(frames), now / kStep, 1.0);
+}
+
+TEST(FramePacer, WakingAtTheNextDeadlineAlwaysFindsThatFrameDue) {
+  // A loop that sleeps exactly until NextDeadline must never find nothing due, or it would
+  // wait for the same instant again and again.
+  for (double start : {0.0, 50.0, 1234.567, 86400.1}) {
+    FramePacer pacer(start);
+    for (int i = 0; i < 100000; ++i)
+      ASSERT_EQ(pacer.FramesDue(pacer.NextDeadline()), 1) << "start " << start << ", frame " << i;
+  }
 }
 
 TEST(FramePacer, AFrameTakenEarlyKeepsTheDeadlinesOnTheGrid) {

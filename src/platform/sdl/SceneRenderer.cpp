@@ -141,6 +141,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path asset
       r.surface = Rasterise(*job.svg, job.w, job.h, r.error);
       lock.lock();
       done_.push_back(std::move(r));
+      finished_.notify_all();
     }
   });
 }
@@ -168,6 +169,18 @@ void SceneRenderer::Forget() {
 bool SceneRenderer::Pending() const {
   std::lock_guard lock(mutex_);
   return inFlight_ > 0;
+}
+
+std::uint64_t SceneRenderer::PrepareComplete(const World& world) {
+  for (;;) {
+    const std::uint64_t picture = Prepare(world);
+    std::unique_lock lock(mutex_);
+    if (inFlight_ == done_.size()) {
+      if (done_.empty()) return picture;
+    } else {
+      finished_.wait(lock, [this] { return inFlight_ == done_.size(); });
+    }
+  }
 }
 
 void SceneRenderer::Adopt(Rastered&& r) {
@@ -651,7 +664,7 @@ void SceneRenderer::Render() {
 }
 
 void SceneRenderer::Draw(const World& world) {
-  Prepare(world);
+  PrepareComplete(world);
   Render();
 }
 

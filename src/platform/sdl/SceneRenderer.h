@@ -41,7 +41,7 @@ class SceneRenderer {
   SceneRenderer& operator=(const SceneRenderer&) = delete;
   ~SceneRenderer();
 
-  // Prepare and Render in one.
+  // PrepareComplete and Render in one.
   void Draw(const World& world);
   // Gathers what the frame would draw; returns a hash of it: equal hashes, equal pictures.
   std::uint64_t Prepare(const World& world);
@@ -49,6 +49,9 @@ class SceneRenderer {
   void Render();
   // Sprites still being rasterised in the background.
   bool Pending() const;
+  // Prepare, waiting for every sprite the frame shows to be rasterised: for pictures that are
+  // kept (screenshots), which must not miss a sprite that is still being made.
+  std::uint64_t PrepareComplete(const World& world);
 
   std::size_t TextureCount() const { return textureCount_; }
   std::size_t DrawCount() const { return ops_.size(); }
@@ -146,6 +149,7 @@ class SceneRenderer {
   bool background_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable finished_;  // a job is done
   std::deque<Job> jobs_;
   std::vector<Rastered> done_;
   std::size_t inFlight_ = 0;

@@ -317,8 +317,9 @@ void SdlBackend::Present(World& world) {
   if (audio_) audio_->Play(world);
   if (minimised_ || pixelW_ <= 0 || pixelH_ <= 0) return;
   // A picture like the one on screen is not drawn again: menus and pause cost next to nothing.
-  const std::uint64_t picture = scene_->Prepare(world);
   const std::vector<std::filesystem::path> shots = world.TakeScreenshotRequests();
+  const std::uint64_t picture =
+      shots.empty() ? scene_->Prepare(world) : scene_->PrepareComplete(world);
   if (shown_ == picture && shots.empty()) return;
   scene_->Render();
   // Read before the present, which leaves the back buffer undefined; a minimised window keeps
