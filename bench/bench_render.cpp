@@ -76,7 +76,7 @@ void SpriteFrames(benchmark::State& state, bool backdrop) {
   }
   f.world.Build([&](World& w) {
     AddSprites(w, f.random, count);
-    if (backdrop) content::AddBackdrop(w);
+    if (backdrop) content::AddBackdrop(w, content::Stars::Drifting);
     return ObjectRef();
   });
   f.world.Step();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Measures the game's cost under Xvfb: CPU % of one core over a window of seconds (median of
 # several runs) for play (level 3, --autoplay), the menu and the pause panel, with the software
-# renderer at 540x960 and with the default renderer and window; peak RSS; first paint (launch to
-# the first present, as the game logs it with --verbose).
+# renderer at 540x960 and in the default window, and with the default renderer and window;
+# pictures shown a second; peak RSS; first paint (launch to the first present). The last two
+# come from what the game logs with --verbose.
 # Usage: scripts/measure.sh [path/to/starwake]   (RUNS=3 SECONDS_EACH=20 DISPLAY_NUM=97)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +24,7 @@ export DISPLAY=":$disp" SDL_AUDIODRIVER=dummy
 printf '1.5 key Escape\n' >"$tmp/pause.txt"
 tick=$(getconf CLK_TCK)
 
-# One run: prints "cpu% rss_kb first_paint_ms".
+# One run: prints "cpu% rss_MB first_paint_ms fps".
 one() {
   local mode=$1 renderer=$2 size=$3 args=()
   case $mode in
@@ -50,14 +51,18 @@ one() {
   shown=$(sed -n 's/.*first frame shown at \([0-9]*\).*/\1/p' "$tmp/log" | head -1)
   local paint=-
   [ -n "$shown" ] && paint=$((shown - launched))
-  awk -v j=$((j1 - j0)) -v hz="$tick" -v ns=$((t1 - t0)) -v rss="$rss" -v p="$paint" \
-    'BEGIN { printf "%.1f %d %s\n", 100 * j / hz / (ns / 1e9), rss / 1024, p }'
+  # Pictures a second over the counts the game logged, the first (start-up) left out.
+  local fps
+  fps=$(sed -n 's/.*render: \([0-9]*\) pictures shown in \([0-9]*\) ms.*/\1 \2/p' "$tmp/log" |
+    awk 'NR > 1 { n += $1; ms += $2 } END { if (ms > 0) printf "%.0f", 1000 * n / ms; else print "-" }')
+  awk -v j=$((j1 - j0)) -v hz="$tick" -v ns=$((t1 - t0)) -v rss="$rss" -v p="$paint" -v f="$fps" \
+    'BEGIN { printf "%.1f %d %s %s\n", 100 * j / hz / (ns / 1e9), rss / 1024, p, f }'
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-printf '%-8s %-9s %-8s %8s %8s %12s\n' mode renderer size "cpu%" "rss_MB" "first_paint"
-for config in "software 540x960" "default default"; do
+printf '%-8s %-9s %-8s %8s %6s %8s %12s\n' mode renderer size "cpu%" fps "rss_MB" "first_paint"
+for config in "software 540x960" "software default" "default default"; do
   set -- $config
   for mode in play menu pause; do
     : >"$tmp/runs"
@@ -65,6 +70,7 @@ for config in "software 540x960" "default default"; do
     cpu=$(cut -d' ' -f1 "$tmp/runs" | median)
     rss=$(cut -d' ' -f2 "$tmp/runs" | median)
     paint=$(cut -d' ' -f3 "$tmp/runs" | median)
-    printf '%-8s %-9s %-8s %8s %8s %12s\n' "$mode" "$1" "$2" "$cpu" "$rss" "${paint}ms"
+    fps=$(cut -d' ' -f4 "$tmp/runs" | median)
+    printf '%-8s %-9s %-8s %8s %6s %8s %12s\n' "$mode" "$1" "$2" "$cpu" "$fps" "$rss" "${paint}ms"
   done
 done

@@ -38,6 +38,27 @@ std::string OpenLibraries(std::filesystem::path& assets, std::filesystem::path& 
   return {};
 }
 
+// The OpenGL driver's own name when the renderer draws with OpenGL, else empty.
+std::string GlDriverName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !SDL_GL_GetCurrentContext()) return {};
+  const std::string_view name = info.name;
+  if (name != "opengl" && name != "opengles2" && name != "opengles") return {};
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* text = get ? get(kGlRenderer) : nullptr;
+  return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// Mesa's and Google's rasterisers run OpenGL on the CPU: SDL's software renderer draws the
+// same frames for far less there.
+bool RunsOnTheCpu(const std::string& glDriver) {
+  for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
+    if (glDriver.find(cpu) != std::string::npos) return true;
+  return false;
+}
+
 // IMG_SavePNG ignores failed writes, so the PNG is made in memory, where writing cannot fail
 // unnoticed, and only then written out, every step checked.
 bool SavePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {
@@ -142,6 +163,16 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
   if (forced && SDL_strcasecmp(forced, "software") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+#ifndef __EMSCRIPTEN__
+  if (renderer_ && !forced) {
+    if (const std::string gl = GlDriverName(renderer_); RunsOnTheCpu(gl)) {
+      log_.Debug("render: OpenGL runs on the CPU here (" + gl + "); using the software renderer");
+      SDL_DestroyRenderer(renderer_);
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+  }
+#endif
   if (!renderer_) {
     log_.Write(std::string("render: no GPU renderer (") + SDL_GetError() +
                "); using the software one");
@@ -316,6 +347,15 @@ void SdlBackend::Handle(const SDL_Event& e, InputFrame& frame) {
 void SdlBackend::Present(World& world) {
   if (audio_) audio_->Play(world);
   if (minimised_ || pixelW_ <= 0 || pixelH_ <= 0) return;
+  if (const double now = Now(); now - countedSince_ >= 5.0) {
+    // The rate the window really shows, for tuning and measuring (--verbose).
+    if (countedSince_ > 0)
+      log_.Debug("render: " + std::to_string(shownCount_) + " pictures shown in " +
+                 std::to_string(static_cast<int>(std::lround((now - countedSince_) * 1000))) +
+                 " ms");
+    countedSince_ = now;
+    shownCount_ = 0;
+  }
   // A picture like the one on screen is not drawn again: menus and pause cost next to nothing.
   const std::vector<std::filesystem::path> shots = world.TakeScreenshotRequests();
   const std::uint64_t picture =
@@ -329,6 +369,7 @@ void SdlBackend::Present(World& world) {
       log_.Write(ScreenshotNotSaved(file, error));
   SDL_RenderPresent(renderer_);
   shown_ = picture;
+  ++shownCount_;
   if (!firstShown_) {
     firstShown_ = true;
 #ifdef __EMSCRIPTEN__

@@ -60,6 +60,8 @@ class SdlBackend final : public Backend {
   std::unique_ptr<SdlAudio> audio_;
   std::optional<std::uint64_t> shown_;  // the hash of the picture on screen
   bool firstShown_ = false;
+  int shownCount_ = 0;  // pictures presented since countedSince_
+  double countedSince_ = 0;
   std::vector<SDL_Event> held_;  // taken while waiting, handled with the next frame's input
   bool inputArrived_ = false;
   bool minimised_ = false;
