@@ -49,6 +49,7 @@ class ScriptedInput final : public Backend {
   bool Realtime() const override { return inner_.Realtime(); }
   double Now() const override { return inner_.Now(); }
   void WaitUntil(double seconds) override { inner_.WaitUntil(seconds); }
+  bool InputArrived() const override { return inner_.InputArrived(); }
 
   bool Done() const { return !failed_ && next_ >= script_.commands.size() && !drag_; }
   bool Failed() const { return failed_; }

@@ -139,7 +139,7 @@ void AddShortcuts(World& w, std::vector<std::string> onEscape,
 
 void BuildMenuScene(World& w) {
   AddCamera(w);
-  AddBackdrop(w);
+  AddBackdrop(w, Stars::Still);
   w.Create(std::string(vocab::name::Menuaudio))->Add<AudioSource>("music-menu", true, 0.5f);
   w.Create(std::string(vocab::name::Bulletaudio))->Add<AudioSource>("click", false, 0.8f);
   ObjectRef canvas = w.Create(std::string(vocab::name::Canvas));
@@ -174,7 +174,7 @@ void BuildMenuScene(World& w) {
 
 void BuildStartScene(World& w) {
   AddCamera(w);
-  AddBackdrop(w);
+  AddBackdrop(w, Stars::Still);
   ObjectRef canvas = w.Create(std::string(vocab::name::Canvas));
   Label(w, "Title", "STARWAKE", Centred(0, -120, 1000, 220), 150, canvas);
   Label(w, "Subtitle", "a voyage through thirty sectors", Centred(0, 60, 1000, 90), 46, canvas);

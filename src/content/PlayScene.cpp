@@ -155,14 +155,15 @@ void AddCamera(World& world) {
   fit._horizontalFOV = CameraFit::ConvertFOV(60, kFieldWidth / kMainAreaHeight);
 }
 
-void AddBackdrop(World& world) {
+void AddBackdrop(World& world, Stars stars) {
   Backdrop& b = world.Create("Backdrop")->Add<Backdrop>();
-  b.layers = {{"space", 0, 1}, {"stars-far", 0.6f, 0.8f}, {"stars-near", 1.6f, 1}};
+  const float drift = stars == Stars::Drifting ? 1.0f : 0.0f;
+  b.layers = {{"space", 0, 1}, {"stars-far", 0.6f * drift, 0.8f}, {"stars-near", 1.6f * drift, 1}};
 }
 
 void BuildPlayScene(World& w) {
   AddCamera(w);
-  AddBackdrop(w);
+  AddBackdrop(w, Stars::Drifting);
   AddAudio(w, vocab::name::Levelaudio, "music-level", true, 0.5f);
   w.Find(vocab::name::Levelaudio)->Add<Audiopitch>();  // the music holds its breath while paused
   AddAudio(w, vocab::name::Collisionaudio, "impact", false, 0.4f);

@@ -12,7 +12,9 @@ void BuildPlayScene(World& world);
 // The camera that keeps the play field (11 by 19.5 units from y = -11.5) and the HUD band above
 // it in view on any screen.
 void AddCamera(World& world);
-// The parallax star field behind everything.
-void AddBackdrop(World& world);
+// The parallax star field behind everything: drifting down while flying, still behind menus,
+// which then cost nothing to show while nobody touches them.
+enum class Stars { Drifting, Still };
+void AddBackdrop(World& world, Stars stars);
 
 }  // namespace sw::content

@@ -22,6 +22,8 @@ class Backend {
   // for the display's refresh may return at once.
   virtual double Now() const;
   virtual void WaitUntil(double seconds);
+  // True when input arrived during the last wait: the loop then runs its frame at once.
+  virtual bool InputArrived() const { return false; }
 };
 
 }  // namespace sw

@@ -4,6 +4,15 @@
 
 namespace sw {
 
+std::uint64_t FramePacer::DueBy(double nowSeconds) const {
+  // The division can round either way; the deadline as NextDeadline computes it decides, so a
+  // loop woken exactly at NextDeadline always finds that frame due.
+  auto n = static_cast<std::uint64_t>(std::floor((nowSeconds - base_) / kStep));
+  if (base_ + static_cast<double>(n + 1) * kStep <= nowSeconds) ++n;
+  if (n > 0 && base_ + static_cast<double>(n) * kStep > nowSeconds) --n;
+  return n;
+}
+
 int FramePacer::FramesDue(double nowSeconds) {
   const double elapsed = nowSeconds - base_;
   if (elapsed < 0) {  // the clock stepped back: start counting from here
@@ -11,16 +20,25 @@ int FramePacer::FramesDue(double nowSeconds) {
     done_ = 0;
     return 0;
   }
-  const auto target = static_cast<std::uint64_t>(std::floor(elapsed / kStep));
+  const std::uint64_t target = DueBy(nowSeconds);
   if (target <= done_) return 0;
   std::uint64_t due = target - done_;
   if (due > kMaxCatchUp) {
+    if (due - kMaxCatchUp > kStallFrames) {
+      // Forget the rest of the stall: the next frame is due one step from now.
+      base_ = nowSeconds - static_cast<double>(done_ + kMaxCatchUp) * kStep;
+    }
     due = kMaxCatchUp;
-    // Forget the rest of the stall: the next frame is due one step from now.
-    base_ = nowSeconds - static_cast<double>(done_ + due) * kStep;
   }
   done_ += due;
   return static_cast<int>(due);
+}
+
+int FramePacer::TakeEarly(double nowSeconds) {
+  if (nowSeconds < base_) return 0;
+  if (done_ > DueBy(nowSeconds)) return 0;
+  ++done_;
+  return 1;
 }
 
 }  // namespace sw

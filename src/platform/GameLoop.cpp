@@ -48,10 +48,12 @@ void RunLoop(World& world, Backend& backend, std::uint64_t frameLimit,
   emscripten_set_main_loop_arg([](void* p) { static_cast<Pass*>(p)->run(); }, &pass, 0, true);
 #endif
   while (!done()) {
-    const int due = pacer.FramesDue(backend.Now());
+    int due = pacer.FramesDue(backend.Now());
+    if (due == 0 && backend.InputArrived()) due = pacer.TakeEarly(backend.Now());
     for (int i = 0; i < due && !done(); ++i) frame();
-    backend.Present(world);
-    backend.WaitUntil(pacer.NextDeadline());
+    // Nothing new to show without a frame: presenting again would only cost.
+    if (due > 0) backend.Present(world);
+    if (!done()) backend.WaitUntil(pacer.NextDeadline());
   }
 }
 

@@ -41,5 +41,47 @@ TEST(FramePacer, ClockSteppingBackRunsNothingAndRecovers) {
   EXPECT_EQ(pacer.FramesDue(5.0 + kStep * 1.01), 1);
 }
 
+TEST(FramePacer, SlowPassesNowAndThenDoNotPutTheClockBehind) {
+  FramePacer pacer(0.0);
+  std::uint64_t frames = 0;
+  double now = 0;
+  // Passes of 20 ms, and one of 150 ms (nine frames) every second, for a minute.
+  for (int second = 0; second < 60; ++second) {
+    for (int i = 0; i < 42; ++i) {
+      now += 0.02;
+      frames += static_cast<std::uint64_t>(pacer.FramesDue(now));
+    }
+    now += 0.15;
+    const int due = pacer.FramesDue(now);
+    ASSERT_LE(due, FramePacer::kMaxCatchUp);
+    frames += static_cast<std::uint64_t>(due);
+  }
+  for (int i = 0; i < 5; ++i) {  // the last slow pass's backlog runs out
+    now += 0.02;
+    frames += static_cast<std::uint64_t>(pacer.FramesDue(now));
+  }
+  EXPECT_NEAR(static_cast<double>(frames), now / kStep, 1.0);
+}
+
+TEST(FramePacer, WakingAtTheNextDeadlineAlwaysFindsThatFrameDue) {
+  // A loop that sleeps exactly until NextDeadline must never find nothing due, or it would
+  // wait for the same instant again and again.
+  for (double start : {0.0, 50.0, 1234.567, 86400.1}) {
+    FramePacer pacer(start);
+    for (int i = 0; i < 100000; ++i)
+      ASSERT_EQ(pacer.FramesDue(pacer.NextDeadline()), 1) << "start " << start << ", frame " << i;
+  }
+}
+
+TEST(FramePacer, AFrameTakenEarlyKeepsTheDeadlinesOnTheGrid) {
+  FramePacer pacer(0.0);
+  EXPECT_EQ(pacer.FramesDue(kStep * 1.2), 1);
+  EXPECT_EQ(pacer.TakeEarly(kStep * 1.5), 1);  // input arrived: frame 2 runs now
+  EXPECT_EQ(pacer.TakeEarly(kStep * 1.6), 0);  // never more than one ahead
+  EXPECT_EQ(pacer.FramesDue(kStep * 2.1), 0);  // frame 2 already ran
+  EXPECT_EQ(pacer.FramesDue(kStep * 3.05), 1);
+  EXPECT_NEAR(pacer.NextDeadline(), kStep * 4, 1e-9);
+}
+
 }  // namespace
 }  // namespace sw

@@ -58,6 +58,31 @@ TEST(GameLoop, RealTimeRunsSixtyFramesPerSecondAndCatchesUpAtMostFour) {
   EXPECT_EQ(display.gathered, h.world.FrameCount());
 }
 
+TEST(GameLoop, PresentsOnlyAfterAFrameRan) {
+  Harness h;
+  // A wait that wakes early, as one woken by a stray window event does.
+  struct EarlyWaker final : Backend {
+    double clock = 10.0;
+    std::vector<int> framesPerPresent;
+    int pending = 0;
+    void Gather(InputFrame& f) override {
+      f.Clear();
+      ++pending;
+    }
+    void Present(World&) override {
+      framesPerPresent.push_back(pending);
+      pending = 0;
+      clock += 0.001;
+    }
+    bool Realtime() const override { return true; }
+    double Now() const override { return clock; }
+    void WaitUntil(double seconds) override { clock += std::max(0.0, seconds - clock) / 3 + 1e-6; }
+  } backend;
+  RunLoop(h.world, backend, 120);
+  EXPECT_EQ(h.world.FrameCount(), 120u);
+  for (int frames : backend.framesPerPresent) ASSERT_GT(frames, 0);
+}
+
 TEST(GameLoop, HeadlessRunsBackToBackUntilTheLimitOrQuit) {
   Harness h;
   struct Instant final : Backend {

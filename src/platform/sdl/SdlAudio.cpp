@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -37,11 +38,12 @@ SdlAudio::SdlAudio(Log& log) : log_(log) {
   Uint16 format = 0;
   Mix_QuerySpec(&rate_, &format, &channels);
   Mix_AllocateChannels(kChannels);
-  Synthesise();
+  synthesis_ = std::async(std::launch::async, [rate = rate_] { return SynthesiseClips(rate); });
 }
 
 SdlAudio::~SdlAudio() {
   if (!open_) return;
+  if (synthesis_.valid()) synthesis_.wait();
   Mix_HaltChannel(-1);
   for (auto& [name, clip] : clips_)
     if (clip.chunk) Mix_FreeChunk(clip.chunk);
@@ -61,8 +63,11 @@ void SdlAudio::Add(const std::string& name, std::vector<float> mono) {
                                  static_cast<Uint32>(clip.samples.size() * sizeof(Sint16)));
 }
 
-void SdlAudio::Synthesise() {
-  for (auto& [name, samples] : SynthesiseClips(rate_)) Add(name, std::move(samples));
+bool SdlAudio::Ready() {
+  if (!synthesis_.valid()) return true;
+  if (synthesis_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  for (auto& [name, samples] : synthesis_.get()) Add(name, std::move(samples));
+  return true;
 }
 
 // A channel still plays the voice's sound unless another sound has taken it since.
@@ -72,7 +77,33 @@ bool SdlAudio::Owns(const Voice& v) const {
 
 void SdlAudio::Play(const World& world) {
   if (!open_) return;
-  for (const AudioCommand& c : world.AudioCommands()) {
+  if (!Ready()) {
+    for (const AudioCommand& c : world.AudioCommands()) {
+      if (c.kind == AudioCommand::Kind::Play && c.loop)
+        waiting_[c.source.index] = c;
+      else if (c.kind == AudioCommand::Kind::Stop)
+        waiting_.erase(c.source.index);
+      else if (auto w = waiting_.find(c.source.index); w != waiting_.end() && c.kind == AudioCommand::Kind::Pitch)
+        w->second.pitch = c.pitch;
+    }
+    std::erase_if(waiting_, [&](const auto& w) { return !world.Exists(w.second.source); });
+    return;
+  }
+  for (const auto& [index, c] : waiting_) {
+    Run(c, world);
+    if (c.pitch == 0) {
+      AudioCommand hold = c;
+      hold.kind = AudioCommand::Kind::Pitch;
+      Run(hold, world);
+    }
+  }
+  waiting_.clear();
+  for (const AudioCommand& c : world.AudioCommands()) Run(c, world);
+  ReleaseEnded(world);
+}
+
+void SdlAudio::Run(const AudioCommand& c, const World&) {
+  {
     auto found = voices_.find(c.source.index);
     Voice* voice = found != voices_.end() && found->second.source == c.source && Owns(found->second)
                        ? &found->second
@@ -97,6 +128,9 @@ void SdlAudio::Play(const World& world) {
         break;
     }
   }
+}
+
+void SdlAudio::ReleaseEnded(const World& world) {
   // A looping sound ends with its object; a short one may ring on after it.
   for (auto it = voices_.begin(); it != voices_.end();) {
     if (world.Exists(it->second.source)) {

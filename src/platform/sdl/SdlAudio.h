@@ -2,6 +2,7 @@
 
 #include <SDL_mixer.h>
 
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,8 +16,10 @@ class World;
 
 namespace sw::sdl {
 
-// Plays the world's audio commands through SDL_mixer. Every clip is synthesised at start, so the
-// game ships no recordings. Without a device the game is silent and says so once.
+// Plays the world's audio commands through SDL_mixer. Every clip is synthesised, so the game ships
+// no recordings: on a thread of its own, so the first frame need not wait for it. Loops asked for
+// meanwhile start once the clips are ready; short sounds are dropped. Without a device the game
+// is silent and says so once.
 class SdlAudio {
  public:
   explicit SdlAudio(Log& log);
@@ -33,8 +36,14 @@ class SdlAudio {
     std::vector<Sint16> samples;  // interleaved stereo at the mixer's rate
     Mix_Chunk* chunk = nullptr;
   };
-  void Synthesise();
   void Add(const std::string& name, std::vector<float> mono);
+  void Run(const AudioCommand& c, const World& world);
+  void ReleaseEnded(const World& world);
+  // Takes the clips once they are made; false while they are not.
+  bool Ready();
+
+  std::future<std::map<std::string, std::vector<float>>> synthesis_;
+  std::map<std::uint32_t, AudioCommand> waiting_;  // loops asked for before the clips were made
 
   Log& log_;
   bool open_ = false;

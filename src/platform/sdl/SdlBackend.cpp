@@ -4,7 +4,9 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "platform/AssetDir.h"
 #include "platform/Escape.h"
@@ -34,6 +36,27 @@ std::string OpenLibraries(std::filesystem::path& assets, std::filesystem::path& 
   assets = *dir;
   font = *f;
   return {};
+}
+
+// The OpenGL driver's own name when the renderer draws with OpenGL, else empty.
+std::string GlDriverName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !SDL_GL_GetCurrentContext()) return {};
+  const std::string_view name = info.name;
+  if (name != "opengl" && name != "opengles2" && name != "opengles") return {};
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* text = get ? get(kGlRenderer) : nullptr;
+  return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+// Mesa's and Google's rasterisers run OpenGL on the CPU: SDL's software renderer draws the
+// same frames for far less there.
+bool RunsOnTheCpu(const std::string& glDriver) {
+  for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer"})
+    if (glDriver.find(cpu) != std::string::npos) return true;
+  return false;
 }
 
 // IMG_SavePNG ignores failed writes, so the PNG is made in memory, where writing cannot fail
@@ -134,19 +157,35 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
     return;
   }
   SDL_SetWindowMinimumSize(window_, 180, 320);
+  // The software renderer would still present through a GL texture (on the CPU too, where there
+  // is no GPU); the window's own framebuffer costs half as much and a fraction of the memory.
+  const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (forced && SDL_strcasecmp(forced, "software") == 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+#ifndef __EMSCRIPTEN__
+  if (renderer_ && !forced) {
+    if (const std::string gl = GlDriverName(renderer_); RunsOnTheCpu(gl)) {
+      log_.Debug("render: OpenGL runs on the CPU here (" + gl + "); using the software renderer");
+      SDL_DestroyRenderer(renderer_);
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+  }
+#endif
   if (!renderer_) {
     log_.Write(std::string("render: no GPU renderer (") + SDL_GetError() +
                "); using the software one");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!renderer_) {
     error = std::string("cannot create a renderer (") + SDL_GetError() + ")";
     return;
   }
-  if (SDL_DisplayMode mode; SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
-    refresh_ = 1.0 / mode.refresh_rate;
-  scene_ = std::make_unique<SceneRenderer>(renderer_, assets, font, log_);
+  if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer_, &info) == 0)
+    log_.Debug(std::string("render: ") + info.name + " renderer");
+  scene_ = std::make_unique<SceneRenderer>(renderer_, assets, font, log_, true);
   audio_ = std::make_unique<SdlAudio>(log_);
   Resize();
 }
@@ -181,8 +220,36 @@ Vec2 SdlBackend::FingerToPixels(const SDL_TouchFingerEvent& f) const {
 
 void SdlBackend::Gather(InputFrame& frame) {
   frame.Clear();
+  for (const SDL_Event& e : held_) Handle(e, frame);
+  held_.clear();
+  inputArrived_ = false;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (SDL_PollEvent(&e)) Handle(e, frame);
+}
+
+// Events that change what the game does or shows, as opposed to a mouse moved with no button.
+bool SdlBackend::Wakes(const SDL_Event& e) const {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      return mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID;
+    case SDL_FINGERMOTION:
+      return finger_ == e.tfinger.fingerId;
+    case SDL_QUIT:
+    case SDL_WINDOWEVENT:
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SdlBackend::Handle(const SDL_Event& e, InputFrame& frame) {
+  {
     switch (e.type) {
       case SDL_QUIT:
         frame.quit = true;
@@ -213,6 +280,10 @@ void SdlBackend::Gather(InputFrame& frame) {
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             Resize();
+            shown_.reset();
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:  // what the window showed may be gone
+            shown_.reset();
             break;
           default:
             break;
@@ -275,21 +346,41 @@ void SdlBackend::Gather(InputFrame& frame) {
 
 void SdlBackend::Present(World& world) {
   if (audio_) audio_->Play(world);
-  drawn_ = false;
   if (minimised_ || pixelW_ <= 0 || pixelH_ <= 0) return;
-  scene_->Draw(world);
+  if (const double now = Now(); now - countedSince_ >= 5.0) {
+    // The rate the window really shows, for tuning and measuring (--verbose).
+    if (countedSince_ > 0)
+      log_.Debug("render: " + std::to_string(shownCount_) + " pictures shown in " +
+                 std::to_string(static_cast<int>(std::lround((now - countedSince_) * 1000))) +
+                 " ms");
+    countedSince_ = now;
+    shownCount_ = 0;
+  }
+  // A picture like the one on screen is not drawn again: menus and pause cost next to nothing.
+  const std::vector<std::filesystem::path> shots = world.TakeScreenshotRequests();
+  const std::uint64_t picture =
+      shots.empty() ? scene_->Prepare(world) : scene_->PrepareComplete(world);
+  if (shown_ == picture && shots.empty()) return;
+  scene_->Render();
   // Read before the present, which leaves the back buffer undefined; a minimised window keeps
   // its requests for the next frame it draws.
-  for (const std::filesystem::path& file : world.TakeScreenshotRequests())
+  for (const std::filesystem::path& file : shots)
     if (std::string error; !SaveScreenshot(file, error))
       log_.Write(ScreenshotNotSaved(file, error));
   SDL_RenderPresent(renderer_);
+  shown_ = picture;
+  ++shownCount_;
+  if (!firstShown_) {
+    firstShown_ = true;
 #ifdef __EMSCRIPTEN__
-  // Tells the page the game is on screen, so it can drop its loading text.
-  if (presentedAt_ == 0.0) EM_ASM(if (Module.onFirstFrame) Module.onFirstFrame(););
+    // Tells the page the game is on screen, so it can drop its loading text.
+    EM_ASM(if (Module.onFirstFrame) Module.onFirstFrame(););
 #endif
-  drawn_ = true;
-  presentedAt_ = Now();
+    const auto epochMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    log_.Debug("render: first frame shown at " + std::to_string(epochMs) + " ms since the epoch");
+  }
 }
 
 double SdlBackend::Now() const {
@@ -298,12 +389,25 @@ double SdlBackend::Now() const {
 }
 
 void SdlBackend::WaitUntil(double seconds) {
-  // Draw at the display's rate: a present that waited for vsync leaves nothing to wait here,
-  // one that did not (no vsync, a virtual display, a hidden window) is paced by sleeping, so the
-  // loop never spins.
-  const double nextFrame = drawn_ ? presentedAt_ + refresh_ : Now() + refresh_;
-  const double wait = std::min(seconds, nextFrame) - Now();
-  if (wait > 0.0005) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+  // Asleep on the window's events until just before the deadline (a present that waited for
+  // vsync leaves little), then short sleeps: SDL's whole milliseconds would overshoot it.
+  // Input ends the wait at once; other events are kept for the next frame.
+  for (;;) {
+    const double left = seconds - Now();
+    if (left <= 0) return;
+    if (left > 0.002) {
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, static_cast<int>((left - 0.0015) * 1000.0)) == 1) {
+        held_.push_back(e);
+        if (Wakes(e)) {
+          inputArrived_ = true;
+          return;
+        }
+      }
+      continue;
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 0.0005)));
+  }
 }
 
 bool SdlBackend::CaptureFrame(World& world, const std::filesystem::path& file,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Backend.h"
 #include "platform/sdl/SceneRenderer.h"
@@ -36,6 +37,7 @@ class SdlBackend final : public Backend {
   bool Realtime() const override { return true; }
   double Now() const override;
   void WaitUntil(double seconds) override;
+  bool InputArrived() const override { return inputArrived_; }
 
   // Saves what the window shows now as PNG; false, with `error` saying why, on failure. The
   // file is either written whole or the failure is reported.
@@ -45,6 +47,8 @@ class SdlBackend final : public Backend {
 
  private:
   void Resize();
+  void Handle(const SDL_Event& e, InputFrame& frame);
+  bool Wakes(const SDL_Event& e) const;
   Vec2 ToPixels(float windowX, float windowY) const;
   Vec2 FingerToPixels(const SDL_TouchFingerEvent& finger) const;
 
@@ -54,13 +58,16 @@ class SdlBackend final : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<SdlAudio> audio_;
-  bool drawn_ = false;  // the last Present drew (and so waited for vsync)
+  std::optional<std::uint64_t> shown_;  // the hash of the picture on screen
+  bool firstShown_ = false;
+  int shownCount_ = 0;  // pictures presented since countedSince_
+  double countedSince_ = 0;
+  std::vector<SDL_Event> held_;  // taken while waiting, handled with the next frame's input
+  bool inputArrived_ = false;
   bool minimised_ = false;
   std::optional<SDL_FingerID> finger_;  // the finger that is the pointer
   bool mouseDown_ = false;
   int pixelW_ = 0, pixelH_ = 0;
-  double refresh_ = 1.0 / 60.0;
-  double presentedAt_ = 0;  // when the last frame was shown
 };
 
 // Renders the world's current frame with the software renderer into a PNG of the world's screen
