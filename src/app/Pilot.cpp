@@ -21,99 +21,141 @@ constexpr float kFieldHalfWidth = 5.0f;
 constexpr float kCandidateStep = 0.25f;
 constexpr float kHorizon = 1.6f;  // seconds of bullet flight looked ahead
 
+// The tags the pilot looks at, interned once.
+struct Tags {
+  Tag shots[3] = {Tag::Of(vocab::tag::Enemybullet1), Tag::Of(vocab::tag::Enemybullet2),
+                  Tag::Of(vocab::tag::Enemyrocket)};
+  Tag bonuses[4] = {Tag::Of(vocab::tag::Life), Tag::Of(vocab::tag::Gun),
+                    Tag::Of(vocab::tag::Star), Tag::Of(vocab::tag::Rocket)};
+  Tag enemy = Tag::Of(vocab::tag::Enemy);
+  Tag laser = Tag::Of(vocab::tag::Enemylaser);
+};
+const Tags& PilotTags() {
+  static const Tags tags;
+  return tags;
+}
+
 }  // namespace
 
-std::vector<Pilot::Threat> Pilot::Threats() const {
-  const World& world = world_;
-  std::vector<Threat> threats;
-  for (std::string_view tag :
-       {vocab::tag::Enemybullet1, vocab::tag::Enemybullet2, vocab::tag::Enemyrocket}) {
-    for (const ObjectRef& o : world.FindAllWithTag(tag)) {
-      const Transform& t = o->transform;
+void Pilot::FindThreats() const {
+  threats_.clear();
+  const Tags& tags = PilotTags();
+  for (const Tag tag : tags.shots) {
+    const float radius = tag == tags.shots[0] ? 0.25f : 0.35f;
+    world_.ForEachWithTag(tag, [&](GameObject& o) {
+      const Transform& t = o.transform;
       Vec2 velocity;
-      if (const auto* b = bullets_.Get(*o))
-        velocity = RotateDegrees({b->Speed, 0}, t.Rotation());
-      if (const auto* r = rockets_.Get(*o)) velocity = RotateDegrees({r->Speed, 0}, t.Rotation());
-      if (const auto* g = guided_.Get(*o))
-        velocity = RotateDegrees({g->Speed, 0}, t.Rotation());
-      threats.push_back(
-          {t.Position().xy(), velocity, tag == vocab::tag::Enemybullet1 ? 0.25f : 0.35f});
-    }
+      if (const auto* b = bullets_.Get(o)) velocity = RotateDegrees({b->Speed, 0}, t.Rotation());
+      if (const auto* r = rockets_.Get(o)) velocity = RotateDegrees({r->Speed, 0}, t.Rotation());
+      if (const auto* g = guided_.Get(o)) velocity = RotateDegrees({g->Speed, 0}, t.Rotation());
+      threats_.push_back({t.Position().xy(), velocity, radius});
+    });
   }
-  return threats;
 }
 
 float Pilot::ChooseX(Vec2 ship) const {
-  const std::vector<Threat> threats = Threats();
+  FindThreats();
+  const Tags& tags = PilotTags();
 
   // The target: a bonus item when one is near, else the enemy nearest the ship across.
   std::optional<float> goal;
-  for (std::string_view tag :
-       {vocab::tag::Life, vocab::tag::Gun, vocab::tag::Star, vocab::tag::Rocket})
-    for (const ObjectRef& o : world_.FindAllWithTag(tag)) {
-      const Vec3 p = o->transform.Position();
+  for (const Tag tag : tags.bonuses)
+    world_.ForEachWithTag(tag, [&](GameObject& o) {
+      const Vec3 p = o.transform.Position();
       if (p.y < 5 && p.y > ship.y - 0.5f &&
           (!goal || std::abs(p.x - ship.x) < std::abs(*goal - ship.x)))
         goal = p.x;
-    }
-  std::vector<Vec2> enemies;
-  for (const ObjectRef& o : world_.FindAllWithTag(vocab::tag::Enemy))
-    enemies.push_back(o->transform.Position().xy());
+    });
+  enemies_.clear();
+  world_.ForEachWithTag(tags.enemy,
+                        [&](GameObject& o) { enemies_.push_back(o.transform.Position().xy()); });
   if (!goal) {
-    for (Vec2 e : enemies)
+    for (Vec2 e : enemies_)
       if (e.y < 7.5f && e.y > ship.y + 2 &&
           (!goal || std::abs(e.x - ship.x) < std::abs(*goal - ship.x)))
         goal = e.x;
   }
-  std::vector<float> lasers;
-  for (const ObjectRef& o : world_.FindAllWithTag(vocab::tag::Enemylaser))
-    lasers.push_back(o->transform.Position().x);
+  lasers_.clear();
+  world_.ForEachWithTag(tags.laser,
+                        [&](GameObject& o) { lasers_.push_back(o.transform.Position().x); });
 
   // What a threat does to a candidate depends on the candidate only through its x: work out
   // once where each threat crosses the ship's line, and drop those that never get there inside
   // the horizon. The kept ones stay in order, so every cost adds up exactly as before.
-  struct Crossing {
-    float arrival;
-    float bx;
-    float radius;
-  };
-  std::vector<Crossing> crossings;
-  crossings.reserve(threats.size());
-  for (const Threat& t : threats) {
+  crossings_.clear();
+  for (const Threat& t : threats_) {
     if (t.velocity.y >= -0.1f) continue;
     const float arrival = (t.position.y - ship.y) / -t.velocity.y;
     if (arrival < -0.15f || arrival > kHorizon) continue;
-    crossings.push_back({arrival, t.position.x + t.velocity.x * arrival, t.radius});
+    crossings_.push_back({arrival, t.position.x + t.velocity.x * arrival, t.radius});
   }
 
   // Only enemies at the ship's height block a candidate; which ones they are does not depend on
   // the candidate.
-  std::vector<float> lowEnemies;
-  for (Vec2 e : enemies)
-    if (e.y < ship.y + 2.5f && e.y > ship.y - 1.5f) lowEnemies.push_back(e.x);
+  lowEnemies_.clear();
+  for (Vec2 e : enemies_)
+    if (e.y < ship.y + 2.5f && e.y > ship.y - 1.5f) lowEnemies_.push_back(e.x);
 
-  float bestX = ship.x;
-  float bestCost = std::numeric_limits<float>::max();
+  // The candidates left to right, with what they cost before the threats.
+  xs_.clear();
+  costs_.clear();
   for (float x = -kFieldHalfWidth; x <= kFieldHalfWidth + 1e-3f; x += kCandidateStep) {
     float cost = 0.15f * std::abs(x - ship.x);
     if (goal) cost += 0.8f * std::abs(x - *goal);
-    for (float lx : lasers)
+    for (float lx : lasers_)
       if (std::abs(lx - x) < 1.0f) cost += 500;
-    for (float ex : lowEnemies)
+    for (float ex : lowEnemies_)
       if (std::abs(ex - x) < 1.4f) cost += 300;
-    // The ship needs time to get there: threats along the way count too.
-    const float travel = std::abs(x - ship.x) / 7.0f;
-    const float low = std::min(ship.x, x) - 0.6f, high = std::max(ship.x, x) + 0.6f;
-    for (const Crossing& c : crossings) {
+    xs_.push_back(x);
+    costs_.push_back(cost);
+  }
+
+  // Then threat by threat, each over the candidates it can matter to: every candidate's cost
+  // still adds up in the order it always did, so the choice is the same to the last bit.
+  const int last = static_cast<int>(xs_.size()) - 1;
+  const float farthest =
+      std::max(std::abs(xs_.front() - ship.x), std::abs(xs_.back() - ship.x)) / 7.0f;
+  auto index = [&](float v) {  // the candidate at v or just left of it, a step of slack each side
+    const float i = std::floor((v + kFieldHalfWidth) / kCandidateStep);
+    return static_cast<int>(std::clamp(i, -2.0f, static_cast<float>(last + 2)));
+  };
+  for (const Crossing& c : crossings_) {
+    if (!std::isfinite(c.bx)) continue;  // adds nothing anywhere
+    const float reach = c.radius + 0.75f;
+    int lo = index(c.bx - reach) - 1, hi = index(c.bx + reach) + 1;
+    // The ship needs time to get there: a threat it would pass under on the way counts too,
+    // for every candidate beyond it.
+    if (c.arrival < farthest) {
+      if (c.bx >= ship.x + 0.6f) {
+        hi = last;
+      } else if (c.bx <= ship.x - 0.6f) {
+        lo = 0;
+      } else {
+        lo = 0;
+        hi = last;
+      }
+    }
+    lo = std::max(lo, 0);
+    hi = std::min(hi, last);
+    const float soon = std::max(c.arrival, 0.0f) + 0.2f;
+    for (int i = lo; i <= hi; ++i) {
+      const float x = xs_[static_cast<std::size_t>(i)];
+      float& cost = costs_[static_cast<std::size_t>(i)];
       const float miss = std::abs(c.bx - x) - c.radius;
-      if (miss < 0.75f) cost += 80 * (0.75f - miss) / (std::max(c.arrival, 0.0f) + 0.2f);
+      if (miss < 0.75f) cost += 80 * (0.75f - miss) / soon;
+      const float travel = std::abs(x - ship.x) / 7.0f;
+      const float low = std::min(ship.x, x) - 0.6f, high = std::max(ship.x, x) + 0.6f;
       if (c.arrival < travel && low < c.bx && c.bx < high) cost += 20;
     }
-    if (cost < bestCost) {
-      bestCost = cost;
-      bestX = x;
-    }
   }
+
+  float bestX = ship.x;
+  float bestCost = std::numeric_limits<float>::max();
+  for (std::size_t i = 0; i < xs_.size(); ++i)
+    if (costs_[i] < bestCost) {
+      bestCost = costs_[i];
+      bestX = xs_[i];
+    }
   return bestX;
 }
 

@@ -35,7 +35,14 @@ class Pilot final : public Backend {
     Vec2 velocity;
     float radius;
   };
-  std::vector<Threat> Threats() const;
+  // Where a threat crosses the ship's line, and when.
+  struct Crossing {
+    float arrival;
+    float bx;
+    float radius;
+  };
+  // Fills threats_.
+  void FindThreats() const;
 
   World& world_;
   Backend& inner_;
@@ -45,6 +52,13 @@ class Pilot final : public Backend {
   mutable ComponentCache<Movebullets> bullets_;
   mutable ComponentCache<Rocket> rockets_;
   mutable ComponentCache<Guidedbullet> guided_;
+  // Scratch lists of one decision, kept so that a frame allocates nothing.
+  mutable std::vector<Threat> threats_;
+  mutable std::vector<Vec2> enemies_;
+  mutable std::vector<float> lasers_;
+  mutable std::vector<Crossing> crossings_;
+  mutable std::vector<float> lowEnemies_;
+  mutable std::vector<float> xs_, costs_;  // the candidates and what each costs
 };
 
 }  // namespace sw

@@ -43,13 +43,14 @@ std::optional<float> BossLifeBar::LifeLeft(const GameObject& o) {
 void BossLifeBar::Update() {
   ObjectRef shown;
   float life = 0;
-  for (const ObjectRef& o : GetWorld().FindAllWithTag(vocab::tag::Enemy)) {
-    const std::optional<float> left = LifeLeft(*o);
-    if (!left || o->transform.Position().y > kInView) continue;
-    shown = o;
+  static const Tag enemy = Tag::Of(vocab::tag::Enemy);
+  GetWorld().ForEachWithTag(enemy, [&](GameObject& o) {
+    if (shown) return;  // the first in view
+    const std::optional<float> left = LifeLeft(o);
+    if (!left || o.transform.Position().y > kInView) return;
+    shown = o.Ref();
     life = *left;
-    break;
-  }
+  });
   if (Group) Group->SetActive(static_cast<bool>(shown));
   if (!shown) return;
   if (Bar) Bar->value = life;

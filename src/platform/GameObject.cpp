@@ -20,10 +20,19 @@ void GameObject::SetTag(std::string_view tag) {
   world_->Retagged(*this, old);
 }
 
-bool GameObject::ActiveInHierarchy() const {
-  for (const GameObject* o = this; o; o = world_->Get(o->transform.parent_))
-    if (!o->active_) return false;
-  return true;
+void GameObject::SetActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  RefreshActiveInHierarchy();
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+  const GameObject* parent = world_->Get(transform.parent_);
+  const bool now = active_ && (!parent || parent->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;  // nor does anything change below
+  activeInHierarchy_ = now;
+  for (ObjectId child : transform.children_)
+    if (GameObject* c = world_->Get(child)) c->RefreshActiveInHierarchy();
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

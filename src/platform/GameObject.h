@@ -33,8 +33,10 @@ class GameObject {
   bool CompareTag(std::string_view tag) const { return tag_.Is(tag); }
 
   bool ActiveSelf() const { return active_; }
-  bool ActiveInHierarchy() const;
-  void SetActive(bool active) { active_ = active; }
+  // Kept up to date as objects are switched on and off and change parents: asked for every
+  // collider, sprite and look-up each frame, changed a few times a game.
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
 
   // Marked objects still exist until the end of the frame.
   bool Removing() const { return removing_; }
@@ -64,6 +66,8 @@ class GameObject {
 
  private:
   friend class World;
+  friend class Transform;
+  void RefreshActiveInHierarchy();
   void Attach(std::unique_ptr<Component> component);
 
   World* world_;
@@ -72,6 +76,7 @@ class GameObject {
   Tag tag_;
   std::uint64_t serial_;
   bool active_ = true;
+  bool activeInHierarchy_ = true;
   bool removing_ = false;
   bool keepOnLoad_ = false;
   std::vector<std::unique_ptr<Component>> components_;

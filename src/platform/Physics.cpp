@@ -147,8 +147,30 @@ void Physics::TestPair(std::uint32_t i, std::uint32_t j) {
   pairs_.push_back({PairKey(a.id, b.id), i, j});
 }
 
+void Physics::SweepPairs() {
+  // Bodies by bottom edge (the field is taller than wide, so fewer share a stretch of y than
+  // of x); each is tested only against those that start before it ends.
+  sweep_.resize(bodies_.size());
+  for (std::uint32_t i = 0; i < sweep_.size(); ++i)
+    sweep_[i] = {bodies_[i].min.y, bodies_[i].max.y, bodies_[i].min.x, bodies_[i].max.x, i};
+  std::sort(sweep_.begin(), sweep_.end(),
+            [](const Extent& a, const Extent& b) { return a.from < b.from; });
+  for (std::size_t p = 0; p < sweep_.size(); ++p) {
+    const Extent& e = sweep_[p];
+    for (std::size_t q = p + 1; q < sweep_.size() && sweep_[q].from < e.to; ++q) {
+      const Extent& f = sweep_[q];
+      if (e.right <= f.left || f.right <= e.left) continue;  // apart across
+      TestPair(e.body, f.body);
+    }
+  }
+}
+
 void Physics::FindPairs() {
   pairs_.clear();
+  if (bodies_.size() <= kSweepUpTo) {
+    SweepPairs();
+    return;
+  }
   entries_.clear();
   oversized_.clear();
   const float inv = 1.0f / cellSize;

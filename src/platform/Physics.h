@@ -111,7 +111,11 @@ class Physics {
   bool MakeBody(Collider& c, Body& out) const;
   static bool Overlap(const Body& a, const Body& b);
   static bool Contains(const Body& b, Vec2 p);
+  // A few bodies are swept along y; a crowd goes through a grid, which costs more to set up
+  // but does not slow down when many bodies share a column.
+  static constexpr std::size_t kSweepUpTo = 96;
   void FindPairs();
+  void SweepPairs();
   void TestPair(std::uint32_t i, std::uint32_t j);
   void Deliver(const ContactRecord& r, int kind, float stepSeconds) const;
 
@@ -128,6 +132,12 @@ class Physics {
   std::vector<CellEntry> sorted_;
   std::vector<std::uint32_t> bucketStart_;
   std::vector<std::uint32_t> oversized_;
+  struct Extent {
+    float from, to;     // along y
+    float left, right;  // along x
+    std::uint32_t body;
+  };
+  std::vector<Extent> sweep_;
   struct Candidate {
     std::uint64_t key;
     std::uint32_t i, j;

@@ -15,7 +15,7 @@ const Transform* ParentOf(const GameObject& owner, ObjectId parent) {
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
   const Vec2 scaled{local.x * localScale_.x, local.y * localScale_.y};
-  const Vec2 turned = RotateDegrees(scaled, localRotation_);
+  const Vec2 turned = Rotate(scaled, turnCos_, turnSin_);
   const Vec3 inParent{localPosition_.x + turned.x, localPosition_.y + turned.y,
                       localPosition_.z + local.z};
   const Transform* parent = ParentOf(*owner_, parent_);
@@ -47,9 +47,16 @@ float Transform::Rotation() const {
   return parent ? parent->Rotation() + localRotation_ : localRotation_;
 }
 
+void Transform::SetLocalRotation(float degrees) {
+  localRotation_ = degrees;
+  const float r = degrees * kDegToRad;
+  turnCos_ = std::cos(r);
+  turnSin_ = std::sin(r);
+}
+
 void Transform::SetRotation(float worldDegrees) {
   const Transform* parent = ParentOf(*owner_, parent_);
-  localRotation_ = parent ? worldDegrees - parent->Rotation() : worldDegrees;
+  SetLocalRotation(parent ? worldDegrees - parent->Rotation() : worldDegrees);
 }
 
 Vec2 Transform::LossyScale() const {
@@ -60,7 +67,8 @@ Vec2 Transform::LossyScale() const {
 }
 
 void Transform::TranslateSelf(Vec3 delta) {
-  const Vec2 step = RotateDegrees(delta.xy(), Rotation());
+  const Vec2 step = ParentOf(*owner_, parent_) ? RotateDegrees(delta.xy(), Rotation())
+                                               : Rotate(delta.xy(), turnCos_, turnSin_);
   Translate({step.x, step.y, delta.z});
 }
 
@@ -80,6 +88,7 @@ void Transform::SetParent(const ObjectRef& parent, bool keepWorld) {
   const Vec2 scale = LossyScale();
   if (GameObject* old = world.Get(parent_)) std::erase(old->transform.children_, owner_->Id());
   parent_ = newParent ? newParent->Id() : ObjectId();
+  owner_->RefreshActiveInHierarchy();
   if (newParent) newParent->transform.children_.push_back(owner_->Id());
   if (!keepWorld) return;
   SetPosition(position);

@@ -16,7 +16,7 @@ class Transform {
   Vec3 LocalPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p) { localPosition_ = p; }
   float LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+  void SetLocalRotation(float degrees);
   Vec2 LocalScale() const { return localScale_; }
   void SetLocalScale(Vec2 s) { localScale_ = s; }
 
@@ -46,6 +46,8 @@ class Transform {
   GameObject* owner_;
   Vec3 localPosition_;
   float localRotation_ = 0;
+  // cos and sin of localRotation_, worked out when it is set: points are turned far more often.
+  float turnCos_ = 1, turnSin_ = 0;
   Vec2 localScale_{1, 1};
   ObjectId parent_;
   std::vector<ObjectId> children_;

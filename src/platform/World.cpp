@@ -123,18 +123,17 @@ ObjectRef World::Spawn(const Template& tmpl, Vec3 position, float rotation) {
   });
 }
 
-void World::MarkTree(GameObject& object, std::vector<GameObject*>& out) {
+void World::MarkTree(GameObject& object) {
+  if (!object.removing_) marked_.push_back(&object);
   object.removing_ = true;
-  out.push_back(&object);
   for (ObjectId child : object.transform.children_)
-    if (GameObject* c = Get(child)) MarkTree(*c, out);
+    if (GameObject* c = Get(child)) MarkTree(*c);
 }
 
 void World::Remove(const ObjectRef& object) {
   GameObject* o = object.Get();
   if (!o || &o->GetWorld() != this) return;
-  std::vector<GameObject*> tree;
-  MarkTree(*o, tree);
+  MarkTree(*o);
   removalsPending_ = true;
 }
 
@@ -160,12 +159,7 @@ ObjectRef World::Find(std::string_view name) const {
 
 std::vector<ObjectRef> World::FindAllWithTag(std::string_view tag) const {
   std::vector<ObjectRef> found;
-  const Tag wanted = Tag::Of(tag);
-  if (wanted.Index() >= byTag_.size()) return found;
-  for (ObjectId id : byTag_[wanted.Index()]) {
-    GameObject* o = Get(id);
-    if (o && o->ActiveInHierarchy()) found.push_back(o->Ref());
-  }
+  ForEachWithTag(Tag::Of(tag), [&](GameObject& o) { found.push_back(o.Ref()); });
   return found;
 }
 
@@ -210,6 +204,7 @@ void World::ApplySceneLoad() {
     for (const GameObject* p = o; p && !keep; p = Get(p->transform.parent_)) keep = p->keepOnLoad_;
     if (!keep) {
       o->removing_ = true;
+      marked_.push_back(o);
       removalsPending_ = true;
     }
   }
@@ -276,11 +271,11 @@ void World::ApplyRemovals() {
   if (!removalsPending_) return;
   removalsPending_ = false;
 
+  // The marked ones in creation order, as a walk over every object would find them.
   std::vector<GameObject*> doomed;
-  for (ObjectId id : order_) {
-    GameObject* o = Get(id);
-    if (o && o->removing_) doomed.push_back(o);
-  }
+  doomed.swap(marked_);
+  std::sort(doomed.begin(), doomed.end(),
+            [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; });
   // Children attached since their parent was marked go with it.
   for (std::size_t i = 0; i < doomed.size(); ++i)
     for (ObjectId child : doomed[i]->transform.children_)

@@ -78,6 +78,14 @@ class World {
   }
   // All active objects with this tag, in creation order.
   std::vector<ObjectRef> FindAllWithTag(std::string_view tag) const;
+  // The same objects handed to `visit(GameObject&)` one by one, with nothing allocated; no
+  // object may be created, removed or retagged meanwhile.
+  template <class F>
+  void ForEachWithTag(Tag tag, F&& visit) const {
+    if (tag.Index() >= byTag_.size()) return;
+    for (ObjectId id : byTag_[tag.Index()])
+      if (GameObject* o = Get(id); o && o->ActiveInHierarchy()) visit(*o);
+  }
   // Every object, active or not, in creation order.
   std::vector<ObjectRef> Objects() const;
   std::size_t ObjectCount() const { return order_.size(); }
@@ -175,7 +183,7 @@ class World {
   void RunUpdates();
   void ApplyRemovals();
   void ApplySceneLoad();
-  void MarkTree(GameObject& object, std::vector<GameObject*>& out);
+  void MarkTree(GameObject& object);
   void SendPointer(const ObjectRef& target, bool release);
   Ref<Button> ButtonAt(Vec2 screen) const;
 
@@ -192,6 +200,7 @@ class World {
   NameIndex byName_;
   std::vector<IdList> byTag_;  // by Tag::Index()
   bool removalsPending_ = false;
+  std::vector<GameObject*> marked_;  // for removal at the end of the frame, each once
 
   std::vector<Component*> components_;  // creation order
   std::vector<Component*> pendingCreated_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 #include <limits>
@@ -94,19 +95,24 @@ TEST(PhysicsShapes, OverlapFollowsRotationScaleAndShape) {
   EXPECT_FALSE(Touch({true, {0.5f, 0}, {0, 0, 0}}, {true, {0.5f, 0}, {0.7f, 0.72f, 0}}));
 }
 
-// The grid must find exactly the pairs a brute-force test finds, and report each once, also for
-// shapes spanning many cells and shapes larger than the grid's limit.
-TEST(PhysicsBroadPhase, FindsEveryOverlapOnceAndBalancesBeginsWithEnds) {
+// Few bodies are swept, a crowd goes through the grid: either way exactly the pairs a
+// brute-force test finds, each reported once, also for shapes spanning many cells and shapes
+// larger than the grid's limit.
+class PhysicsBroadPhase : public ::testing::TestWithParam<int> {};
+
+TEST_P(PhysicsBroadPhase, FindsEveryOverlapOnceAndBalancesBeginsWithEnds) {
   Harness h;
   std::vector<ObjectRef> objects;
   Random layout(7);
+  const int count = GetParam();
+  const float field = 12.0f * std::sqrt(static_cast<float>(count) / 250.0f);  // same crowding
   h.Build([&](World& w) {
-    for (int i = 0; i < 250; ++i) {
+    for (int i = 0; i < count; ++i) {
       const bool circle = layout.Range(0, 2) == 0;
       const Vec2 size{layout.Range(0.1f, 2.0f), layout.Range(0.1f, 2.0f)};
       objects.push_back(Make(w, {circle,
                                  size,
-                                 {layout.Range(-12.f, 12.f), layout.Range(-12.f, 12.f), 0},
+                                 {layout.Range(-field, field), layout.Range(-field, field), 0},
                                  layout.Range(0.f, 360.f)}));
     }
     objects.push_back(Make(w, {false, {0.5f, 600}, {0, 0, 0}}));  // a beam across the field
@@ -139,7 +145,9 @@ TEST(PhysicsBroadPhase, FindsEveryOverlapOnceAndBalancesBeginsWithEnds) {
   }
 }
 
-TEST(PhysicsBroadPhase, NonFiniteAndFarAwayShapesNeitherCrashNorTouch) {
+INSTANTIATE_TEST_SUITE_P(FewAndMany, PhysicsBroadPhase, ::testing::Values(6, 40, 94, 250));
+
+TEST(PhysicsBroadPhaseEdges, NonFiniteAndFarAwayShapesNeitherCrashNorTouch) {
   Harness h;
   ObjectRef nan, far, near;
   h.Build([&](World& w) {

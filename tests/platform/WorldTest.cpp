@@ -347,25 +347,32 @@ TEST(WorldLookups, ByNameFindsTheFirstActiveAndByTagListsInCreationOrder) {
   EXPECT_EQ(h.world.FindAllWithTag("enemy"), (std::vector<ObjectRef>{third}));
 }
 
-// The look-ups answer from indexes; these walk every object, as the indexes must agree with.
+// The look-ups answer from indexes and the objects keep their own "active in the hierarchy";
+// these walk every object and every parent chain, as both must agree with.
+bool ActiveByWalking(const ObjectRef& object) {
+  for (ObjectRef o = object; o; o = o->transform.Parent())
+    if (!o->ActiveSelf()) return false;
+  return true;
+}
+
 ObjectRef FindByWalking(const World& world, std::string_view name) {
   for (const ObjectRef& o : world.Objects())
-    if (o->Name() == name && o->ActiveInHierarchy()) return o;
+    if (o->Name() == name && ActiveByWalking(o)) return o;
   return {};
 }
 
 std::vector<ObjectRef> TaggedByWalking(const World& world, std::string_view tag) {
   std::vector<ObjectRef> found;
   for (const ObjectRef& o : world.Objects())
-    if (o->CompareTag(tag) && o->ActiveInHierarchy()) found.push_back(o);
+    if (o->CompareTag(tag) && ActiveByWalking(o)) found.push_back(o);
   return found;
 }
 
 struct IndexCase {
   const char* what;
   // Each step: "make <name> <tag>", "tag <n> <tag>", "name <n> <name>", "remove <n>",
-  // "hide <n>", "child <n> <parent n>", "step", "keep <n>", "load"; <n> counts the objects
-  // made so far, from 0.
+  // "hide <n>", "show <n>", "child <n> <parent n>", "root <n>", "step", "keep <n>", "load";
+  // <n> counts the objects made so far, from 0.
   std::vector<std::string> steps;
 };
 
@@ -391,8 +398,12 @@ TEST_P(WorldIndexes, AgreeWithAWalkOfEveryObjectAfterEachStep) {
       h.world.Remove(nth());
     } else if (verb == "hide") {
       nth()->SetActive(false);
+    } else if (verb == "show") {
+      nth()->SetActive(true);
     } else if (verb == "child") {
       nth()->transform.SetParent(made.at(std::stoul(b)));
+    } else if (verb == "root") {
+      nth()->transform.ClearParent();
     } else if (verb == "keep") {
       h.world.KeepOnLoad(nth());
     } else if (verb == "load") {
@@ -405,6 +416,10 @@ TEST_P(WorldIndexes, AgreeWithAWalkOfEveryObjectAfterEachStep) {
       EXPECT_EQ(h.world.Find(key), FindByWalking(h.world, key)) << step << ": name " << key;
       EXPECT_EQ(h.world.FindAllWithTag(key), TaggedByWalking(h.world, key))
           << step << ": tag " << key;
+    }
+    for (const ObjectRef& o : made) {
+      if (!o) continue;  // removed
+      EXPECT_EQ(o->ActiveInHierarchy(), ActiveByWalking(o)) << step << ": " << o->Name();
     }
   }
 }
@@ -425,7 +440,13 @@ INSTANTIATE_TEST_SUITE_P(
         IndexCase{"a slot reused after removal is indexed afresh",
                   {"make a X", "make b Y", "remove 0", "step", "make c X", "make a Y"}},
         IndexCase{"a scene load keeps the kept and drops the rest",
-                  {"make a X", "make b Y", "make c X", "keep 2", "load", "step", "tag 2 Y"}}),
+                  {"make a X", "make b Y", "make c X", "keep 2", "load", "step", "tag 2 Y"}},
+        IndexCase{"switching an ancestor reaches every descendant, hidden ones stay hidden",
+                  {"make a X", "make b X", "make c X", "child 1 0", "child 2 1", "hide 0",
+                   "show 0", "hide 1", "hide 0", "show 1", "hide 2", "show 0", "show 2"}},
+        IndexCase{"moving under a hidden parent hides, moving out shows again",
+                  {"make a X", "make b X", "make c X", "hide 0", "child 2 0", "child 2 1",
+                   "child 1 0", "root 1", "child 1 2", "root 2", "show 0"}}),
     [](const ::testing::TestParamInfo<IndexCase>& info) {
       return "Case" + std::to_string(info.index);
     });
