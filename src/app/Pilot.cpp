@@ -44,10 +44,16 @@ void Pilot::FindThreats() const {
     const float radius = tag == tags.shots[0] ? 0.25f : 0.35f;
     world_.ForEachWithTag(tag, [&](GameObject& o) {
       const Transform& t = o.transform;
-      Vec2 velocity;
-      if (const auto* b = bullets_.Get(o)) velocity = RotateDegrees({b->Speed, 0}, t.Rotation());
-      if (const auto* r = rockets_.Get(o)) velocity = RotateDegrees({r->Speed, 0}, t.Rotation());
-      if (const auto* g = guided_.Get(o)) velocity = RotateDegrees({g->Speed, 0}, t.Rotation());
+      // The mover that drives it (a dart, then a rocket, then a plain bullet, should one carry
+      // more than one).
+      std::optional<float> speed;
+      if (const auto* g = guided_.Get(o))
+        speed = g->Speed;
+      else if (const auto* r = rockets_.Get(o))
+        speed = r->Speed;
+      else if (const auto* b = bullets_.Get(o))
+        speed = b->Speed;
+      const Vec2 velocity = speed ? RotateDegrees({*speed, 0}, t.Rotation()) : Vec2{};
       threats_.push_back({t.Position().xy(), velocity, radius});
     });
   }
