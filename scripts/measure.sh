@@ -2,8 +2,9 @@
 # Measures the game's cost under Xvfb: CPU % of one core over a window of seconds (median of
 # several runs) for play (level 3, --autoplay), the menu and the pause panel, with the software
 # renderer at 540x960 and in the default window, and with the default renderer and window;
-# pictures shown a second; peak RSS; first paint (launch to the first present). The last two
-# come from what the game logs with --verbose.
+# pictures shown a second; peak RSS; first paint (launch to the first present). The pictures and
+# the first paint come from what the game logs with --verbose. Last, how many times real time a
+# headless level 30 runs.
 # Usage: scripts/measure.sh [path/to/starwake]   (RUNS=3 SECONDS_EACH=20 DISPLAY_NUM=97)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -74,3 +75,11 @@ for config in "software 540x960" "software default" "default default"; do
     printf '%-8s %-9s %-8s %8s %6s %8s %12s\n' "$mode" "$1" "$2" "$cpu" "$fps" "$rss" "${paint}ms"
   done
 done
+
+# Headless: level 30 flown by the pilot, game seconds per wall second (median of 9 runs).
+for _ in $(seq 9); do
+  "$game" --headless --level 30 --autoplay --seed 1 --report json --data-dir "$tmp/headless" |
+    sed -n 's/.*"game_seconds":\([0-9.]*\),"wall_seconds":\([0-9.]*\).*/\1 \2/p' |
+    awk '$2 > 0 { printf "%.0f\n", $1 / $2 }'
+  rm -rf "$tmp/headless"
+done | median | awk '{ printf "headless level 30 (--autoplay): %s times real time\n", $1 }'
