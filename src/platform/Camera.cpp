@@ -56,8 +56,15 @@ Vec2 Camera::ScreenToWorld(Vec2 screen, float planeZ) const {
   const Vec2 size = SafeScreen(GetWorld());
   const float nx = screen.x / size.x * 2 - 1;
   const float ny = 1 - screen.y / size.y * 2;
-  Mat4 inverse;
-  if (!(ProjectionMatrix() * ViewMatrix()).Inverse(inverse)) return {};
+  // The inverse is what costs; a steady camera asks for the same one every frame.
+  const Mat4 toClip = ProjectionMatrix() * ViewMatrix();
+  if (!inverse_ || inverse_->of != toClip) {
+    Inverted fresh{toClip, {}, false};
+    fresh.ok = toClip.Inverse(fresh.inverse);
+    inverse_ = fresh;
+  }
+  if (!inverse_->ok) return {};
+  const Mat4& inverse = inverse_->inverse;
   // The ray through the point, from the near to the far plane, met with the plane.
   const Vec3 a = Project(inverse, {nx, ny, -1});
   const Vec3 b = Project(inverse, {nx, ny, 1});

@@ -39,6 +39,11 @@ class Camera : public Component {
  private:
   float Aspect() const;
   std::optional<Mat4> projection_;
+  struct Inverted {
+    Mat4 of, inverse;
+    bool ok;  // `of` could be inverted
+  };
+  mutable std::optional<Inverted> inverse_;  // the last one worked out
 };
 
 }  // namespace sw
