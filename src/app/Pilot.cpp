@@ -105,6 +105,7 @@ float Pilot::ChooseX(Vec2 ship) const {
   // The candidates left to right, with what they cost before the threats.
   xs_.clear();
   costs_.clear();
+  ways_.clear();
   for (float x = -kFieldHalfWidth; x <= kFieldHalfWidth + 1e-3f; x += kCandidateStep) {
     float cost = 0.15f * std::abs(x - ship.x);
     if (goal) cost += 0.8f * std::abs(x - *goal);
@@ -114,6 +115,9 @@ float Pilot::ChooseX(Vec2 ship) const {
       if (std::abs(ex - x) < 1.4f) cost += 300;
     xs_.push_back(x);
     costs_.push_back(cost);
+    // The ship needs time to get there: threats along the way count too.
+    const float low = std::min(ship.x, x) - 0.6f, high = std::max(ship.x, x) + 0.6f;
+    ways_.push_back({std::abs(x - ship.x) / 7.0f, low, high});
   }
 
   // Then threat by threat, each over the candidates it can matter to: every candidate's cost
@@ -129,8 +133,7 @@ float Pilot::ChooseX(Vec2 ship) const {
     if (!std::isfinite(c.bx)) continue;  // adds nothing anywhere
     const float reach = c.radius + 0.75f;
     int lo = index(c.bx - reach) - 1, hi = index(c.bx + reach) + 1;
-    // The ship needs time to get there: a threat it would pass under on the way counts too,
-    // for every candidate beyond it.
+    // A threat the ship would pass under on the way counts for every candidate beyond it.
     if (c.arrival < farthest) {
       if (c.bx >= ship.x + 0.6f) {
         hi = last;
@@ -149,9 +152,8 @@ float Pilot::ChooseX(Vec2 ship) const {
       float& cost = costs_[static_cast<std::size_t>(i)];
       const float miss = std::abs(c.bx - x) - c.radius;
       if (miss < 0.75f) cost += 80 * (0.75f - miss) / soon;
-      const float travel = std::abs(x - ship.x) / 7.0f;
-      const float low = std::min(ship.x, x) - 0.6f, high = std::max(ship.x, x) + 0.6f;
-      if (c.arrival < travel && low < c.bx && c.bx < high) cost += 20;
+      const Way& way = ways_[static_cast<std::size_t>(i)];
+      if (c.arrival < way.travel && way.low < c.bx && c.bx < way.high) cost += 20;
     }
   }
 

@@ -59,6 +59,11 @@ class Pilot final : public Backend {
   mutable std::vector<Crossing> crossings_;
   mutable std::vector<float> lowEnemies_;
   mutable std::vector<float> xs_, costs_;  // the candidates and what each costs
+  struct Way {  // the ship's way from where it is to a candidate
+    float travel;     // seconds
+    float low, high;  // across, with the ship's width
+  };
+  mutable std::vector<Way> ways_;
 };
 
 }  // namespace sw

@@ -66,10 +66,23 @@ Vec2 Transform::LossyScale() const {
   return {p.x * localScale_.x, p.y * localScale_.y};
 }
 
+void Transform::Translate(Vec3 delta) {
+  // Most movers have no parent: their world position is their local one.
+  if (!ParentOf(*owner_, parent_)) {
+    localPosition_ = localPosition_ + delta;
+    return;
+  }
+  SetPosition(Position() + delta);
+}
+
 void Transform::TranslateSelf(Vec3 delta) {
-  const Vec2 step = ParentOf(*owner_, parent_) ? RotateDegrees(delta.xy(), Rotation())
-                                               : Rotate(delta.xy(), turnCos_, turnSin_);
-  Translate({step.x, step.y, delta.z});
+  if (!ParentOf(*owner_, parent_)) {
+    const Vec2 step = Rotate(delta.xy(), turnCos_, turnSin_);
+    localPosition_ = localPosition_ + Vec3{step.x, step.y, delta.z};
+    return;
+  }
+  const Vec2 step = RotateDegrees(delta.xy(), Rotation());
+  SetPosition(Position() + Vec3{step.x, step.y, delta.z});
 }
 
 ObjectRef Transform::Parent() const {

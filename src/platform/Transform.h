@@ -27,7 +27,7 @@ class Transform {
   Vec2 LossyScale() const;
 
   // Moves along the world axes.
-  void Translate(Vec3 delta) { SetPosition(Position() + delta); }
+  void Translate(Vec3 delta);
   // Moves along the object's own rotated axes (scale does not stretch the step).
   void TranslateSelf(Vec3 delta);
 
