@@ -38,6 +38,7 @@ std::string OpenLibraries(std::filesystem::path& assets, std::filesystem::path& 
   return {};
 }
 
+#ifndef __EMSCRIPTEN__
 // The OpenGL driver's own name when the renderer draws with OpenGL, else empty.
 std::string GlDriverName(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
@@ -58,6 +59,7 @@ bool RunsOnTheCpu(const std::string& glDriver) {
     if (glDriver.find(cpu) != std::string::npos) return true;
   return false;
 }
+#endif
 
 // IMG_SavePNG ignores failed writes, so the PNG is made in memory, where writing cannot fail
 // unnoticed, and only then written out, every step checked.
@@ -185,7 +187,12 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
   }
   if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer_, &info) == 0)
     log_.Debug(std::string("render: ") + info.name + " renderer");
-  scene_ = std::make_unique<SceneRenderer>(renderer_, assets, font, log_, true);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  constexpr bool kThreads = false;  // a browser build without threads: every sprite drawn at once
+#else
+  constexpr bool kThreads = true;
+#endif
+  scene_ = std::make_unique<SceneRenderer>(renderer_, assets, font, log_, kThreads);
   audio_ = std::make_unique<SdlAudio>(log_);
   Resize();
 }
