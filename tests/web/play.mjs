@@ -67,10 +67,12 @@ try {
   };
 
   await load("load");
+  // A 3x phone gets two pixels per CSS pixel: sharp, at less than half the pixels to fill.
   const canvas = await page.evaluate(() => [canvas.width, canvas.height]);
-  check(canvas[0] === phone.width * phone.deviceScaleFactor &&
-        canvas[1] === phone.height * phone.deviceScaleFactor,
-        `canvas draws at device pixels (${canvas.join(" x ")})`);
+  const ratio = Math.min(phone.deviceScaleFactor, 2);
+  check(canvas[0] === Math.floor(phone.width * ratio) &&
+        canvas[1] === Math.floor(phone.height * ratio),
+        `canvas draws ${ratio} pixels per CSS pixel (${canvas.join(" x ")})`);
   check(await waitScene("Menu"), "the menu follows the splash");
   await sleep(800);  // the menu's buttons slide in
   await page.screenshot({ path: path.join(outDir, "menu.png") });

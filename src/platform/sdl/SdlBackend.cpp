@@ -152,6 +152,10 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
     h = usable.h - 60;
     w = h * 9 / 16;
   }
+#ifdef __EMSCRIPTEN__
+  // Sprites need no depth buffer; WebGL would clear one the size of the canvas every frame.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
   window_ = SDL_CreateWindow("Starwake", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
