@@ -110,6 +110,13 @@ bool SavePng(SDL_Surface* surface, const std::filesystem::path& file, std::strin
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page times the pictures the player sees, and how many frames each one moved on.
+EM_JS(void, TellPagePictureShown, (double frame), {
+  if (Module.onPicture) Module.onPicture(frame);
+});
+#endif
+
 }  // namespace
 
 SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>> size,
@@ -381,6 +388,9 @@ void SdlBackend::Present(World& world) {
   SDL_RenderPresent(renderer_);
   shown_ = picture;
   ++shownCount_;
+#ifdef __EMSCRIPTEN__
+  TellPagePictureShown(static_cast<double>(world.FrameCount()));
+#endif
   if (!firstShown_) {
     firstShown_ = true;
 #ifdef __EMSCRIPTEN__
