@@ -34,6 +34,17 @@ int FramePacer::FramesDue(double nowSeconds) {
   return static_cast<int>(due);
 }
 
+int FramePacer::FramesDueOnRefresh(double nowSeconds) {
+  // A twentieth of the way to halfway each pass: the jitter of a few passes averages out, and
+  // the phase settles within a second.
+  constexpr double kPull = 0.05;
+  const double now = nowSeconds + lead_;
+  const int due = FramesDue(now);
+  const double left = NextDeadline() - now;
+  if (left > 0 && left <= kStep) lead_ += (left - kStep / 2) * kPull;
+  return due;
+}
+
 int FramePacer::TakeEarly(double nowSeconds) {
   if (nowSeconds < base_) return 0;
   if (done_ > DueBy(nowSeconds)) return 0;

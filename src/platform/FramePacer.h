@@ -23,6 +23,14 @@ class FramePacer {
   // was not due yet and none runs ahead already, else 0. The deadlines after it stay where they
   // were, so the clock neither drifts nor races.
   int TakeEarly(double nowSeconds);
+  // For a loop that the display wakes once a refresh (a browser's animation frames): the frames
+  // due, with the deadlines drawn slowly to halfway between two wake-ups. A deadline close to
+  // the wake-ups would let their jitter move a frame into the pass before or after it: one
+  // picture shown twice, the next skipped. A display near 60 Hz (59.94, say) is followed
+  // exactly: one frame a refresh, the game clock on the display's. At 120 Hz every other pass
+  // runs a frame; a rate far from either is not followed, and the clock keeps to the wall's.
+  // Not to be mixed with FramesDue.
+  int FramesDueOnRefresh(double nowSeconds);
   // When the next frame falls due: what a loop without vsync sleeps until.
   double NextDeadline() const { return base_ + static_cast<double>(done_ + 1) * kStep; }
 
@@ -32,6 +40,7 @@ class FramePacer {
 
   double base_;
   std::uint64_t done_ = 0;
+  double lead_ = 0;  // how far FramesDueOnRefresh's clock is ahead of the one it is given
 };
 
 }  // namespace sw

@@ -32,8 +32,9 @@ void RunLoop(World& world, Backend& backend, std::uint64_t frameLimit,
   FramePacer pacer(backend.Now());
 #ifdef __EMSCRIPTEN__
   // A browser draws when it wants a frame and must get control back after each one, so every
-  // animation frame runs one paced pass. The call never returns and leaves this stack in place,
-  // so the locals stay valid for as long as the page lives.
+  // animation frame runs one paced pass, its deadlines kept clear of the display's refreshes.
+  // The call never returns and leaves this stack in place, so the locals stay valid for as long
+  // as the page lives.
   struct Pass {
     std::function<void()> run;
   } pass{[&] {
@@ -41,9 +42,9 @@ void RunLoop(World& world, Backend& backend, std::uint64_t frameLimit,
       emscripten_cancel_main_loop();
       return;
     }
-    const int due = pacer.FramesDue(backend.Now());
+    const int due = pacer.FramesDueOnRefresh(backend.Now());
     for (int i = 0; i < due && !done(); ++i) frame();
-    backend.Present(world);
+    if (due > 0) backend.Present(world);
   }};
   emscripten_set_main_loop_arg([](void* p) { static_cast<Pass*>(p)->run(); }, &pass, 0, true);
 #endif

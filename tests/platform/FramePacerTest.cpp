@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/FramePacer.h"
 
 namespace sw {
@@ -81,6 +83,112 @@ TEST(FramePacer, AFrameTakenEarlyKeepsTheDeadlinesOnTheGrid) {
   EXPECT_EQ(pacer.FramesDue(kStep * 2.1), 0);  // frame 2 already ran
   EXPECT_EQ(pacer.FramesDue(kStep * 3.05), 1);
   EXPECT_NEAR(pacer.NextDeadline(), kStep * 4, 1e-9);
+}
+
+// Wake-ups of a display at `hz`, each up to `jitter` seconds late, as a browser's animation
+// frames come; the first refresh `phase` seconds after the pacer's start.
+class Refreshes {
+ public:
+  Refreshes(double hz, double phase, double jitter)
+      : period_(1 / hz), phase_(phase), jitter_(jitter) {}
+  double Next() {
+    seed_ = seed_ * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double late =
+        static_cast<double>(seed_ >> 40) / static_cast<double>(1ULL << 24) * jitter_;
+    return phase_ + static_cast<double>(count_++) * period_ + late;
+  }
+  double Elapsed() const { return phase_ + static_cast<double>(count_) * period_; }
+
+ private:
+  double period_, phase_, jitter_;
+  std::uint64_t count_ = 0, seed_ = 12345;
+};
+
+// Frames run per pass, counted after the first two seconds.
+std::map<int, int> FramesPerPass(bool onRefresh, double hz, double phase, int passes) {
+  FramePacer pacer(0.0);
+  Refreshes display(hz, phase, 0.002);
+  std::map<int, int> counts;
+  for (int i = 0; i < passes; ++i) {
+    const double now = display.Next();
+    const int due = onRefresh ? pacer.FramesDueOnRefresh(now) : pacer.FramesDue(now);
+    if (now > 2.0) ++counts[due];
+  }
+  return counts;
+}
+
+TEST(FramePacer, OnRefreshRunsOneFrameEachRefreshWhateverThePhase) {
+  // Refreshes whose jitter straddles the deadlines put some frames a pass early or late
+  // unless the deadlines move; so do others, once the deadlines have moved to them.
+  const std::map<int, int> straddling = FramesPerPass(false, 60, -0.001, 6000);
+  EXPECT_GT(straddling.count(0) + straddling.count(2), 0u) << "the case needs jitter";
+  for (double phase : {-0.001, 0.0, 0.001, kStep / 2, kStep * 0.9}) {
+    const std::map<int, int> locked = FramesPerPass(true, 60, phase, 6000);
+    ASSERT_EQ(locked.size(), 1u) << "phase " << phase;
+    EXPECT_EQ(locked.begin()->first, 1) << "phase " << phase;
+  }
+}
+
+TEST(FramePacer, OnRefreshFollowsADisplayNearSixtyHertz) {
+  // Ten minutes at 59.94 Hz: a frame every refresh, so the game clock runs on the display's.
+  FramePacer pacer(0.0);
+  Refreshes display(59.94, 0.0, 0.002);
+  std::uint64_t frames = 0;
+  for (int i = 0; i < 36000; ++i) {
+    const int due = pacer.FramesDueOnRefresh(display.Next());
+    if (i >= 120) {
+      ASSERT_EQ(due, 1) << "refresh " << i;
+    }
+    frames += static_cast<std::uint64_t>(due);
+  }
+  EXPECT_NEAR(static_cast<double>(frames), 36000.0, 2.0);
+}
+
+TEST(FramePacer, OnRefreshAtOtherRatesKeepsToTheWallClock) {
+  // 120 Hz: every other refresh runs a frame. 50 Hz and 75 Hz cannot be followed: frames come
+  // unevenly, but as many as the time allows.
+  for (double hz : {120.0, 50.0, 75.0}) {
+    FramePacer pacer(0.0);
+    Refreshes display(hz, 0.003, 0.002);
+    std::uint64_t frames = 0;
+    int previous = -1;
+    for (int i = 0; i < static_cast<int>(hz) * 600; ++i) {
+      const int due = pacer.FramesDueOnRefresh(display.Next());
+      ASSERT_LE(due, 2) << hz << " Hz, refresh " << i;
+      if (hz == 120.0 && i >= 240) {
+        ASSERT_NE(due, previous) << "refresh " << i << " runs a frame only every other time";
+      }
+      previous = due;
+      frames += static_cast<std::uint64_t>(due);
+    }
+    EXPECT_NEAR(static_cast<double>(frames), display.Elapsed() / kStep, 2.0) << hz << " Hz";
+  }
+}
+
+TEST(FramePacer, OnRefreshCatchesUpAfterASlowPassAndFollowsAgain) {
+  FramePacer pacer(0.0);
+  Refreshes display(60, 0.0, 0.002);
+  std::uint64_t frames = 0;
+  int caughtUp = 0;
+  for (int i = 0; i < 3600; ++i) {
+    double now = display.Next();
+    if (i % 600 == 300) {  // a pass held up for three refreshes (a slow frame in the browser)
+      for (int k = 0; k < 3; ++k) now = display.Next();
+      i += 3;
+      const int due = pacer.FramesDueOnRefresh(now);
+      EXPECT_EQ(due, 4) << "refresh " << i;
+      caughtUp += due;
+      frames += static_cast<std::uint64_t>(due);
+      continue;
+    }
+    const int due = pacer.FramesDueOnRefresh(now);
+    if (i >= 120) {
+      ASSERT_EQ(due, 1) << "refresh " << i;
+    }
+    frames += static_cast<std::uint64_t>(due);
+  }
+  EXPECT_EQ(caughtUp, 6 * 4);
+  EXPECT_NEAR(static_cast<double>(frames), display.Elapsed() / kStep, 2.0);
 }
 
 }  // namespace

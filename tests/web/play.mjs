@@ -67,10 +67,12 @@ try {
   };
 
   await load("load");
+  // A 3x phone gets two pixels per CSS pixel: sharp, at less than half the pixels to fill.
   const canvas = await page.evaluate(() => [canvas.width, canvas.height]);
-  check(canvas[0] === phone.width * phone.deviceScaleFactor &&
-        canvas[1] === phone.height * phone.deviceScaleFactor,
-        `canvas draws at device pixels (${canvas.join(" x ")})`);
+  const ratio = Math.min(phone.deviceScaleFactor, 2);
+  check(canvas[0] === Math.floor(phone.width * ratio) &&
+        canvas[1] === Math.floor(phone.height * ratio),
+        `canvas draws ${ratio} pixels per CSS pixel (${canvas.join(" x ")})`);
   check(await waitScene("Menu"), "the menu follows the splash");
   await sleep(800);  // the menu's buttons slide in
   await page.screenshot({ path: path.join(outDir, "menu.png") });
@@ -133,7 +135,10 @@ try {
   const before = await gameSeconds();
 
   // About twenty seconds of play, finger sweeping side to side; frame times over the last ten.
-  const marker = await page.evaluate(() => window.starwakeFrameDeltas().length);
+  const counts = () => page.evaluate(() => [window.starwakeFrameDeltas().length,
+                                            window.starwakeFrameSteps().length,
+                                            window.starwakeBrowserFrameDeltas().length]);
+  const marker = await counts();
   let x = start.x - 100, dir = 1;
   const until = Date.now() + 20000;
   let measureFrom = null;
@@ -142,11 +147,15 @@ try {
     if (x > phone.width - 40 || x < 40) dir = -dir;
     await page.touchscreen.touchMove(x, start.y - 150);
     await sleep(50);
-    if (measureFrom === null && until - Date.now() < 10000)
-      measureFrom = await page.evaluate(() => window.starwakeFrameDeltas().length);
+    if (measureFrom === null && until - Date.now() < 10000) measureFrom = await counts();
   }
   await page.touchscreen.touchEnd();
-  const deltas = (await page.evaluate(() => window.starwakeFrameDeltas())).slice(measureFrom ?? marker);
+  const from = measureFrom ?? marker;
+  const [deltas, steps, browserDeltas] = await page.evaluate((from) => [
+    window.starwakeFrameDeltas().slice(from[0]),
+    window.starwakeFrameSteps().slice(from[1]),
+    window.starwakeBrowserFrameDeltas().slice(from[2]),
+  ], from);
   const played = (await gameSeconds()) - before;
   check(played > 5, `the game ran while played (${played.toFixed(1)} s of game time)`);
   await page.screenshot({ path: path.join(outDir, "play.png") });
@@ -155,11 +164,25 @@ try {
 
   check(pageErrors.length === 0, `no page errors${pageErrors.length ? ": " + pageErrors.join("; ") : ""}`);
 
-  deltas.sort((a, b) => a - b);
-  const pick = (q) => deltas[Math.min(deltas.length - 1, Math.floor(q * deltas.length))];
-  if (deltas.length)
-    console.log(`     frame times over ${deltas.length} frames: median ${pick(0.5).toFixed(1)} ms, ` +
-                `99th percentile ${pick(0.99).toFixed(1)} ms`);
+  // Frame times from one picture to the next, as the player sees them; the browser's own frames
+  // beside them (they run on while a picture is shown twice); how many game frames each picture
+  // moved on (1 when none is shown twice or skipped). Reported, not judged: this browser draws
+  // on the CPU, so its times say more about the machine than about the game.
+  const pick = (values, q) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  };
+  const times = (values) =>
+    `median ${pick(values, 0.5).toFixed(1)} ms, 99th percentile ${pick(values, 0.99).toFixed(1)} ms`;
+  if (deltas.length) {
+    console.log(`     frame times over ${deltas.length} pictures: ${times(deltas)}`);
+    if (browserDeltas.length)
+      console.log(`     browser frames over the same time: ${browserDeltas.length}, ${times(browserDeltas)}`);
+    const perPicture = {};
+    for (const n of steps) perPicture[n] = (perPicture[n] || 0) + 1;
+    console.log(`     game frames per picture: ${Object.entries(perPicture)
+      .map(([n, count]) => `${n} in ${(100 * count / steps.length).toFixed(1)}%`).join(", ")}`);
+  }
   console.log(`     screenshots: ${["menu", "drag", "play", "hidden"].map((n) => path.join(outDir, n + ".png")).join(" ")}`);
   exitCode = failures.length ? 1 : 0;
 } catch (e) {

@@ -38,7 +38,12 @@ SdlAudio::SdlAudio(Log& log) : log_(log) {
   Uint16 format = 0;
   Mix_QuerySpec(&rate_, &format, &channels);
   Mix_AllocateChannels(kChannels);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // No threads in this browser build: the clips are made before the first frame.
+  for (auto& [name, samples] : SynthesiseClips(rate_)) Add(name, std::move(samples));
+#else
   synthesis_ = std::async(std::launch::async, [rate = rate_] { return SynthesiseClips(rate); });
+#endif
 }
 
 SdlAudio::~SdlAudio() {

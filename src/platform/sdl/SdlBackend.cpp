@@ -38,6 +38,7 @@ std::string OpenLibraries(std::filesystem::path& assets, std::filesystem::path& 
   return {};
 }
 
+#ifndef __EMSCRIPTEN__
 // The OpenGL driver's own name when the renderer draws with OpenGL, else empty.
 std::string GlDriverName(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
@@ -58,6 +59,7 @@ bool RunsOnTheCpu(const std::string& glDriver) {
     if (glDriver.find(cpu) != std::string::npos) return true;
   return false;
 }
+#endif
 
 // IMG_SavePNG ignores failed writes, so the PNG is made in memory, where writing cannot fail
 // unnoticed, and only then written out, every step checked.
@@ -108,6 +110,13 @@ bool SavePng(SDL_Surface* surface, const std::filesystem::path& file, std::strin
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page times the pictures the player sees, and how many frames each one moved on.
+EM_JS(void, TellPagePictureShown, (double frame), {
+  if (Module.onPicture) Module.onPicture(frame);
+});
+#endif
+
 }  // namespace
 
 SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>> size,
@@ -150,6 +159,10 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
     h = usable.h - 60;
     w = h * 9 / 16;
   }
+#ifdef __EMSCRIPTEN__
+  // Sprites need no depth buffer; WebGL would clear one the size of the canvas every frame.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
   window_ = SDL_CreateWindow("Starwake", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
@@ -185,7 +198,12 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
   }
   if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer_, &info) == 0)
     log_.Debug(std::string("render: ") + info.name + " renderer");
-  scene_ = std::make_unique<SceneRenderer>(renderer_, assets, font, log_, true);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  constexpr bool kThreads = false;  // a browser build without threads: every sprite drawn at once
+#else
+  constexpr bool kThreads = true;
+#endif
+  scene_ = std::make_unique<SceneRenderer>(renderer_, assets, font, log_, kThreads);
   audio_ = std::make_unique<SdlAudio>(log_);
   Resize();
 }
@@ -370,6 +388,9 @@ void SdlBackend::Present(World& world) {
   SDL_RenderPresent(renderer_);
   shown_ = picture;
   ++shownCount_;
+#ifdef __EMSCRIPTEN__
+  TellPagePictureShown(static_cast<double>(world.FrameCount()));
+#endif
   if (!firstShown_) {
     firstShown_ = true;
 #ifdef __EMSCRIPTEN__
