@@ -175,6 +175,9 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
   const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   if (forced && SDL_strcasecmp(forced, "software") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SDL stops batching a GPU renderer's draws when a driver is named (SDL_RENDER_DRIVER); the
+  // game never draws with OpenGL behind SDL's back, so its draws may always be batched.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
 #ifndef __EMSCRIPTEN__
   if (renderer_ && !forced) {
