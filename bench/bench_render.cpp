@@ -93,13 +93,21 @@ void SpriteFrames(benchmark::State& state, bool backdrop) {
   state.counters["sprites"] = count;
 }
 
-void BM_SoftwareRenderSprites(benchmark::State& state) { SpriteFrames(state, false); }
+void BM_SoftwareRenderSprites(benchmark::State& state) {
+  SpriteFrames(state, false);
+}
 BENCHMARK(BM_SoftwareRenderSprites)->Arg(200)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // What a frame of play costs: the scrolling star backdrop under the sprites.
-void BM_SoftwareRenderSpritesOverBackdrop(benchmark::State& state) { SpriteFrames(state, true); }
+void BM_SoftwareRenderSpritesOverBackdrop(benchmark::State& state) {
+  SpriteFrames(state, true);
+}
 BENCHMARK(BM_SoftwareRenderSpritesOverBackdrop)
-    ->Arg(0)->Arg(50)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+    ->Arg(0)
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
 
 // The main menu: drawn (range 1) or only gathered and hashed, as an unchanged frame is (range 0).
 void BM_MenuFrame(benchmark::State& state) {

@@ -25,8 +25,8 @@ constexpr float kHorizon = 1.6f;  // seconds of bullet flight looked ahead
 struct Tags {
   Tag shots[3] = {Tag::Of(vocab::tag::Enemybullet1), Tag::Of(vocab::tag::Enemybullet2),
                   Tag::Of(vocab::tag::Enemyrocket)};
-  Tag bonuses[4] = {Tag::Of(vocab::tag::Life), Tag::Of(vocab::tag::Gun),
-                    Tag::Of(vocab::tag::Star), Tag::Of(vocab::tag::Rocket)};
+  Tag bonuses[4] = {Tag::Of(vocab::tag::Life), Tag::Of(vocab::tag::Gun), Tag::Of(vocab::tag::Star),
+                    Tag::Of(vocab::tag::Rocket)};
   Tag enemy = Tag::Of(vocab::tag::Enemy);
   Tag laser = Tag::Of(vocab::tag::Enemylaser);
 };

@@ -59,7 +59,8 @@ class Pilot final : public Backend {
   mutable std::vector<Crossing> crossings_;
   mutable std::vector<float> lowEnemies_;
   mutable std::vector<float> xs_, costs_;  // the candidates and what each costs
-  struct Way {  // the ship's way from where it is to a candidate
+  // The ship's way from where it is to a candidate.
+  struct Way {
     float travel;     // seconds
     float low, high;  // across, with the ship's width
   };

@@ -123,7 +123,8 @@ void AddStatus(World& w, ObjectRef canvas) {
     return p;
   };
   status.ship = MakeRef(part("Menu ship")->Add<Image>("ship1", Centred(-300, -390, 110, 110)));
-  status.shipName = MakeRef(part("Menu ship name")->Add<Text>("SHIP 1", Centred(-120, -390, 230, 80), 46));
+  status.shipName =
+      MakeRef(part("Menu ship name")->Add<Text>("SHIP 1", Centred(-120, -390, 230, 80), 46));
   part("Menu gem icon")->Add<Image>("ui-gem", Centred(90, -390, 64, 64));
   status.gems = MakeRef(part("Menu gems")->Add<Text>("0", Centred(240, -390, 230, 80), 50));
 }

@@ -45,7 +45,7 @@ constexpr Vec2 kWaypoints[24] = {
 // wanderers still see them at their places. From the left edge the three legs loop up through
 // the middle to the top left, curl, and glide down to the right; the right-hand points mirror it.
 struct Spin {
-  int point;            // n of "Targetposition<n>"
+  int point;               // n of "Targetposition<n>"
   float degreesPerSecond;  // counter-clockwise
 };
 constexpr Spin kPathSpins[] = {{11, 44}, {2, 36}, {10, 16}, {15, -44}, {4, -36}, {6, -16}};

@@ -27,8 +27,12 @@ void Camera::Created() {
   if (!GetWorld().MainCamera()) GetWorld().SetMainCamera(MakeRef(*this));
 }
 
-int Camera::PixelWidth() const { return static_cast<int>(GetWorld().ScreenSize().x); }
-int Camera::PixelHeight() const { return static_cast<int>(GetWorld().ScreenSize().y); }
+int Camera::PixelWidth() const {
+  return static_cast<int>(GetWorld().ScreenSize().x);
+}
+int Camera::PixelHeight() const {
+  return static_cast<int>(GetWorld().ScreenSize().y);
+}
 
 float Camera::Aspect() const {
   const Vec2 s = SafeScreen(GetWorld());

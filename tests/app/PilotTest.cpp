@@ -5,11 +5,11 @@
 #include <optional>
 
 #include "app/Pilot.h"
+#include "content/Shots.h"
+#include "player/ShipFixture.h"
 #include "projectiles/Guidedbullet.h"
 #include "projectiles/Movebullets.h"
 #include "projectiles/Rocket.h"
-#include "content/Shots.h"
-#include "player/ShipFixture.h"
 
 namespace sw::test {
 namespace {
@@ -158,18 +158,29 @@ TEST(Pilot, ChoosesExactlyWhatCostingEveryCandidateAgainstEveryThreatChooses) {
     Random r(seed);
     ShipHarness h;
     h.Build([&](World& w) {
-      for (int i = r.Range(0, 6); i > 0; --i) AddEnemyAt(w, {r.Range(-6.f, 6.f), r.Range(-9.f, 8.f)});
+      for (int i = r.Range(0, 6); i > 0; --i)
+        AddEnemyAt(w, {r.Range(-6.f, 6.f), r.Range(-9.f, 8.f)});
       return ObjectRef();
     });
     // Shots of every kind, some far outside the field, some right at the ship's line.
     for (int i = r.Range(0, 25); i > 0; --i) {
       const Vec3 at{r.Range(-8.f, 8.f), r.Range(-9.f, 9.f), 0};
       switch (r.Range(0, 5)) {
-        case 0: h.world.Spawn(content::EnemyLightBullet(), at); break;
-        case 1: h.world.Spawn(content::EnemyHeavyBullet(), at); break;
-        case 2: h.world.Spawn(content::EnemyAngledBullet(r.Range(200.f, 340.f)), at); break;
-        case 3: h.world.Spawn(content::EnemyDart(), at); break;
-        default: h.world.Spawn(content::EnemyRocket(), at, r.Range(0.f, 360.f)); break;
+        case 0:
+          h.world.Spawn(content::EnemyLightBullet(), at);
+          break;
+        case 1:
+          h.world.Spawn(content::EnemyHeavyBullet(), at);
+          break;
+        case 2:
+          h.world.Spawn(content::EnemyAngledBullet(r.Range(200.f, 340.f)), at);
+          break;
+        case 3:
+          h.world.Spawn(content::EnemyDart(), at);
+          break;
+        default:
+          h.world.Spawn(content::EnemyRocket(), at, r.Range(0.f, 360.f));
+          break;
       }
     }
     if (r.Range(0, 4) == 0) h.world.Spawn(content::EnemyLaser(), {r.Range(-5.f, 5.f), 6, 0});

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <string>
-#include <vector>
 #include <limits>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Physics.h"
 #include "support/Harness.h"
@@ -222,8 +222,8 @@ TEST_P(PhysicsIgnoredPairs, DropExactlyTheirContactsAndKeepTheRestInOrder) {
     const std::string self(1, static_cast<char>(std::toupper(line[0])));
     const std::string other = line.substr(line.find(' ') + 1, 1);
     for (const auto& [a, b] : c.ignored) {
-      const bool restored = std::find(c.restored.begin(), c.restored.end(),
-                                      std::pair{a, b}) != c.restored.end();
+      const bool restored =
+          std::find(c.restored.begin(), c.restored.end(), std::pair{a, b}) != c.restored.end();
       if (!restored && ((a == self && b == other) || (a == other && b == self))) return true;
     }
     return false;
@@ -231,13 +231,12 @@ TEST_P(PhysicsIgnoredPairs, DropExactlyTheirContactsAndKeepTheRestInOrder) {
   EXPECT_EQ(Journal(c), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layers, PhysicsIgnoredPairs,
-    ::testing::Values(IgnoreCase{{{"A", "A"}}, {}},
-                      IgnoreCase{{{"B", "A"}}, {}},
-                      IgnoreCase{{{"A", "A"}, {"B", "B"}, {"C", "A"}}, {}},
-                      IgnoreCase{{{"A", "B"}, {"C", "C"}}, {{"A", "B"}}},
-                      IgnoreCase{{{"Z", "Q"}}, {}}));
+INSTANTIATE_TEST_SUITE_P(Layers, PhysicsIgnoredPairs,
+                         ::testing::Values(IgnoreCase{{{"A", "A"}}, {}},
+                                           IgnoreCase{{{"B", "A"}}, {}},
+                                           IgnoreCase{{{"A", "A"}, {"B", "B"}, {"C", "A"}}, {}},
+                                           IgnoreCase{{{"A", "B"}, {"C", "C"}}, {{"A", "B"}}},
+                                           IgnoreCase{{{"Z", "Q"}}, {}}));
 
 TEST(PhysicsIgnoredPairs, TheUnfilteredJournalHasEveryPairMeetStayAndPart) {
   const std::vector<std::string> journal = Journal({});

@@ -3,8 +3,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -250,8 +250,8 @@ SDL_Texture* SceneRenderer::SpriteTexture(const std::string& name, int widthPx, 
   });
   if (background_) {
     if (wanted == entry.sizes.end()) {
-      entry.sizes.push_back({widthPx, heightPx, nullptr, KeyOf(name, widthPx, heightPx), draws_,
-                             {}, false});
+      entry.sizes.push_back(
+          {widthPx, heightPx, nullptr, KeyOf(name, widthPx, heightPx), draws_, {}, false});
       {
         std::lock_guard lock(mutex_);
         jobs_.push_back({name, entry.svg, widthPx, heightPx, pieces != nullptr});
@@ -277,8 +277,8 @@ SDL_Texture* SceneRenderer::SpriteTexture(const std::string& name, int widthPx, 
     log_.Write("render: cannot draw '" + name + ".svg': " + error);
     return nullptr;
   }
-  Size z{widthPx, heightPx, Texture(SDL_CreateTextureFromSurface(renderer_, surface)),
-         KeyOf(name, widthPx, heightPx), draws_, {}, pieces != nullptr};
+  Size z{widthPx, heightPx, nullptr, KeyOf(name, widthPx, heightPx), draws_, {}, pieces != nullptr};
+  z.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
   if (pieces) z.pieces = OpaquePieces(surface);
   SDL_FreeSurface(surface);
   if (!z.texture) return nullptr;
@@ -528,9 +528,9 @@ void SceneRenderer::DrawUi(const World& world, int w, int h) {
       const Sprite& sprite =
           pressed && !image->pressedSprite.empty() ? image->pressedSprite : image->sprite;
       const float corner = image->slice * s;
-      SDL_Texture* t = corner > 0 ? SpriteTexture(sprite, SliceTextureSize(corner),
-                                                  SliceTextureSize(corner))
-                                  : SpriteTexture(sprite, Bucket(box.w), Bucket(box.h));
+      SDL_Texture* t =
+          corner > 0 ? SpriteTexture(sprite, SliceTextureSize(corner), SliceTextureSize(corner))
+                     : SpriteTexture(sprite, Bucket(box.w), Bucket(box.h));
       if (!t) continue;
       if (corner > 0)
         DrawNineSlice(t, lastKey_, box, corner, tint);
@@ -564,8 +564,8 @@ void SceneRenderer::DrawUi(const World& world, int w, int h) {
   }
 }
 
-void SceneRenderer::Copy(SDL_Texture* t, std::uint64_t key, const SDL_FRect& dst,
-                         SDL_Color color, SDL_BlendMode blend, const SDL_Rect* src) {
+void SceneRenderer::Copy(SDL_Texture* t, std::uint64_t key, const SDL_FRect& dst, SDL_Color color,
+                         SDL_BlendMode blend, const SDL_Rect* src) {
   Op& op = ops_.emplace_back();
   op.texture = t;
   op.key = key;

@@ -7,10 +7,10 @@
 #include <deque>
 #include <filesystem>
 #include <map>
-#include <mutex>
-#include <thread>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -93,7 +93,7 @@ class SceneRenderer {
   void Fill(Op::Kind kind, const SDL_FRect& rect, SDL_Color color);
   std::vector<Op> ops_;
   std::uint64_t lastKey_ = 0;  // of the texture the last lookup returned
-  std::uint64_t draws_ = 0;  // frames prepared
+  std::uint64_t draws_ = 0;    // frames prepared
   std::uint64_t resizedAt_ = 0;
   // What one frame draws, gathered in a single walk over the objects.
   struct SpriteItem {
@@ -121,10 +121,10 @@ class SceneRenderer {
   // One entry per sprite name: its file, and the sizes it has been rasterised at.
   struct Size {
     int w, h;
-    Texture texture;                // null while it is being made
+    Texture texture;  // null while it is being made
     std::uint64_t key;
-    std::uint64_t used;             // the frame that last drew it
-    std::vector<SDL_Rect> pieces;   // where it is not transparent
+    std::uint64_t used;            // the frame that last drew it
+    std::vector<SDL_Rect> pieces;  // where it is not transparent
     bool scanned = false;
   };
   struct SpriteEntry {

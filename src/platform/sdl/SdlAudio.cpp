@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kChannels = 32;
 
-bool OpenMixer() { return Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0; }
+bool OpenMixer() {
+  return Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+}
 
 }  // namespace
 
@@ -88,50 +90,49 @@ void SdlAudio::Play(const World& world) {
         waiting_[c.source.index] = c;
       else if (c.kind == AudioCommand::Kind::Stop)
         waiting_.erase(c.source.index);
-      else if (auto w = waiting_.find(c.source.index); w != waiting_.end() && c.kind == AudioCommand::Kind::Pitch)
+      else if (auto w = waiting_.find(c.source.index);
+               w != waiting_.end() && c.kind == AudioCommand::Kind::Pitch)
         w->second.pitch = c.pitch;
     }
     std::erase_if(waiting_, [&](const auto& w) { return !world.Exists(w.second.source); });
     return;
   }
   for (const auto& [index, c] : waiting_) {
-    Run(c, world);
+    Run(c);
     if (c.pitch == 0) {
       AudioCommand hold = c;
       hold.kind = AudioCommand::Kind::Pitch;
-      Run(hold, world);
+      Run(hold);
     }
   }
   waiting_.clear();
-  for (const AudioCommand& c : world.AudioCommands()) Run(c, world);
+  for (const AudioCommand& c : world.AudioCommands()) Run(c);
   ReleaseEnded(world);
 }
 
-void SdlAudio::Run(const AudioCommand& c, const World&) {
-  {
-    auto found = voices_.find(c.source.index);
-    Voice* voice = found != voices_.end() && found->second.source == c.source && Owns(found->second)
-                       ? &found->second
-                       : nullptr;
-    switch (c.kind) {
-      case AudioCommand::Kind::Play: {
-        auto clip = clips_.find(c.clip);
-        if (clip == clips_.end() || !clip->second.chunk) break;
-        if (voice && c.loop) Mix_HaltChannel(voice->channel);  // a loop restarts, never doubles
-        const int channel = Mix_PlayChannel(-1, clip->second.chunk, c.loop ? -1 : 0);
-        if (channel < 0) break;  // every channel busy: this sound is dropped
-        Mix_Volume(channel, static_cast<int>(std::clamp(c.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-        voices_[c.source.index] = {c.source, channel, clip->second.chunk, c.loop};
-        break;
-      }
-      case AudioCommand::Kind::Stop:
-        if (voice) Mix_HaltChannel(voice->channel);
-        break;
-      case AudioCommand::Kind::Pitch:
-        // The mixer cannot bend pitch; what the game needs is silence at pitch 0.
-        if (voice) c.pitch == 0 ? Mix_Pause(voice->channel) : Mix_Resume(voice->channel);
-        break;
+void SdlAudio::Run(const AudioCommand& c) {
+  auto found = voices_.find(c.source.index);
+  Voice* voice = found != voices_.end() && found->second.source == c.source && Owns(found->second)
+                     ? &found->second
+                     : nullptr;
+  switch (c.kind) {
+    case AudioCommand::Kind::Play: {
+      auto clip = clips_.find(c.clip);
+      if (clip == clips_.end() || !clip->second.chunk) break;
+      if (voice && c.loop) Mix_HaltChannel(voice->channel);  // a loop restarts, never doubles
+      const int channel = Mix_PlayChannel(-1, clip->second.chunk, c.loop ? -1 : 0);
+      if (channel < 0) break;  // every channel busy: this sound is dropped
+      Mix_Volume(channel, static_cast<int>(std::clamp(c.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+      voices_[c.source.index] = {c.source, channel, clip->second.chunk, c.loop};
+      break;
     }
+    case AudioCommand::Kind::Stop:
+      if (voice) Mix_HaltChannel(voice->channel);
+      break;
+    case AudioCommand::Kind::Pitch:
+      // The mixer cannot bend pitch; what the game needs is silence at pitch 0.
+      if (voice) c.pitch == 0 ? Mix_Pause(voice->channel) : Mix_Resume(voice->channel);
+      break;
   }
 }
 

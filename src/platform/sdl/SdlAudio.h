@@ -37,7 +37,7 @@ class SdlAudio {
     Mix_Chunk* chunk = nullptr;
   };
   void Add(const std::string& name, std::vector<float> mono);
-  void Run(const AudioCommand& c, const World& world);
+  void Run(const AudioCommand& c);
   void ReleaseEnded(const World& world);
   // Takes the clips once they are made; false while they are not.
   bool Ready();

@@ -434,8 +434,7 @@ void SdlBackend::WaitUntil(double seconds) {
   }
 }
 
-bool SdlBackend::CaptureFrame(World& world, const std::filesystem::path& file,
-                              std::string& error) {
+bool SdlBackend::CaptureFrame(World& world, const std::filesystem::path& file, std::string& error) {
   if (minimised_ || pixelW_ <= 0 || pixelH_ <= 0) {
     error = "the window is minimised";
     return false;
