@@ -103,9 +103,7 @@ float Pilot::ChooseX(Vec2 ship) const {
     if (e.y < ship.y + 2.5f && e.y > ship.y - 1.5f) lowEnemies_.push_back(e.x);
 
   // The candidates left to right, with what they cost before the threats.
-  xs_.clear();
-  costs_.clear();
-  ways_.clear();
+  candidates_.clear();
   for (float x = -kFieldHalfWidth; x <= kFieldHalfWidth + 1e-3f; x += kCandidateStep) {
     float cost = 0.15f * std::abs(x - ship.x);
     if (goal) cost += 0.8f * std::abs(x - *goal);
@@ -113,18 +111,15 @@ float Pilot::ChooseX(Vec2 ship) const {
       if (std::abs(lx - x) < 1.0f) cost += 500;
     for (float ex : lowEnemies_)
       if (std::abs(ex - x) < 1.4f) cost += 300;
-    xs_.push_back(x);
-    costs_.push_back(cost);
     // The ship needs time to get there: threats along the way count too.
     const float low = std::min(ship.x, x) - 0.6f, high = std::max(ship.x, x) + 0.6f;
-    ways_.push_back({std::abs(x - ship.x) / 7.0f, low, high});
+    candidates_.push_back({x, cost, std::abs(x - ship.x) / 7.0f, low, high});
   }
 
   // Then threat by threat, each over the candidates it can matter to: every candidate's cost
   // still adds up in the order it always did, so the choice is the same to the last bit.
-  const int last = static_cast<int>(xs_.size()) - 1;
-  const float farthest =
-      std::max(std::abs(xs_.front() - ship.x), std::abs(xs_.back() - ship.x)) / 7.0f;
+  const int last = static_cast<int>(candidates_.size()) - 1;
+  const float farthest = std::max(candidates_.front().travel, candidates_.back().travel);
   auto index = [&](float v) {  // the candidate at v or just left of it, a step of slack each side
     const float i = std::floor((v + kFieldHalfWidth) / kCandidateStep);
     return static_cast<int>(std::clamp(i, -2.0f, static_cast<float>(last + 2)));
@@ -148,21 +143,19 @@ float Pilot::ChooseX(Vec2 ship) const {
     hi = std::min(hi, last);
     const float soon = std::max(c.arrival, 0.0f) + 0.2f;
     for (int i = lo; i <= hi; ++i) {
-      const float x = xs_[static_cast<std::size_t>(i)];
-      float& cost = costs_[static_cast<std::size_t>(i)];
-      const float miss = std::abs(c.bx - x) - c.radius;
-      if (miss < 0.75f) cost += 80 * (0.75f - miss) / soon;
-      const Way& way = ways_[static_cast<std::size_t>(i)];
-      if (c.arrival < way.travel && way.low < c.bx && c.bx < way.high) cost += 20;
+      Candidate& k = candidates_[static_cast<std::size_t>(i)];
+      const float miss = std::abs(c.bx - k.x) - c.radius;
+      if (miss < 0.75f) k.cost += 80 * (0.75f - miss) / soon;
+      if (c.arrival < k.travel && k.low < c.bx && c.bx < k.high) k.cost += 20;
     }
   }
 
   float bestX = ship.x;
   float bestCost = std::numeric_limits<float>::max();
-  for (std::size_t i = 0; i < xs_.size(); ++i)
-    if (costs_[i] < bestCost) {
-      bestCost = costs_[i];
-      bestX = xs_[i];
+  for (const Candidate& k : candidates_)
+    if (k.cost < bestCost) {
+      bestCost = k.cost;
+      bestX = k.x;
     }
   return bestX;
 }

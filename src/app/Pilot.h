@@ -58,13 +58,14 @@ class Pilot final : public Backend {
   mutable std::vector<float> lasers_;
   mutable std::vector<Crossing> crossings_;
   mutable std::vector<float> lowEnemies_;
-  mutable std::vector<float> xs_, costs_;  // the candidates and what each costs
-  // The ship's way from where it is to a candidate.
-  struct Way {
+  // A place the pilot may send the ship to, what it costs, and the ship's way there.
+  struct Candidate {
+    float x;
+    float cost;
     float travel;     // seconds
     float low, high;  // across, with the ship's width
   };
-  mutable std::vector<Way> ways_;
+  mutable std::vector<Candidate> candidates_;
 };
 
 }  // namespace sw

@@ -76,13 +76,9 @@ void Transform::Translate(Vec3 delta) {
 }
 
 void Transform::TranslateSelf(Vec3 delta) {
-  if (!ParentOf(*owner_, parent_)) {
-    const Vec2 step = Rotate(delta.xy(), turnCos_, turnSin_);
-    localPosition_ = localPosition_ + Vec3{step.x, step.y, delta.z};
-    return;
-  }
-  const Vec2 step = RotateDegrees(delta.xy(), Rotation());
-  SetPosition(Position() + Vec3{step.x, step.y, delta.z});
+  const Vec2 step = ParentOf(*owner_, parent_) ? RotateDegrees(delta.xy(), Rotation())
+                                               : Rotate(delta.xy(), turnCos_, turnSin_);
+  Translate({step.x, step.y, delta.z});
 }
 
 ObjectRef Transform::Parent() const {

@@ -9,22 +9,7 @@ namespace {
 Result RunBalance(const TempDir& scratch, const std::vector<std::string>& args) {
   std::string command = Quote(STARWAKE_BALANCE_BINARY) + " --game " + Quote(STARWAKE_BINARY);
   for (const std::string& a : args) command += " " + Quote(a);
-  const std::filesystem::path errFile = scratch.Path() / "stderr";
-  command += " 2>" + Quote(errFile.string());
-  Result r;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return r;
-  std::array<char, 4096> buffer;
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    r.out.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(errFile);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  r.err = ss.str();
-  return r;
+  return RunCommand(std::move(command), scratch.Path() / "stderr");
 }
 
 TEST(BalanceTool, PlaysEverySeedOfALevelAndWritesARow) {

@@ -33,17 +33,8 @@ inline std::string Quote(const std::string& s) {
   return q;
 }
 
-// Runs the game binary with the arguments; stdout and stderr are kept apart. `environment`
-// prefixes the command (for example "env -u DISPLAY").
-inline Result RunGame(const std::vector<std::string>& args, const std::string& environment = {}) {
-  const std::filesystem::path errFile =
-      std::filesystem::temp_directory_path() / ("starwake-e2e-err-" + std::to_string(::getpid()));
-  std::string command = environment.empty() ? std::string() : environment + " ";
-  command.append(Quote(STARWAKE_BINARY));
-  for (const std::string& a : args) {
-    command.push_back(' ');
-    command.append(Quote(a));
-  }
+// Runs a shell command, its stdout read back and its stderr sent to `errFile` and read after.
+inline Result RunCommand(std::string command, const std::filesystem::path& errFile) {
   command.append(" 2>");
   command.append(Quote(errFile.string()));
   Result r;
@@ -59,6 +50,21 @@ inline Result RunGame(const std::vector<std::string>& args, const std::string& e
   std::stringstream ss;
   ss << in.rdbuf();
   r.err = ss.str();
+  return r;
+}
+
+// Runs the game binary with the arguments; stdout and stderr are kept apart. `environment`
+// prefixes the command (for example "env -u DISPLAY").
+inline Result RunGame(const std::vector<std::string>& args, const std::string& environment = {}) {
+  const std::filesystem::path errFile =
+      std::filesystem::temp_directory_path() / ("starwake-e2e-err-" + std::to_string(::getpid()));
+  std::string command = environment.empty() ? std::string() : environment + " ";
+  command.append(Quote(STARWAKE_BINARY));
+  for (const std::string& a : args) {
+    command.push_back(' ');
+    command.append(Quote(a));
+  }
+  Result r = RunCommand(std::move(command), errFile);
   std::filesystem::remove(errFile);
   return r;
 }

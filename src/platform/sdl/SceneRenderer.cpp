@@ -194,19 +194,7 @@ void SceneRenderer::Adopt(Rastered&& r) {
     if (size != entry.sizes.end()) entry.sizes.erase(size);
     return;
   }
-  if (size != entry.sizes.end()) {
-    if (r.scan) {
-      size->pieces = OpaquePieces(r.surface);
-      size->scanned = true;
-    }
-    size->texture.reset(SDL_CreateTextureFromSurface(renderer_, r.surface));
-    if (size->texture) {
-      SDL_SetTextureBlendMode(size->texture.get(), SDL_BLENDMODE_BLEND);
-      ++textureCount_;
-    } else {
-      entry.sizes.erase(size);
-    }
-  }
+  if (size != entry.sizes.end() && !Upload(*size, r.surface, r.scan)) entry.sizes.erase(size);
   SDL_FreeSurface(r.surface);
 }
 
@@ -277,17 +265,29 @@ SDL_Texture* SceneRenderer::SpriteTexture(const std::string& name, int widthPx, 
     log_.Write("render: cannot draw '" + name + ".svg': " + error);
     return nullptr;
   }
-  Size z{widthPx, heightPx, nullptr, KeyOf(name, widthPx, heightPx), draws_, {}, pieces != nullptr};
-  z.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
-  if (pieces) z.pieces = OpaquePieces(surface);
+  Size& z = entry.sizes.emplace_back(
+      Size{widthPx, heightPx, nullptr, KeyOf(name, widthPx, heightPx), draws_, {}, false});
+  const bool made = Upload(z, surface, pieces != nullptr);
   SDL_FreeSurface(surface);
-  if (!z.texture) return nullptr;
-  SDL_SetTextureBlendMode(z.texture.get(), SDL_BLENDMODE_BLEND);
+  if (!made) {
+    entry.sizes.pop_back();
+    return nullptr;
+  }
+  if (pieces) *pieces = &z.pieces;
+  lastKey_ = z.key;
+  return z.texture.get();
+}
+
+bool SceneRenderer::Upload(Size& size, SDL_Surface* surface, bool scan) {
+  if (scan) {
+    size.pieces = OpaquePieces(surface);
+    size.scanned = true;
+  }
+  size.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
+  if (!size.texture) return false;
+  SDL_SetTextureBlendMode(size.texture.get(), SDL_BLENDMODE_BLEND);
   ++textureCount_;
-  Size& kept = entry.sizes.emplace_back(std::move(z));
-  if (pieces) *pieces = &kept.pieces;
-  lastKey_ = kept.key;
-  return kept.texture.get();
+  return true;
 }
 
 SDL_Texture* SceneRenderer::TextTexture(const std::string& text, int pixelSize, int& w, int& h) {

@@ -72,6 +72,10 @@ class SceneRenderer {
                              const std::vector<SDL_Rect>** pieces = nullptr);
   SDL_Texture* TextTexture(const std::string& text, int pixelSize, int& w, int& h);
   void Adopt(Rastered&& done);
+  struct Size;
+  // The rasterised sprite into `size`'s texture (and, with `scan`, its opaque pieces); false
+  // when the renderer cannot make the texture.
+  bool Upload(Size& size, SDL_Surface* surface, bool scan);
   void Sweep();
 
   // One draw of a frame. `key` names the picture copied (which sprite at which size, which text).

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "platform/Log.h"
+#include "platform/Threads.h"
 #include "platform/World.h"
 
 namespace sw::sdl {
@@ -40,12 +41,12 @@ SdlAudio::SdlAudio(Log& log) : log_(log) {
   Uint16 format = 0;
   Mix_QuerySpec(&rate_, &format, &channels);
   Mix_AllocateChannels(kChannels);
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-  // No threads in this browser build: the clips are made before the first frame.
-  for (auto& [name, samples] : SynthesiseClips(rate_)) Add(name, std::move(samples));
-#else
-  synthesis_ = std::async(std::launch::async, [rate = rate_] { return SynthesiseClips(rate); });
-#endif
+  if (kThreads) {
+    synthesis_ = std::async(std::launch::async, [rate = rate_] { return SynthesiseClips(rate); });
+  } else {
+    // The clips are made before the first frame.
+    for (auto& [name, samples] : SynthesiseClips(rate_)) Add(name, std::move(samples));
+  }
 }
 
 SdlAudio::~SdlAudio() {

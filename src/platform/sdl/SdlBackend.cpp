@@ -12,6 +12,7 @@
 #include "platform/Escape.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/Threads.h"
 #include "platform/World.h"
 #include "platform/sdl/Assets.h"
 
@@ -201,11 +202,6 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
   }
   if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer_, &info) == 0)
     log_.Debug(std::string("render: ") + info.name + " renderer");
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-  constexpr bool kThreads = false;  // a browser build without threads: every sprite drawn at once
-#else
-  constexpr bool kThreads = true;
-#endif
   scene_ = std::make_unique<SceneRenderer>(renderer_, assets, font, log_, kThreads);
   audio_ = std::make_unique<SdlAudio>(log_);
   Resize();
