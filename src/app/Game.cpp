@@ -49,6 +49,7 @@ using content::kLosePanel;
 using content::kWinPanel;
 // The simulated network answers after this long, like a real one on a good connection.
 constexpr float kAdLoadSeconds = 1.0f;
+constexpr auto kLastSavePatience = std::chrono::seconds(1);
 
 std::uint64_t FrameLimit(const Options& o) {
   std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
@@ -83,9 +84,12 @@ RunReport MakeReport(World& world, bool levelPlayed, double wallSeconds) {
   r.wallSeconds = wallSeconds;
   r.peakObjects = world.PeakObjectCount();
   r.enemies = world.CountEverTagged(vocab::tag::Enemy);
+  // What is stored, which after a save with another copy running may differ from the fields.
+  const Settings& stored = world.GetSettings();
+  r.saved = stored.Saved();
   if (const Ref<Manage> m = FindManage(world)) {
-    r.gems = m->Gem;
-    r.lock = m->Lock;
+    r.gems = stored.GetInt(vocab::key::Gem, m->Gem);
+    r.lock = stored.GetInt(vocab::key::Lock, m->Lock);
     if (levelPlayed) {
       r.level = m->Level;
       r.score = m->Score;
@@ -230,7 +234,8 @@ int RunGame(const Options& options, std::ostream& out) {
   shownWorld = &world;
 #endif
   RunLoop(world, backend, FrameLimit(options), stop);
-  settings.Flush();
+  // A last, bounded try: a copy that holds the lock is usually done within it.
+  const bool saved = settings.Flush(kLastSavePatience);
   if (scripted && scripted->Failed()) {
     std::cerr << "starwake: --script: " << scripted->Error() << '\n';
     return 1;
@@ -250,7 +255,8 @@ int RunGame(const Options& options, std::ostream& out) {
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
     out << ToJson(MakeReport(world, levelPlayed, wall.count())) << '\n';
   }
-  return 0;
+  // The player's progress is gone: the run did not end well, whatever the level did.
+  return saved ? 0 : 1;
 }
 
 }  // namespace sw

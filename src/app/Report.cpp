@@ -9,10 +9,10 @@ std::string ToJson(const RunReport& r) {
   std::snprintf(buffer, sizeof buffer,
                 "{\"level\":%d,\"outcome\":\"%s\",\"score\":%d,\"frames\":%llu,"
                 "\"game_seconds\":%.3f,\"wall_seconds\":%.3f,\"gems\":%d,\"lock\":%d,"
-                "\"peak_objects\":%zu,\"enemies\":%zu,\"ship_life\":%d}",
+                "\"peak_objects\":%zu,\"enemies\":%zu,\"ship_life\":%d,\"saved\":%s}",
                 r.level, r.outcome.c_str(), r.score, static_cast<unsigned long long>(r.frames),
                 r.gameSeconds, r.wallSeconds, r.gems, r.lock, r.peakObjects, r.enemies,
-                r.shipLife);
+                r.shipLife, r.saved ? "true" : "false");
   return buffer;
 }
 

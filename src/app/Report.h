@@ -18,6 +18,7 @@ struct RunReport {
   std::size_t peakObjects = 0;
   std::size_t enemies = 0;  // met in the run: gone or still there
   int shipLife = 0;         // the ship's life at the end, 0 once lost
+  bool saved = true;        // every change of the stored progress is on disk
 };
 
 std::string ToJson(const RunReport& report);

@@ -57,7 +57,27 @@ void Manage::Start() {
   StartSequence(SplashSequence());
   if (Player == 0) Player = 1;
 
-  const Settings& settings = world.GetSettings();
+  // How a change of each key meets another running copy's changes when it is saved: a win's
+  // gems and a purchase's price add up whatever the order, a purchase the stored balance cannot
+  // pay is undone whole, progress and bought ships never go back, the ship chosen last is the one.
+  Settings& settings = world.GetSettings();
+  settings.Rule(std::string(vocab::key::Gem), Settings::Merge::Count, Gem);
+  settings.Rule(std::string(vocab::key::Lock), Settings::Merge::Largest);
+  for (std::string_view flag : {vocab::key::UnlockPlayer2, vocab::key::UnlockPlayer3,
+                                vocab::key::UnlockPlayer4, vocab::key::UnlockPlayer5})
+    settings.Rule(std::string(flag), Settings::Merge::Largest);
+  settings.Rule(std::string(vocab::key::Player), Settings::Merge::Latest);
+  ReadStored();
+}
+
+void Manage::Update() {
+  // A save brought in another copy's progress, or undid a purchase it could no longer pay for.
+  if (GetWorld().GetSettings().Revision() != storedRevision) ReadStored();
+}
+
+void Manage::ReadStored() {
+  const Settings& settings = GetWorld().GetSettings();
+  storedRevision = settings.Revision();
   Lock = settings.GetInt(vocab::key::Lock, Lock);
   Player = settings.GetInt(vocab::key::Player, Player);
   UnlockPlayer2 = settings.GetInt(vocab::key::UnlockPlayer2, UnlockPlayer2);
@@ -68,8 +88,8 @@ void Manage::Start() {
 
   // `Player` indexes the ship arrays: a damaged value must not reach them.
   if (Player < 1 || Player > kShips) {
-    world.GetLog().Write("manage: stored Player " + std::to_string(Player) +
-                         " is not a ship (1 to 5); ship 1 is selected");
+    GetWorld().GetLog().Write("manage: stored Player " + std::to_string(Player) +
+                              " is not a ship (1 to 5); ship 1 is selected");
     Player = 1;
   }
 }

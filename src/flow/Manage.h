@@ -39,6 +39,7 @@ class Manage : public Component {
   bool End = false;
 
   void Start() override;
+  void Update() override;
 
   void Savegem();
   void SaveLock();
@@ -58,6 +59,10 @@ class Manage : public Component {
 
   void Show(int slot, bool visible);
   void SpawnPanel(const Template& panel);
+  // The stored keys into the fields, each with the field's value as its default.
+  void ReadStored();
+
+  std::uint64_t storedRevision = 0;  // of the settings the fields were last read from
 };
 
 // The `Manage` component of the object "Manage", as every component looks it up when it starts.

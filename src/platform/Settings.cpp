@@ -10,11 +10,13 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/Escape.h"
 #include "platform/Files.h"
 #include "platform/OsError.h"
 
@@ -71,6 +73,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr auto kLockWait = std::chrono::milliseconds(100);
 constexpr auto kLockPoll = std::chrono::milliseconds(2);
 constexpr int kRetryCommits = 60;  // about a second of frames
+constexpr auto kFlushPause = std::chrono::milliseconds(50);
 constexpr int kMaxDamagedCopies = 100;
 constexpr std::size_t kMaxDroppedListed = 4;
 
@@ -107,8 +110,9 @@ FolderLock LockFolder(const fs::path& lockPath, bool create) {
   return lock;
 }
 
+// Printable ASCII only: a byte order mark or a terminal control byte cannot hide in a key.
 bool IsKeyChar(unsigned char c) {
-  return c > ' ' && c != 0x7f && c != '=';
+  return c > ' ' && c < 0x7f && c != '=';
 }
 
 bool IsValidKey(std::string_view key) {
@@ -136,8 +140,8 @@ ParseResult Parse(std::string_view text, const Settings::Limits& limits) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
 
-    // The offending text stays out of the message, since it may be binary; a valid key and
-    // a number are safe to show.
+    // The offending text stays out of the message, since it may be binary; a valid key (cut
+    // short) and a number are safe to show.
     auto drop = [&](const std::string& why) {
       result.dropped.push_back("line " + std::to_string(lineNumber) + " (" + why + ")");
     };
@@ -153,22 +157,22 @@ ParseResult Parse(std::string_view text, const Settings::Limits& limits) {
       continue;
     }
     if (!IsValidKey(key)) {
-      drop("key contains spaces or control characters");
+      drop("key contains spaces, control characters or bytes outside ASCII");
       continue;
     }
     std::int32_t number = 0;
     const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (ec == std::errc::result_out_of_range) {
-      drop(std::string(key) + " out of range");
+      drop(EscapeText(key) + " out of range");
       continue;
     }
     if (ec != std::errc{} || ptr != value.data() + value.size()) {
-      drop(std::string(key) + " is not a whole number");
+      drop(EscapeText(key) + " is not a whole number");
       continue;
     }
     if (const auto limit = limits.find(key);
         limit != limits.end() && (number < limit->second.min || number > limit->second.max)) {
-      drop(std::string(key) + "=" + std::to_string(number) + " is outside " +
+      drop(EscapeText(key) + "=" + std::to_string(number) + " is outside " +
            std::to_string(limit->second.min) + " to " + std::to_string(limit->second.max));
       continue;
     }
@@ -264,6 +268,20 @@ std::string KeepDamaged(const fs::path& file, std::string_view text, std::string
   return {};
 }
 
+// A settings file that is a link (a dotfiles set-up) is replaced where it points, so the link
+// stays. A loop of links is left to fail at the rename.
+fs::path WhereToWrite(const fs::path& file) {
+  fs::path path = file;
+  for (int hops = 0; hops < 16; ++hops) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) return path;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path;
+}
+
 struct WriteResult {
   std::string error;      // empty on success
   bool replaced = false;  // the new file is in place even though a later step failed
@@ -272,8 +290,10 @@ struct WriteResult {
 // Called under the folder lock. The rename is the only step that touches settings.ini, so
 // until it happens the old file is whole; once it happens the new one is, and already on
 // disk thanks to the fsync before it.
-WriteResult WriteAtomically(const fs::path& dir, const fs::path& file, std::string_view text) {
+WriteResult WriteAtomically(const fs::path& name, std::string_view text) {
   WriteResult result;
+  const fs::path file = WhereToWrite(name);
+  const fs::path dir = file.parent_path();
   const fs::path temp = Sibling(file, ".tmp");
   int created = 0;
   UniqueFd out = CreateFresh(temp, created);
@@ -334,14 +354,27 @@ std::string DescribeDamage(const fs::path& file, std::string_view text,
 Settings::Settings(Log& log) : log_(log) {}
 
 Settings::~Settings() {
-  if (Pending()) Flush();
+  // Flush at exit has said what could not be saved; this is the last chance for a caller that
+  // never flushed.
+  EndAction();
+  if (!pending_.empty()) Save();
 }
 
 void Settings::Limit(std::string key, int min, int max) {
   limits_.insert_or_assign(std::move(key), Range{min, max});
 }
 
+void Settings::Rule(std::string key, Merge merge, int missing) {
+  rules_.insert_or_assign(std::move(key), KeyRule{merge, missing});
+}
+
+Settings::KeyRule Settings::RuleOf(std::string_view key) const {
+  const auto it = rules_.find(key);
+  return it == rules_.end() ? KeyRule{} : it->second;
+}
+
 void Settings::Open(const std::optional<fs::path>& dir, std::string_view problem, Access access) {
+  lost_ = false;
   if (!dir) {
     dir_.reset();
     writable_ = false;
@@ -367,19 +400,43 @@ bool Settings::HasKey(std::string_view key) const {
 void Settings::SetInt(std::string_view key, int value) {
   if (!IsValidKey(key)) {
     // Such a line could not be read back on the next start.
-    log_.Write("settings: ignoring invalid key '" + std::string(key) + "'");
+    log_.Write("settings: ignoring invalid key '" + EscapeText(key) + "'");
     return;
   }
-  const auto [it, added] = values_.try_emplace(std::string(key), value);
-  if (!added) {
+  const auto it = values_.find(key);
+  std::optional<int> before;
+  if (it != values_.end()) {
     if (it->second == value) return;
-    it->second = value;
+    before = it->second;
   }
-  if (dir_) dirty_.insert(it->first);
+  values_.insert_or_assign(std::string(key), value);
+  if (dir_ && writable_) {
+    frameBefore_.try_emplace(std::string(key), before);  // the first change of the frame counts
+  } else {
+    lost_ = true;  // the game said at start that it cannot save here
+  }
+}
+
+void Settings::EndAction() {
+  if (frameBefore_.empty()) return;
+  Action action;
+  for (const auto& [key, before] : frameBefore_) {
+    const int now = values_.find(key)->second;
+    const KeyRule rule = RuleOf(key);
+    if (rule.merge == Merge::Count) {
+      const std::int64_t change = std::int64_t{now} - before.value_or(rule.missing);
+      if (change != 0) action.push_back({key, rule.merge, change});
+    } else if (before != now) {
+      action.push_back({key, rule.merge, now});
+    }
+  }
+  frameBefore_.clear();
+  if (!action.empty()) pending_.push_back(std::move(action));
 }
 
 void Settings::Commit() {
-  if (dirty_.empty()) return;
+  EndAction();
+  if (pending_.empty()) return;
   if (retryIn_ > 0) {
     --retryIn_;
     return;
@@ -387,9 +444,34 @@ void Settings::Commit() {
   Save();
 }
 
-void Settings::Flush() {
+bool Settings::Flush(std::chrono::milliseconds patience) {
+  EndAction();
   retryIn_ = 0;
-  Save();
+  const auto giveUp = std::chrono::steady_clock::now() + patience;
+  while (!Save()) {
+    if (std::chrono::steady_clock::now() >= giveUp) {
+      std::string keys;
+      for (const std::string& key : PendingKeys()) keys += (keys.empty() ? "" : ", ") + key;
+      log_.Write("settings: the changes to " + keys + " could not be saved to '" +
+                 FilePath().string() + "' and are lost");
+      return false;
+    }
+    // The lock wait itself takes a while; this paces retries after faster failures.
+    std::this_thread::sleep_for(kFlushPause);
+  }
+  return true;
+}
+
+std::vector<std::string> Settings::PendingKeys() const {
+  std::set<std::string, std::less<>> keys;
+  for (const Action& action : pending_)
+    for (const Change& change : action) keys.insert(change.key);
+  for (const auto& [key, before] : frameBefore_) keys.insert(key);
+  return {keys.begin(), keys.end()};
+}
+
+bool Settings::Saved() const {
+  return !lost_ && !Pending();
 }
 
 fs::path Settings::FilePath() const {
@@ -398,9 +480,12 @@ fs::path Settings::FilePath() const {
 
 void Settings::Load() {
   values_.clear();
-  dirty_.clear();
+  stored_.clear();
+  frameBefore_.clear();
+  pending_.clear();
   failing_ = false;
   retryIn_ = 0;
+  ++revision_;
   const fs::path file = FilePath();
 
   // Without the lock another copy could be halfway through replacing the file; a folder where
@@ -418,6 +503,7 @@ void Settings::Load() {
   }
   ParseResult parsed = Parse(read.text, limits_);
   values_ = std::move(parsed.values);
+  stored_ = values_;
   if (parsed.dropped.empty()) return;
 
   const bool canWrite = writable_ && lock.fd.Valid();
@@ -425,37 +511,88 @@ void Settings::Load() {
   std::string line = DescribeDamage(file, read.text, parsed.dropped, canWrite, kept);
   // Rewritten now, so the next start does not find the same damage and keep it again.
   if (kept) {
-    const WriteResult rewrite = WriteAtomically(*dir_, file, Serialize(values_));
+    const WriteResult rewrite = WriteAtomically(file, Serialize(values_));
     if (!rewrite.replaced) line += "; the file could not be rewritten (" + rewrite.error + ")";
   }
   log_.Write(line);
 }
 
-void Settings::Save() {
-  if (!dir_ || !writable_ || dirty_.empty()) return;
+std::optional<std::string> Settings::Apply(const Action& action, Values& values) const {
+  Values result = values;
+  for (const Change& change : action) {
+    const auto it = result.find(change.key);
+    switch (change.merge) {
+      case Merge::Latest:
+        result.insert_or_assign(change.key, static_cast<int>(change.value));
+        break;
+      case Merge::Largest:
+        if (it == result.end() || it->second < change.value)
+          result.insert_or_assign(change.key, static_cast<int>(change.value));
+        break;
+      case Merge::Count: {
+        const std::int64_t was = it == result.end() ? RuleOf(change.key).missing : it->second;
+        const std::int64_t sum = was + change.value;
+        const auto limit = limits_.find(change.key);
+        const std::int64_t min = limit == limits_.end() ? INT32_MIN : limit->second.min;
+        const std::int64_t max = limit == limits_.end() ? INT32_MAX : limit->second.max;
+        if (sum < min || sum > max) {
+          std::string undone;
+          for (const Change& other : action)
+            if (other.key != change.key) undone += ", " + EscapeText(other.key);
+          return EscapeText(change.key) + " cannot change by " + std::to_string(change.value) +
+                 " from the stored " + std::to_string(was) +
+                 " (another copy of the game changed it), so that change" +
+                 (undone.empty() ? "" : " and its companions" + undone) + " are undone";
+        }
+        result.insert_or_assign(change.key, static_cast<int>(sum));
+        break;
+      }
+    }
+  }
+  values = std::move(result);
+  return std::nullopt;
+}
+
+bool Settings::Save() {
+  if (pending_.empty()) return true;
   const fs::path file = FilePath();
   const FolderLock lock = LockFolder(Sibling(file, ".lock"), true);
-  if (!lock.fd.Valid()) return SaveFailed(lock.error);
+  if (!lock.fd.Valid()) {
+    SaveFailed(lock.error);
+    return false;
+  }
 
-  // Another copy may have saved since: its keys win wherever this copy changed nothing.
+  // What every copy has stored by now; this copy's actions are applied to it in order.
   const ReadResult disk = ReadWholeFile(file);
-  if (!disk.missing && !disk.error.empty())
-    return SaveFailed("it cannot be read (" + disk.error + "), so it is left as it is");
-  Values merged = values_;
+  if (!disk.missing && !disk.error.empty()) {
+    SaveFailed("it cannot be read (" + disk.error + "), so it is left as it is");
+    return false;
+  }
+  Values merged;
   if (!disk.missing) {
-    const ParseResult parsed = Parse(disk.text, limits_);
+    ParseResult parsed = Parse(disk.text, limits_);
     if (!parsed.dropped.empty()) {
       bool kept = false;
       log_.Write(DescribeDamage(file, disk.text, parsed.dropped, true, kept));
     }
-    for (const auto& [key, value] : parsed.values)
-      if (!dirty_.contains(key)) merged.insert_or_assign(key, value);
+    merged = std::move(parsed.values);
   }
+  // A key gone from the disk (a hand edit, a damaged line) keeps the value this copy last knew.
+  for (const auto& [key, value] : stored_) merged.try_emplace(key, value);
+  std::vector<std::string> refused;
+  for (const Action& action : pending_)
+    if (std::optional<std::string> why = Apply(action, merged)) refused.push_back(std::move(*why));
 
-  const WriteResult result = WriteAtomically(*dir_, file, Serialize(merged));
-  if (!result.replaced) return SaveFailed(result.error);
-  values_ = std::move(merged);
-  dirty_.clear();
+  const WriteResult result = WriteAtomically(file, Serialize(merged));
+  if (!result.replaced) {
+    SaveFailed(result.error);
+    return false;
+  }
+  for (const std::string& why : refused) log_.Write("settings: " + why);
+  if (merged != values_) ++revision_;
+  values_ = merged;
+  stored_ = std::move(merged);
+  pending_.clear();
   retryIn_ = 0;
   if (failing_) log_.Write("settings: saved '" + file.string() + "' again");
   failing_ = false;
@@ -469,6 +606,7 @@ void Settings::Save() {
   if (!result.error.empty())
     log_.Write("settings: saved '" + file.string() + "' but could not make it durable (" +
                result.error + ")");
+  return true;
 }
 
 void Settings::SaveFailed(const std::string& why) {
@@ -476,7 +614,7 @@ void Settings::SaveFailed(const std::string& why) {
   if (failing_) return;
   failing_ = true;
   log_.Write("settings: could not save '" + FilePath().string() + "' (" + why +
-             "); the previous file is kept, changes stay in memory and are saved later");
+             "); the previous file is kept, and the changes stay in memory until a save succeeds");
 }
 
 }  // namespace sw

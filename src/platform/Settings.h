@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Log.h"
 
@@ -14,14 +16,24 @@ namespace sw {
 // Integer settings and progress by key, kept in <dir>/settings.ini as sorted Key=Value lines.
 //
 // Changes are in memory at once and reach the disk at `Commit`, once a frame: all the changes of
-// one game action land together as one atomic replacement. The save runs under a lock shared by
-// every running copy and merges only the keys this copy changed into what is on disk then, so a
-// second copy's progress survives. Damage is handled line by line: good keys are kept, and the
-// damaged file is kept beside the new one. Disk problems are logged once and the game carries on
-// with the values in memory.
+// one frame are one action and land together as one atomic replacement. The save runs under a
+// lock shared by every running copy and applies this copy's actions, in order, to what is on disk
+// then, each key by its `Merge` rule, so what one copy does survives whatever another does at the
+// same time. Damage is handled line by line: good keys are kept, and the damaged file is kept
+// beside the new one. Disk problems are logged once and the game carries on with the values in
+// memory.
 class Settings {
  public:
   enum class Access { ReadWrite, ReadOnly };
+
+  // How this copy's change of a key meets the value on disk when it is saved.
+  enum class Merge {
+    Latest,   // the change saved last wins: a choice
+    Largest,  // the larger value wins: progress that only grows, a flag once set
+    // The change is added to the value on disk: a balance. An action that would take the key
+    // below its range is refused whole, as if it had never been made.
+    Count,
+  };
 
   explicit Settings(Log& log);
   ~Settings();  // saves what is still pending
@@ -31,6 +43,9 @@ class Settings {
   // A stored value outside [min, max] is dropped when read, so the reader's default applies.
   // Set before `Open`.
   void Limit(std::string key, int min, int max);
+  // Keys without a rule are `Latest`. `missing` is the value a `Count` key has while no copy has
+  // stored it, which must be the default its readers use.
+  void Rule(std::string key, Merge merge, int missing = 0);
 
   // nullopt keeps the game memory-only and logs `problem` (or a default line) once. A folder
   // replaces the values in memory with those in its settings.ini, if there is one. ReadOnly
@@ -45,12 +60,22 @@ class Settings {
   // could not be read back, so it is logged and ignored.
   void SetInt(std::string_view key, int value);
 
-  // Saves the pending changes. After a failed save the next tries wait about a second of
-  // frames, so a full disk or a busy lock does not stall every frame.
+  // Ends the action of this frame and saves the pending actions. After a failed save the next
+  // tries wait about a second of frames, so a full disk or a busy lock does not stall every frame.
   void Commit();
-  // Saves the pending changes now, whatever the last save did (at exit).
-  void Flush();
-  bool Pending() const { return !dirty_.empty(); }
+  // Saves the pending changes now, whatever the last save did, trying for up to `patience` (at
+  // exit). False when something is still not on disk; the log then names the keys.
+  bool Flush(std::chrono::milliseconds patience = std::chrono::milliseconds(0));
+  bool Pending() const { return !pending_.empty() || !frameBefore_.empty(); }
+  // The keys whose changes are not on disk yet, sorted.
+  std::vector<std::string> PendingKeys() const;
+  // Every change made since `Open` is on disk: false while some are pending, and for good once a
+  // change was made where the game cannot save.
+  bool Saved() const;
+
+  // Grows whenever a save brought in what other copies stored, or refused one of this copy's
+  // actions: the values read before may have changed.
+  std::uint64_t Revision() const { return revision_; }
 
   bool Persistent() const { return dir_.has_value(); }
   std::filesystem::path FilePath() const;  // empty when not persistent
@@ -61,17 +86,40 @@ class Settings {
   };
   using Values = std::map<std::string, int, std::less<>>;
   using Limits = std::map<std::string, Range, std::less<>>;
+  struct KeyRule {
+    Merge merge = Merge::Latest;
+    int missing = 0;
+  };
+  using Rules = std::map<std::string, KeyRule, std::less<>>;
 
  private:
+  // One change of an action: the new value, or for a `Count` key how much it changed by.
+  struct Change {
+    std::string key;
+    Merge merge;
+    std::int64_t value;
+  };
+  using Action = std::vector<Change>;
+
   void Load();
-  void Save();
+  void EndAction();
+  bool Save();
   void SaveFailed(const std::string& why);
+  KeyRule RuleOf(std::string_view key) const;
+  // Applies `action` to `values`, or leaves them as they were and says why it cannot be.
+  std::optional<std::string> Apply(const Action& action, Values& values) const;
 
   Log& log_;
   std::optional<std::filesystem::path> dir_;
   Values values_;
   Limits limits_;
-  std::set<std::string, std::less<>> dirty_;  // changed here since the last save
+  Rules rules_;
+  // The keys changed in this frame, with their value before (none: the key was not there).
+  std::map<std::string, std::optional<int>, std::less<>> frameBefore_;
+  std::vector<Action> pending_;  // ended actions not on disk yet, oldest first
+  Values stored_;                // what the disk held when this copy last read or wrote it
+  bool lost_ = false;            // a change was made where it cannot be saved
+  std::uint64_t revision_ = 0;
   bool writable_ = false;  // false in a read-only folder or over a file that cannot be read
   bool failing_ = false;   // the last save failed and said so; quiet until one succeeds
   int retryIn_ = 0;        // commits to skip before the next try
