@@ -97,7 +97,11 @@ void Buttons::Exitgame() {
 
 void Buttons::Selectplayer() {
   Click();
-  if (!Lock) {
+  // Ship 1 is free. A ship shown unlocked whose purchase a save undid (another running copy
+  // had spent the gems) is for sale again.
+  const std::int32_t* unlock = UnlockField(*manage, Playernumber);
+  const bool owned = !unlock || *unlock == 1;
+  if (!Lock && owned) {
     manage->Player = Playernumber;
     manage->Saveplayer();
     if (menu) menu->ShowSelectplayer();
