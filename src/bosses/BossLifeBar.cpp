@@ -6,6 +6,7 @@
 #include "bosses/Boss2.h"
 #include "bosses/Boss3.h"
 #include "enemies/Enemy.h"
+#include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "platform/Audio.h"
 #include "platform/GameObject.h"
@@ -40,6 +41,10 @@ std::optional<float> BossLifeBar::LifeLeft(const GameObject& o) {
   return std::nullopt;
 }
 
+void BossLifeBar::Start() {
+  manage = FindManage(GetWorld());
+}
+
 void BossLifeBar::Update() {
   ObjectRef shown;
   float life = 0;
@@ -56,8 +61,8 @@ void BossLifeBar::Update() {
   if (Bar) Bar->value = life;
   if (Caption) Caption->text = Upper(shown->Name());
   if (shown != announced) {
-    announced = shown;
-    if (Alarm) Alarm->Play();
+    announced = shown;  // also with the sound off: switching it on later does not replay it
+    if (manage && manage->Sound == 0 && Alarm) Alarm->Play();
   }
 }
 

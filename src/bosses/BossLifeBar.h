@@ -14,6 +14,7 @@ class Boss1;
 class Boss2;
 class Boss3;
 class GameObject;
+class Manage;
 class Slider;
 class Text;
 
@@ -21,7 +22,7 @@ class Text;
 std::optional<float> BossLifeLeft(const GameObject& object);
 
 // Across the top of the screen while a boss is in the field: its name and the life it has
-// left. A boss's first appearance sounds the alarm.
+// left. A boss's first appearance sounds the alarm, while the sound is on.
 class BossLifeBar : public Component {
  public:
   ObjectRef Group;  // shown only while a boss is in view
@@ -29,11 +30,13 @@ class BossLifeBar : public Component {
   Ref<Text> Caption;
   Ref<AudioSource> Alarm;
 
+  void Start() override;
   void Update() override;
 
  private:
   std::optional<float> LifeLeft(const GameObject& object);
 
+  Ref<Manage> manage;
   ObjectRef announced;  // the boss the alarm has sounded for
   // BossLifeLeft's look-ups, remembered: the bar asks about every enemy every frame.
   ComponentCache<Boss1> boss1_;

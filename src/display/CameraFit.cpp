@@ -161,10 +161,12 @@ void CameraFit::ApplyPerspective() {
   _appliedFieldOfView = camera.fieldOfView;
 }
 
+// Every dynamic fit starts from the plain projection: an offset written for an earlier screen
+// was scaled for that screen's shape, and at the main area's exact shape nothing replaces it.
 void CameraFit::SnapMainArea(float a, float b) {
   Camera& camera = *_camera;
+  camera.ResetProjectionMatrix();
   if (a < 1) {
-    camera.ResetProjectionMatrix();
     float y = 0;
     switch (_verticalSnapMode) {
       case VerticalSnapMode::Top:
@@ -180,7 +182,6 @@ void CameraFit::SnapMainArea(float a, float b) {
       camera.SetProjectionMatrix(ScissorProjection(0, y, 1, 1, camera.ProjectionMatrix()));
   }
   if (b < 1) {
-    camera.ResetProjectionMatrix();
     float x = 0;
     switch (_horizontalSnapMode) {
       case HorizontalSnapMode::Right:

@@ -17,7 +17,9 @@ enum class HorizontalSnapMode : std::int32_t { Left = 0, Center = 1, Right = 2 }
 
 // Keeps a chosen rectangle of the world, the main area, on screen whatever the screen's shape,
 // for an orthographic or a perspective camera on the same object. In `Dynamic` mode the whole
-// main area stays visible and the projection is offset so that it meets the chosen edge.
+// main area is always visible: where the screen has room to spare the projection is offset so
+// that the main area meets the chosen edge, and on a screen of exactly its shape the plain
+// projection shows it edge to edge, whatever an earlier screen had offset.
 // All arithmetic is single precision, in a fixed order, so a fit is the same everywhere.
 class CameraFit : public Component {
  public:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "flow/Manage.h"
 #include "platform/Audio.h"
 #include "platform/GameObject.h"
 #include "platform/Ui.h"
@@ -15,10 +16,12 @@ constexpr std::uint64_t kFrames = 20;
 constexpr float kAmplitude = 14;  // reference pixels
 constexpr Color kRefused{1, 0.35f, 0.4f, 1};
 
-
 }  // namespace
 
-void Refusal::Start() { sound = Object().GetRef<AudioSource>(); }
+void Refusal::Start() {
+  manage = FindManage(GetWorld());
+  sound = Object().GetRef<AudioSource>();
+}
 
 void Refusal::Play() {
   GameObject* t = target.Get();
@@ -29,7 +32,7 @@ void Refusal::Play() {
   }
   playing = true;
   startFrame = GetWorld().FrameCount();
-  if (sound) sound->Play();
+  if (manage && manage->Sound == 0 && sound) sound->Play();
 }
 
 void Refusal::Update() {

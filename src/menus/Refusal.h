@@ -9,9 +9,10 @@
 namespace sw {
 
 class AudioSource;
+class Manage;
 
 // A "no": shakes `target`'s pictures and texts sideways and flashes them red for a moment, with
-// the refusal sound of its own object.
+// the refusal sound of its own object while the sound is on.
 class Refusal : public Component {
  public:
   ObjectRef target;
@@ -21,6 +22,7 @@ class Refusal : public Component {
   void Play();
 
  private:
+  Ref<Manage> manage;
   Ref<AudioSource> sound;
   std::uint64_t startFrame = 0;
   bool playing = false;

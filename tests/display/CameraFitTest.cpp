@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/Camera.h"
 #include "support/Harness.h"
 
 namespace sw::test {
 namespace {
+
+// A plane in front of the camera, where both projections can be measured alike.
+constexpr float kAhead = 10;
 
 struct FitSetup {
   Vec2 screen{1080, 2400};
@@ -50,6 +55,13 @@ class FitWorld {
     const Mat4 p = Cam().ProjectionMatrix();
     return {p.At(0, 3), p.At(1, 3)};
   }
+  // The same for either projection: where the point ahead of the camera lands, from the
+  // screen's centre, in normalised device coordinates.
+  Vec2 AxisShift() {
+    const Vec2 screen = h.world.ScreenSize();
+    const Vec2 at = Cam().WorldToScreen({0, 0, kAhead});
+    return {at.x / screen.x * 2 - 1, 1 - at.y / screen.y * 2};
+  }
 
   Harness h;
   ObjectRef camera;
@@ -65,7 +77,8 @@ TEST(CameraFit, DynamicOrthographicFitsTheWholeMainAreaAndSnapsIt) {
   const Case cases[] = {
       {"tall, middle", {.screen = {1080, 2400}}, 6.25f, {0, 0}},
       {"tall, top", {.screen = {1080, 2400}, .vertical = VerticalSnapMode::Top}, 6.25f, {0, 0.2f}},
-      {"tall, bottom", {.screen = {1080, 2400}, .vertical = VerticalSnapMode::Bottom}, 6.25f,
+      {"tall, bottom",
+       {.screen = {1080, 2400}, .vertical = VerticalSnapMode::Bottom}, 6.25f,
        {0, -0.2f}},
       {"wide, right",
        {.screen = {2400, 1080}, .mainArea = {16, 9}, .horizontal = HorizontalSnapMode::Right},
@@ -139,13 +152,56 @@ TEST(CameraFit, ZeroSizesChangeNothingAndTheMainAreaIsAtLeastOne) {
   EXPECT_FLOAT_EQ(w.Fit().horizontalSize(), 5.0f / 16) << "the horizontal ones follow";
 }
 
-TEST(CameraFit, AnExactAspectKeepsTheOffsetOfTheLastFit) {
-  FitWorld w({.vertical = VerticalSnapMode::Top});
-  ASSERT_NEAR(w.Offset().y, 0.2f, 1e-5);
-  w.h.world.SetScreenSize({900, 1600});  // exactly 9 : 16
-  w.h.Step();
-  EXPECT_FLOAT_EQ(w.Cam().orthographicSize, 5);
-  EXPECT_NEAR(w.Offset().y, 0.2f, 1e-5);
+// A screen of exactly the main area's shape needs no offset; whatever an earlier, offset fit
+// wrote must not outlive it, or the picture keeps the old screen's stretch.
+TEST(CameraFit, AnExactAspectAfterAnotherFitShowsTheMainAreaWithSquarePixels) {
+  struct Case {
+    const char* what;
+    FitSetup before;
+    Vec2 exact;
+  };
+  constexpr float kTan30 = 0.57735027f;
+  const Case cases[] = {
+      {"tall, top", {.screen = {1080, 2400}, .vertical = VerticalSnapMode::Top}, {900, 1600}},
+      {"tall, bottom",
+       {.screen = {1080, 2400}, .vertical = VerticalSnapMode::Bottom},
+       {1080, 1920}},
+      {"tablet, left",
+       {.screen = {1536, 2048}, .horizontal = HorizontalSnapMode::Left},
+       {900, 1600}},
+      {"landscape, right",
+       {.screen = {2400, 1080}, .horizontal = HorizontalSnapMode::Right},
+       {1080, 1920}},
+      {"perspective, tall, top",
+       {.screen = {1080, 2400}, .orthographic = false, .vertical = VerticalSnapMode::Top},
+       {900, 1600}},
+      {"perspective, landscape, left",
+       {.screen = {2400, 1080}, .orthographic = false, .horizontal = HorizontalSnapMode::Left},
+       {1080, 1920}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FitWorld w(c.before);
+    ASSERT_GT(std::abs(w.AxisShift().x) + std::abs(w.AxisShift().y), 0.1f)
+        << "the earlier fit snaps";
+    w.h.world.SetScreenSize(c.exact);
+    w.h.Step();
+    EXPECT_NEAR(w.AxisShift().x, 0, 1e-5);
+    EXPECT_NEAR(w.AxisShift().y, 0, 1e-5);
+    const Vec2 origin = w.Cam().WorldToScreen({0, 0, kAhead});
+    const float across = w.Cam().WorldToScreen({1, 0, kAhead}).x - origin.x;
+    const float up = origin.y - w.Cam().WorldToScreen({0, 1, kAhead}).y;
+    EXPECT_NEAR(across, up, 1e-3f * up) << "square pixels";
+    // The screen's corners are the main area's, 9 : 16 about the centre.
+    // Half its height: the vertical size, or what 60 degrees show at that distance.
+    const float half = c.before.orthographic ? 5 : kAhead * kTan30;
+    const Vec2 topLeft = w.Cam().ScreenToWorld({0, 0}, kAhead);
+    const Vec2 bottomRight = w.Cam().ScreenToWorld(c.exact, kAhead);
+    EXPECT_NEAR(topLeft.x, -half * 9 / 16, 1e-3f);
+    EXPECT_NEAR(topLeft.y, half, 1e-3f);
+    EXPECT_NEAR(bottomRight.x, half * 9 / 16, 1e-3f);
+    EXPECT_NEAR(bottomRight.y, -half, 1e-3f);
+  }
 }
 
 TEST(CameraFit, FixedWidthTakesAnOutsideSizeAndRefitsInTheSameFrame) {

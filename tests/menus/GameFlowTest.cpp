@@ -201,6 +201,29 @@ TEST_F(GameFlow, BuyingAShipNeedsItsPriceAndKeepsTheSelection) {
   }
 }
 
+TEST_F(GameFlow, AShipTooDearIsRefusedAudiblyOnlyWithTheSoundOn) {
+  struct Case {
+    std::int32_t sound;
+    int denials;
+  };
+  for (const Case c : {Case{0, 1}, Case{1, 0}}) {
+    SCOPED_TRACE(c.sound);
+    M().Gem = 99;
+    M().UnlockPlayer2 = 0;
+    M().Sound = c.sound;
+    h.world.LoadScene(vocab::scene::Menu);
+    h.Step(2);
+    Tap(vocab::name::SelectPlayerButton);
+    h.Step();
+    Tap("Ship 2");
+    EXPECT_EQ(M().UnlockPlayer2, 0) << "refused";
+    const Ref<AudioSource> deny = h.world.FindComponent<AudioSource>("Ship 2");
+    ASSERT_TRUE(deny);
+    EXPECT_EQ(deny->clip, "deny");
+    EXPECT_EQ(deny->PlayCount(), c.denials);
+  }
+}
+
 }  // namespace
 }  // namespace sw::test
 
