@@ -11,8 +11,8 @@ std::string ToJson(const RunReport& r) {
                 "\"game_seconds\":%.3f,\"wall_seconds\":%.3f,\"gems\":%d,\"lock\":%d,"
                 "\"peak_objects\":%zu,\"enemies\":%zu,\"ship_life\":%d,\"saved\":%s}",
                 r.level, r.outcome.c_str(), r.score, static_cast<unsigned long long>(r.frames),
-                r.gameSeconds, r.wallSeconds, r.gems, r.lock, r.peakObjects, r.enemies,
-                r.shipLife, r.saved ? "true" : "false");
+                r.gameSeconds, r.wallSeconds, r.gems, r.lock, r.peakObjects, r.enemies, r.shipLife,
+                r.saved ? "true" : "false");
   return buffer;
 }
 

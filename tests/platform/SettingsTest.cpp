@@ -3,9 +3,12 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/DataDir.h"
@@ -177,6 +181,9 @@ TEST_F(SettingsTest, DamagedLinesCostOnlyThemselves) {
       {"no level", "Lock=0", "Lock=0 is outside 1 to 31"},
       {"negative gems", "Gem=-5", "Gem=-5 is outside 0 to 2147483647"},
       {"flag that is not 0 or 1", "UnlockPlayer2=2", "UnlockPlayer2=2 is outside 0 to 1"},
+      // Only the file's first bytes may be a byte order mark; a rewrite must not promote it.
+      {"byte order mark inside", "\xEF\xBB\xBFGem=5000", "key contains spaces"},
+      {"terminal control byte", "Gem\x9b[2J=5", "key contains spaces"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,6 +219,7 @@ TEST_F(SettingsTest, DamagedLinesCostOnlyThemselves) {
     Limit(reopened);
     reopened.Open(dir_);
     EXPECT_EQ(reopened.GetInt("Sound", -1), 1);
+    EXPECT_EQ(reopened.GetInt("Gem", -1), c.damaged.starts_with("Gem=") ? -1 : 500);
     EXPECT_TRUE(log_.Lines().empty()) << "the same damage is not found twice";
     EXPECT_FALSE(fs::exists(dir_ / "settings.ini.bad.3"));
   }
@@ -228,6 +236,45 @@ TEST_F(SettingsTest, DroppedLinesAreListedShortly) {
   ASSERT_EQ(log_.Lines().size(), 1u);
   EXPECT_TRUE(log_.Contains("and 496 more")) << log_.Lines()[0];
   EXPECT_LT(log_.Lines()[0].size(), 400u);
+}
+
+TEST_F(SettingsTest, DamageIsReportedInShortPrintableLines) {
+  const std::string longKey(900 * 1024, 'K');
+  const std::string texts[] = {
+      longKey + "=x\n",                    // a valid key, cut short
+      "Gem" + longKey + "=99999999999\n",  // out of range
+      "\x9b"
+      "31mGem=1\n\xc2\x9b"
+      "2J=4\n",  // 8-bit control sequences, raw and in UTF-8
+  };
+  for (const std::string& text : texts) {
+    WriteText(File(), text);
+    log_.Clear();
+    Settings settings(log_);
+    settings.Open(dir_);
+    settings.SetInt("\x9b" + longKey, 1);  // refused, and said so
+    ASSERT_EQ(log_.Lines().size(), 2u);
+    for (const std::string& line : log_.Lines()) {
+      EXPECT_LT(line.size(), 600u);
+      for (unsigned char c : line) ASSERT_TRUE(c >= ' ' && c < 0x7f) << line;
+    }
+  }
+}
+
+TEST_F(SettingsTest, ALinkedFileIsUpdatedWhereItPoints) {
+  const fs::path dotfiles = dir_ / "dotfiles";
+  fs::create_directory(dotfiles);
+  WriteText(dotfiles / "starwake.ini", "Gem=5\nnot a line\n");
+  fs::create_symlink(fs::path("dotfiles") / "starwake.ini", File());
+  Settings settings(log_);
+  settings.Open(dir_);  // the damaged line is repaired through the link
+  EXPECT_EQ(settings.GetInt("Gem", 0), 5);
+  settings.SetInt("Gem", 6);
+  settings.Commit();
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(File())));
+  EXPECT_EQ(ReadText(dotfiles / "starwake.ini"), "Gem=6\n");
+  EXPECT_FALSE(fs::exists(dotfiles / "starwake.ini.tmp"));
+  EXPECT_FALSE(fs::exists(Temp()));
 }
 
 // Such a file may hold progress that is only out of reach for now: it is never replaced.
@@ -310,6 +357,168 @@ TEST_F(SettingsTest, TwoCopiesKeepEachOthersChanges) {
   b.Commit();
   EXPECT_EQ(ReadText(File()), "Gem=525\nLock=4\nUnlockPlayer2=1\n");
   EXPECT_TRUE(log_.Lines().empty());
+}
+
+// The game's rules: gems are a balance, progress and bought ships only grow, the ship is a choice.
+void Rules(Settings& s, int missingGems = 0) {
+  s.Rule("Gem", Settings::Merge::Count, missingGems);
+  s.Rule("Lock", Settings::Merge::Largest);
+  s.Rule("UnlockPlayer2", Settings::Merge::Largest);
+  s.Rule("UnlockPlayer3", Settings::Merge::Largest);
+  s.Rule("Player", Settings::Merge::Latest);
+}
+
+// Two copies opened on the same progress act, then save in either order: both actions land.
+TEST_F(SettingsTest, TwoCopiesActionsCommuteKeyByKey) {
+  struct Act {
+    int gem;  // the copy's balance after the action
+    std::vector<std::pair<std::string, int>> set;
+  };
+  struct Case {
+    const char* name;
+    std::string start;
+    Act a, b;
+    std::string after;  // in either order
+  };
+  const Case cases[] = {
+      {"a buys ship 3 while b wins level 3",
+       "Gem=400\nLock=3\n",
+       {200, {{"UnlockPlayer3", 1}, {"Player", 3}}},
+       {425, {{"Lock", 4}}},
+       "Gem=225\nLock=4\nPlayer=3\nUnlockPlayer3=1\n"},
+      {"an older copy wins after the other went further",
+       "Gem=0\nLock=3\n",
+       {25, {{"Lock", 4}}},
+       {75, {{"Lock", 6}}},
+       "Gem=100\nLock=6\n"},
+      {"both buy the same ship",
+       "Gem=500\n",
+       {400, {{"UnlockPlayer2", 1}}},
+       {400, {{"UnlockPlayer2", 1}}},
+       "Gem=300\nUnlockPlayer2=1\n"},
+      {"nothing stored yet: a missing balance is the default",
+       "",
+       {100 - 50, {{"UnlockPlayer2", 1}}},
+       {100 + 25, {{"Lock", 2}}},
+       "Gem=75\nLock=2\nUnlockPlayer2=1\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool aFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (aFirst ? ", a saves first" : ", b saves first"));
+      fs::remove(File());
+      if (!c.start.empty()) WriteText(File(), c.start);
+      Settings a(log_), b(log_);
+      for (Settings* s : {&a, &b}) {
+        Limit(*s);
+        Rules(*s, 100);
+        s->Open(dir_);
+      }
+      auto act = [](Settings& s, const Act& act) {
+        s.SetInt("Gem", act.gem);
+        for (const auto& [key, value] : act.set) s.SetInt(key, value);
+      };
+      act(a, c.a);
+      act(b, c.b);
+      Settings& first = aFirst ? a : b;
+      Settings& second = aFirst ? b : a;
+      first.Commit();
+      const std::uint64_t revision = second.Revision();
+      second.Commit();
+      EXPECT_EQ(ReadText(File()), c.after);
+      // The copy that saved last shows what both did, and says its values changed.
+      Settings reader(log_);
+      reader.Open(dir_);
+      for (const char* key : {"Gem", "Lock", "Player", "UnlockPlayer2", "UnlockPlayer3"})
+        EXPECT_EQ(second.GetInt(key, -1), reader.GetInt(key, -1)) << key;
+      EXPECT_GT(second.Revision(), revision);
+      EXPECT_TRUE(log_.Lines().empty()) << log_.Lines()[0];
+    }
+  }
+}
+
+TEST_F(SettingsTest, AnActionTheStoredBalanceCannotPayIsUndoneWhole) {
+  WriteText(File(), "Gem=300\nPlayer=1\n");
+  Settings a(log_), b(log_);
+  for (Settings* s : {&a, &b}) {
+    Limit(*s);
+    Rules(*s);
+    s->Open(dir_);
+  }
+  a.SetInt("Gem", 100);  // a buys ship 2 for 200
+  a.SetInt("UnlockPlayer2", 1);
+  a.SetInt("Player", 2);
+  a.Commit();
+  b.SetInt("Gem", 50);  // b, not knowing, buys ship 3 for 250
+  b.SetInt("UnlockPlayer3", 1);
+  b.SetInt("Player", 3);
+  b.Commit();
+  EXPECT_EQ(b.GetInt("Gem", 0), 100) << "b's save showed it the stored balance";
+  b.SetInt("Lock", 2);  // and then wins: a later action of the same copy still lands
+  b.SetInt("Gem", b.GetInt("Gem", 0) + 25);
+  b.Commit();
+  EXPECT_EQ(ReadText(File()), "Gem=125\nLock=2\nPlayer=2\nUnlockPlayer2=1\n");
+  EXPECT_EQ(b.GetInt("UnlockPlayer3", 0), 0);
+  EXPECT_EQ(b.GetInt("Player", 0), 2);
+  EXPECT_EQ(b.GetInt("Gem", 0), 125);
+  ASSERT_EQ(log_.Lines().size(), 1u);
+  EXPECT_TRUE(log_.Contains("Gem cannot change by -250 from the stored 100")) << log_.Lines()[0];
+  EXPECT_TRUE(log_.Contains("UnlockPlayer3")) << log_.Lines()[0];
+}
+
+// Each copy's actions queue up while the other holds the lock; none is lost or counted twice.
+TEST_F(SettingsTest, CopiesSavingAtOnceApplyEveryAction) {
+  constexpr int kCopies = 2;
+  constexpr int kActions = 150;
+  WriteText(File(), "Gem=0\nLock=1\n");
+  std::vector<pid_t> copies;
+  for (int copy = 0; copy < kCopies; ++copy) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Log log;
+      log.Capture(true);
+      Settings s(log);
+      Limit(s);
+      Rules(s);
+      s.Open(dir_);
+      for (int i = 1; i <= kActions; ++i) {
+        s.SetInt("Gem", s.GetInt("Gem", 0) + 5);  // a replayed level
+        s.SetInt("Lock", std::max(s.GetInt("Lock", 1), i % 31 + 1));
+        s.Commit();
+      }
+      ::_exit(s.Flush(std::chrono::seconds(20)) ? 0 : 1);
+    }
+    copies.push_back(pid);
+  }
+  for (const pid_t pid : copies) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  EXPECT_EQ(ReadText(File()), "Gem=" + std::to_string(5 * kActions * kCopies) + "\nLock=31\n");
+}
+
+TEST_F(SettingsTest, AFlushThatCannotSaveNamesWhatIsLost) {
+  Settings settings(log_);
+  settings.Open(dir_);
+  settings.SetInt("Gem", 5);
+  settings.SetInt("Lock", 2);
+  settings.Commit();
+  EXPECT_TRUE(settings.Saved());
+  const int other = ::open(Lock().c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  settings.SetInt("Gem", 30);
+  settings.SetInt("Player", 3);
+  EXPECT_FALSE(settings.Flush(std::chrono::milliseconds(300)));
+  EXPECT_FALSE(settings.Saved());
+  EXPECT_EQ(settings.PendingKeys(), (std::vector<std::string>{"Gem", "Player"}));
+  EXPECT_TRUE(log_.Contains("the changes to Gem, Player could not be saved"))
+      << log_.Lines().back();
+  EXPECT_EQ(ReadText(File()), "Gem=5\nLock=2\n");
+  ::close(other);
+  EXPECT_TRUE(settings.Flush());
+  EXPECT_EQ(ReadText(File()), "Gem=30\nLock=2\nPlayer=3\n");
 }
 
 TEST_F(SettingsTest, AHeldLockPostponesTheSaveInsteadOfFreezing) {

@@ -1,0 +1,89 @@
+// Copies of the game on one data folder, as a player with two windows open, or a save that
+// cannot land before the game quits.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "e2e/Run.h"
+
+namespace sw::e2e {
+namespace {
+
+std::string ReadSettings(const TempDir& data) {
+  std::ifstream in(data.Path() / "settings.ini");
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Game(const std::vector<std::string>& args) {
+  std::string command = Quote(STARWAKE_BINARY);
+  for (const std::string& a : args) command += " " + Quote(a);
+  return command;
+}
+
+// One copy buys ship 3 in the menu while the other wins level 3: whichever saves last has
+// read the progress before the other's save.
+TEST(SharedFolder, APurchaseAndAWinAtOnceBothLand) {
+  TempDir data, scratch;
+  const std::string script = (scratch.Path() / "buy.txt").string();
+  std::ofstream(script) << "4.0 tap Select-player-button\n4.5 tap Ship 3\n";
+  for (int trial = 0; trial < 3; ++trial) {
+    SCOPED_TRACE(trial);
+    std::ofstream(data.Path() / "settings.ini", std::ios::trunc) << "Gem=400\nLock=3\n";
+    Result buyer, winner;
+    std::thread buying([&] {
+      buyer = RunCommand(Game({"--headless", "--seed", "1", "--data-dir", data.String(), "--script",
+                               script, "--seconds", "6"}),
+                         scratch.Path() / "buyer.err");
+    });
+    winner = RunCommand(Game({"--headless", "--level", "3", "--autoplay", "--seed", "1",
+                              "--data-dir", data.String(), "--report", "json"}),
+                        scratch.Path() / "winner.err");
+    buying.join();
+    ASSERT_EQ(buyer.exitCode, 0) << buyer.err;
+    ASSERT_EQ(winner.exitCode, 0) << winner.err;
+    ASSERT_EQ(Field(winner.out, "outcome"), "won");
+    EXPECT_EQ(ReadSettings(data),
+              "Gem=225\nLock=4\nPlayer=3\nUnlockPlayer2=0\nUnlockPlayer3=1\nUnlockPlayer4=0\n"
+              "UnlockPlayer5=0\n");
+  }
+}
+
+TEST(SharedFolder, ASaveThatCannotLandAtExitFailsTheRunAndNamesWhatIsLost) {
+  TempDir data, scratch;
+  const std::string script = (scratch.Path() / "buy.txt").string();
+  std::ofstream(script) << "4.0 tap Select-player-button\n4.5 tap Ship 2\n";
+  std::ofstream(data.Path() / "settings.ini") << "Gem=500\n";
+  // Another copy holds the folder's lock for the whole run.
+  const int lock = ::open((data.Path() / "settings.ini.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  const Result r = RunGame({"--headless", "--seed", "1", "--data-dir", data.String(), "--script",
+                            script, "--seconds", "6", "--report", "json"});
+  ::close(lock);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("the changes to Gem, Player, UnlockPlayer2, UnlockPlayer3, UnlockPlayer4, "
+                       "UnlockPlayer5 could not be saved"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(Field(r.out, "saved"), "false") << r.out;
+  EXPECT_EQ(ReadSettings(data), "Gem=500\n");
+
+  // Without the lock the same run saves, and says so.
+  const Result again = RunGame({"--headless", "--seed", "1", "--data-dir", data.String(),
+                                "--script", script, "--seconds", "6", "--report", "json"});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(Field(again.out, "saved"), "true") << again.out;
+  EXPECT_EQ(Field(again.out, "gems"), "400");
+}
+
+}  // namespace
+}  // namespace sw::e2e
