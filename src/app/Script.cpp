@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "platform/Chars.h"
@@ -45,23 +46,65 @@ std::vector<std::string_view> Words(std::string_view rest) {
   return words;
 }
 
-std::optional<double> Number(std::string_view s) {
-  double value = 0;
+// A million pixels is far past any screen and well inside a float, which a tap point becomes.
+constexpr double kMaxCoordinate = 1e6;
+// Over eleven days: past any run a script drives, for a line's time and a drag's duration.
+constexpr double kMaxSeconds = 1e6;
+
+// What a word is as a number. Digits past what a double holds, "inf" and "nan" are written as
+// numbers, so they are wrong numbers rather than an object's name.
+enum class Reading { NotANumber, Fits, TooLarge, NotFinite };
+
+Reading Read(std::string_view s, double& value) {
   const auto [end, ec] = FromChars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return {};
-  return value;
+  if (s.empty() || end != s.data() + s.size()) return Reading::NotANumber;
+  if (ec == std::errc::result_out_of_range) return Reading::TooLarge;
+  if (ec != std::errc()) return Reading::NotANumber;
+  return std::isfinite(value) ? Reading::Fits : Reading::NotFinite;
 }
 
-// Parses every word as a number, naming the first that is not one.
-bool Numbers(const std::vector<std::string_view>& words, std::vector<double>& out,
+std::string OutOfRange(const char* what, std::string_view word, double min, double max) {
+  char range[64];
+  std::snprintf(range, sizeof range, " out of range (%.0f to %.0f)", min, max);
+  return std::string(what) + " " + EscapeText(word) + range;
+}
+
+// A line's time or a drag's duration; `bad` leads the message for a word that is no number.
+bool Seconds(std::string_view word, const char* bad, const char* name, double& out,
              std::string& what) {
+  double value = 0;
+  const Reading r = Read(word, value);
+  if (r == Reading::NotANumber || r == Reading::NotFinite) {
+    what = std::string(bad) + " " + Quoted(word);
+    return false;
+  }
+  if (value < 0 || (r == Reading::TooLarge && word.front() == '-')) {
+    what = std::string("negative ") + name + " " + EscapeText(word);
+    return false;
+  }
+  if (r == Reading::TooLarge || value > kMaxSeconds) {
+    what = OutOfRange(name, word, 0, kMaxSeconds);
+    return false;
+  }
+  out = value;
+  return true;
+}
+
+// Parses every word as a coordinate, naming the first that is not one or lies off any screen.
+bool Coordinates(const std::vector<std::string_view>& words, std::vector<double>& out,
+                 std::string& what) {
   for (std::string_view w : words) {
-    const auto n = Number(w);
-    if (!n) {
+    double value = 0;
+    const Reading r = Read(w, value);
+    if (r == Reading::NotANumber || r == Reading::NotFinite) {
       what = "bad number " + Quoted(w);
       return false;
     }
-    out.push_back(*n);
+    if (r == Reading::TooLarge || std::abs(value) > kMaxCoordinate) {
+      what = OutOfRange("coordinate", w, -kMaxCoordinate, kMaxCoordinate);
+      return false;
+    }
+    out.push_back(value);
   }
   return true;
 }
@@ -70,16 +113,7 @@ bool Numbers(const std::vector<std::string_view>& words, std::vector<double>& ou
 bool ParseLine(std::string_view text, ScriptCommand& c, std::string& what) {
   std::string_view rest = text;
   const std::string_view time = Word(rest);
-  const auto seconds = Number(time);
-  if (!seconds) {
-    what = "bad time " + Quoted(time);
-    return false;
-  }
-  if (*seconds < 0) {
-    what = "negative time " + EscapeText(time);
-    return false;
-  }
-  c.seconds = *seconds;
+  if (!Seconds(time, "bad time", "time", c.seconds, what)) return false;
   if (rest.empty()) {
     what = "missing command after the time";
     return false;
@@ -93,7 +127,7 @@ bool ParseLine(std::string_view text, ScriptCommand& c, std::string& what) {
       what = "tap needs X Y or an object name";
       return false;
     }
-    if (!Number(args[0])) {
+    if (double first = 0; Read(args[0], first) == Reading::NotANumber) {
       c.verb = ScriptCommand::Verb::TapName;
       c.name = std::string(rest);
       return true;
@@ -102,7 +136,7 @@ bool ParseLine(std::string_view text, ScriptCommand& c, std::string& what) {
       what = "tap needs X Y or an object name";
       return false;
     }
-    if (!Numbers(args, n, what)) return false;
+    if (!Coordinates(args, n, what)) return false;
     c.verb = ScriptCommand::Verb::Tap;
     c.from = {static_cast<float>(n[0]), static_cast<float>(n[1])};
     return true;
@@ -112,15 +146,11 @@ bool ParseLine(std::string_view text, ScriptCommand& c, std::string& what) {
       what = "drag needs X1 Y1 X2 Y2 DURATION";
       return false;
     }
-    if (!Numbers(args, n, what)) return false;
-    if (n[4] < 0) {
-      what = "negative drag duration " + EscapeText(args[4]);
-      return false;
-    }
+    if (!Coordinates({args.begin(), args.begin() + 4}, n, what)) return false;
+    if (!Seconds(args[4], "bad number", "drag duration", c.duration, what)) return false;
     c.verb = ScriptCommand::Verb::Drag;
     c.from = {static_cast<float>(n[0]), static_cast<float>(n[1])};
     c.to = {static_cast<float>(n[2]), static_cast<float>(n[3])};
-    c.duration = n[4];
     return true;
   }
   if (verb == "key") {

@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "platform/AssetDir.h"
 #include "platform/Escape.h"
@@ -65,6 +67,101 @@ const char* TypeName(const json& j) { return j.type_name(); }
 // A name from the file inside a message: escaped and cut short.
 std::string Shown(std::string_view s) { return "'" + EscapeText(s) + "'"; }
 
+// The library's message without its leading id.
+std::string LibraryMessage(const json::exception& e) {
+  std::string what = e.what();
+  if (const auto at = what.find("] ");
+      what.starts_with("[json.exception") && at != std::string::npos)
+    what = what.substr(at + 2);
+  return what;
+}
+
+// Builds the document as the library's own parser does, but knows the place of every value: a
+// repeated key, which the library would let overwrite the first, and a number past the range of
+// a double, which it would throw for, become faults named where they stand.
+class Reader final : public nlohmann::json_sax<json> {
+ public:
+  json document;
+  std::optional<Fault> fault;
+
+  bool null() override { return Put(nullptr); }
+  bool boolean(bool v) override { return Put(v); }
+  bool number_integer(number_integer_t v) override { return Put(v); }
+  bool number_unsigned(number_unsigned_t v) override { return Put(v); }
+  bool number_float(number_float_t v, const string_t&) override { return Put(v); }
+  bool string(string_t& v) override { return Put(std::move(v)); }
+  bool binary(binary_t&) override { return Refuse("binary data"); }
+  bool start_object(std::size_t) override { return Open(json::object()); }
+  bool start_array(std::size_t) override { return Open(json::array()); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& k) override {
+    Level& top = open_.back();
+    top.key = k;
+    return !top.value->contains(k) || Refuse("duplicate key");
+  }
+  bool parse_error(std::size_t, const std::string& token, const json::exception& e) override {
+    // 406 is a number past the range of a double; the others are faults of the syntax, whose
+    // message says the line and column.
+    if (e.id == 406) return Refuse("number out of range " + Shown(token));
+    fault = Fault{"", LibraryMessage(e)};
+    return false;
+  }
+
+ private:
+  struct Level {
+    json* value;
+    std::string key;  // the last key read, in an object
+  };
+
+  // "waves[2].left": where the next value goes.
+  std::string Where() const {
+    std::string where;
+    for (const Level& l : open_) {
+      if (l.value->is_array()) {
+        // An open container is already in its array; the next value is yet to come.
+        const std::size_t index = l.value->size() - (&l == &open_.back() ? 0 : 1);
+        where += "[" + std::to_string(index) + "]";
+      } else {
+        if (!where.empty()) where += ".";
+        where += EscapeText(l.key);
+      }
+    }
+    return where;
+  }
+  bool Refuse(std::string what) {
+    fault = Fault{Where(), std::move(what)};
+    return false;
+  }
+  json* Place(json&& v) {
+    if (open_.empty()) {
+      document = std::move(v);
+      return &document;
+    }
+    Level& top = open_.back();
+    if (top.value->is_array()) {
+      top.value->push_back(std::move(v));
+      return &top.value->back();
+    }
+    return &((*top.value)[top.key] = std::move(v));
+  }
+  bool Put(json&& v) {
+    Place(std::move(v));
+    return true;
+  }
+  bool Open(json&& container) {
+    json* placed = Place(std::move(container));
+    open_.push_back({placed, {}});
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+
+  std::vector<Level> open_;  // the containers being read, outermost first
+};
+
 template <class List>
 std::string Known(const List& list) {
   std::string known;
@@ -98,12 +195,20 @@ double Number(const json& object, const char* key, double fallback, double min, 
   return d;
 }
 
+// A count or a percentage: checked in range as a double first, so the conversion is exact.
+int Whole(const json& object, const char* key, int fallback, int min, int max,
+          const std::string& at) {
+  const double d = Number(object, key, fallback, min, max, at);
+  if (d != std::floor(d))
+    throw Fault{at.empty() ? key : at + "." + key,
+                "expected a whole number, found " + object.at(key).dump()};
+  return static_cast<int>(d);
+}
+
 std::string Text(const json& v, const std::string& where) {
   if (!v.is_string()) throw Fault{where, std::string("expected a string, found ") + TypeName(v)};
   return v.get<std::string>();
 }
-
-
 
 StreamKind Stream(const json& wave, const char* key, bool side, const std::string& at) {
   if (!wave.contains(key)) return StreamKind::None;
@@ -145,7 +250,7 @@ LevelDesign Level(const json& j) {
   if (!j.is_object()) throw Fault{"", std::string("expected an object, found ") + TypeName(j)};
   OnlyKeys(j, {"bonus_chance", "timed_bonus", "waves"}, "");
   LevelDesign design;
-  design.bonusChance = static_cast<int>(Number(j, "bonus_chance", 0, 0, 100, ""));
+  design.bonusChance = Whole(j, "bonus_chance", 0, 0, 100, "");
   design.timedBonus = static_cast<float>(Number(j, "timed_bonus", 0, 0, 600, ""));
   if (!j.contains("waves")) throw Fault{"", "no \"waves\""};
   const json& waves = j.at("waves");
@@ -160,22 +265,20 @@ LevelDesign Level(const json& j) {
 
 std::optional<LevelDesign> ParseLevel(std::string_view text, const std::string& name,
                                     std::string& error) {
-  json j;
-  try {
-    j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    // The library's message leads with its own id; the rest says the line and column.
-    std::string what = e.what();
-    if (const auto at = what.find("] "); what.starts_with("[json.exception") && at != std::string::npos)
-      what = what.substr(at + 2);
-    error = name + ": " + what;
-    return std::nullopt;
-  }
-  try {
-    return Level(j);
-  } catch (const Fault& f) {
+  auto fail = [&](const Fault& f) {
     error = name + ": " + (f.where.empty() ? "" : f.where + ": ") + f.what;
     return std::nullopt;
+  };
+  // Whatever the library throws is a fault of this file, never the end of the game.
+  try {
+    Reader reader;
+    if (!json::sax_parse(text, &reader) || reader.fault)
+      return fail(reader.fault.value_or(Fault{"", "cannot be read"}));
+    return Level(reader.document);
+  } catch (const Fault& f) {
+    return fail(f);
+  } catch (const json::exception& e) {
+    return fail(Fault{"", LibraryMessage(e)});
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/Levels.h"
 #include "content/Panels.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
@@ -24,6 +25,11 @@ ObjectRef BuildManager(World& world, const ManagerDef& def) {
   m.Pausemenu = content::PausePanel();
   m.Winmenu = content::WinPanel();
   m.Losemenu = content::LosePanel();
+  m.Playable = content::PlayableLevels();
+  // The plan names its files in level order: the first fault is the one that bars the way.
+  if (const auto& errors = content::ShippedLevelPlan().errors;
+      m.Playable < content::kLevelCount && !errors.empty())
+    m.Unplayable = errors.front();
   return object;
 }
 

@@ -9,6 +9,7 @@
 #include "content/PlayScene.h"
 #include "content/Ships.h"
 #include "content/Widgets.h"
+#include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "menus/Buttons.h"
 #include "menus/LevelMarks.h"
@@ -129,6 +130,27 @@ void AddStatus(World& w, ObjectRef canvas) {
   status.gems = MakeRef(part("Menu gems")->Add<Text>("0", Centred(240, -390, 230, 80), 50));
 }
 
+// Only when a level cannot start: a notice naming the damaged level, hidden until PLAY is pressed.
+// A sound installation builds nothing here, so its menu stays as it was.
+ObjectRef DamageNotice(World& w, ObjectRef canvas) {
+  const Ref<Manage> manage = FindManage(w);
+  if (!manage || manage->Playable >= kLevelCount) return {};
+  const std::string level = std::to_string(manage->Playable + 1);
+  Ref<Text> notice = Label(w, "Play notice", "LEVEL " + level + " IS DAMAGED",
+                           Centred(0, -265, 900, 70), 46, canvas);
+  notice->color = {1, 0.6f, 0.55f, 1};
+  notice->Object().SetActive(false);
+  return notice->Object().Ref();
+}
+
+// PLAY shows the notice and shakes it at every press.
+void RefuseWithNotice(Buttons& play, ObjectRef notice) {
+  if (!notice) return;
+  play.Notice = notice;
+  play.Object().Add<Refusal>().target = notice;
+  play.Object().Add<AudioSource>("deny", false, 0.7f);
+}
+
 void AddShortcuts(World& w, std::vector<std::string> onEscape,
                   std::vector<std::string> onFocusLost) {
   Shortcuts& s = w.Create("Shortcuts")->Add<Shortcuts>();
@@ -147,10 +169,13 @@ void BuildMenuScene(World& w) {
   Label(w, "Title", "STARWAKE", Centred(0, -620, 1000, 200), 130, canvas);
 
   AddStatus(w, canvas);  // before the panels, so an open panel lies over it
+  const ObjectRef notice = DamageNotice(w, canvas);
   ObjectRef levels = LevelPanel(w, canvas);
   ObjectRef ships = ShipPanel(w, canvas);
-  MakeMain(MakeButton(w, std::string(vocab::name::Playbutton), Centred(0, -120, 600, 170), "PLAY",
-                      canvas, &Buttons::Playbutton, 70));
+  Buttons& play = MakeButton(w, std::string(vocab::name::Playbutton), Centred(0, -120, 600, 170),
+                             "PLAY", canvas, &Buttons::Playbutton, 70);
+  MakeMain(play);
+  RefuseWithNotice(play, notice);
   MakeButton(w, std::string(vocab::name::LevelsButton), Centred(0, 90, 600, 150), "LEVELS", canvas,
              &Buttons::Levelsbutton)
       .Mymenu = levels;

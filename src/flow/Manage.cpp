@@ -37,6 +37,14 @@ std::int32_t* UnlockField(Manage& m, int ship) {
   }
 }
 
+bool Startable(const Manage& m, int level, std::string& why) {
+  if (level >= 1 && level <= m.Playable) return true;
+  why = "level " + std::to_string(level) + " cannot be played";
+  if (level >= 1 && level <= static_cast<int>(Startgame::kLevels) && !m.Unplayable.empty())
+    why += ": " + m.Unplayable;
+  return false;
+}
+
 void LimitStoredKeys(Settings& settings) {
   constexpr int kMaxInt = std::numeric_limits<std::int32_t>::max();
   settings.Limit(std::string(vocab::key::Gem), 0, kMaxInt);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/Component.h"
 #include "platform/Handle.h"
@@ -37,6 +38,10 @@ class Manage : public Component {
   Template Winmenu;
   Template Losemenu;
   bool End = false;
+  // Levels 1 to `Playable` can be started. The level after them could not be read (`Unplayable`
+  // says why) and bars the way to itself and every later one.
+  std::int32_t Playable = 30;
+  std::string Unplayable;
 
   void Start() override;
   void Update() override;
@@ -71,6 +76,9 @@ Ref<Manage> FindManage(World& world);
 // The purchase flag (UnlockPlayer2 to UnlockPlayer5) of a ship, or null for ship 1 and any
 // other number.
 std::int32_t* UnlockField(Manage& manage, int ship);
+
+// Whether `level` exists and its plan could be read; when not, `why` is one line for the log.
+bool Startable(const Manage& manage, int level, std::string& why);
 
 // Gives the stored keys their ranges: gems from 0, `Lock` 1 to 31 (one past the last level once
 // all are won), `Player` 1 to 5, unlock flags 0 or 1.

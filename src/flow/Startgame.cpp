@@ -6,6 +6,7 @@
 #include "flow/Entry.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
+#include "platform/Log.h"
 #include "platform/World.h"
 
 namespace sw {
@@ -20,6 +21,14 @@ void Startgame::Start() {
   World& world = GetWorld();
   if (AdControl::control && AdControl::control->bannerView) AdControl::control->bannerView->Hide();
   manage = FindManage(world);
+  // A level without a plan would run empty for ever: back to the menu instead.
+  if (const Template* director = Entry(Managelevel, manage->Level); !director || !*director) {
+    world.GetLog().Write("level " + std::to_string(manage->Level) +
+                         " has no plan; back to the menu");
+    world.LoadScene(vocab::scene::Menu);
+    noPlan = true;
+    return;
+  }
   manage->End = false;
   if (manage->Sound == 0)
     if (Ref<AudioSource> music = world.FindComponent<AudioSource>(vocab::name::Levelaudio))
@@ -33,6 +42,7 @@ void Startgame::Start() {
 }
 
 void Startgame::Update() {
+  if (noPlan) return;
   Transform& t = GetTransform();
   t.Translate({0, Speed * DeltaTime(), 0});
   const Vec3 p = t.Position();

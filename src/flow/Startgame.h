@@ -26,6 +26,7 @@ class Startgame : public Component {
  private:
   Ref<Manage> manage;
   Ref<SpriteRenderer> shipSprite;
+  bool noPlan = false;  // the level has no director: the menu is on its way
 
  public:
   std::array<Template, kShips + 1> Players;      // indexed by ship number

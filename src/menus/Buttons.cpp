@@ -6,6 +6,7 @@
 #include "menus/Menu.h"
 #include "menus/MenuSlots.h"
 #include "menus/Refusal.h"
+#include "platform/Log.h"
 #include "platform/World.h"
 
 namespace sw {
@@ -40,8 +41,22 @@ void Buttons::ShowInterstitial() {
 
 void Buttons::Playbutton() {
   Click();
-  manage->Level = manage->Lock <= 0 ? 1 : manage->Lock > kLastLevel ? kLastLevel : manage->Lock;
+  const int level = manage->Lock <= 0 ? 1 : manage->Lock > kLastLevel ? kLastLevel : manage->Lock;
+  if (!CanStart(level)) {
+    // The menu stays and says which level is damaged, at every press.
+    if (Notice) Notice->SetActive(true);
+    if (Refusal* no = Object().Get<Refusal>()) no->Play();
+    return;
+  }
+  manage->Level = level;
   GetWorld().LoadScene(vocab::scene::Play);
+}
+
+bool Buttons::CanStart(int level) {
+  std::string why;
+  if (Startable(*manage, level, why)) return true;
+  GetWorld().GetLog().Write(why);
+  return false;
 }
 
 void Buttons::FillSlots() {
@@ -154,6 +169,8 @@ void Buttons::Exitpausemenu() {
 
 void Buttons::Nextlevelbutton() {
   Click();
+  // The panel offers no next level that cannot start; this holds if it is pressed anyway.
+  if (!CanStart(manage->Level + 1)) return;
   manage->Level += 1;
   ShowInterstitial();
   GetWorld().LoadScene(GetWorld().ActiveScene());
@@ -161,6 +178,7 @@ void Buttons::Nextlevelbutton() {
 
 void Buttons::Againbutton() {
   Click();
+  if (!CanStart(manage->Level)) return;
   GetWorld().SetTimeScale(1);
   ShowInterstitial();
   GetWorld().LoadScene(GetWorld().ActiveScene());

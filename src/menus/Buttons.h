@@ -19,6 +19,7 @@ class Buttons : public Component {
   int Playernumber = 0;
   ObjectRef Select;
   ObjectRef Lock;
+  ObjectRef Notice;  // PLAY's word that its level cannot start; hidden until then
 
   void Start() override;
 
@@ -63,6 +64,8 @@ class Buttons : public Component {
   Ref<AudioSource> clickAudio;
 
   void Click();
+  // Whether `level` can start; says why in the log when not.
+  bool CanStart(int level);
   void FillSlots();
   void ShowSoundsprite();
   void ShowInterstitial();

@@ -1,5 +1,7 @@
 #include "menus/LevelMarks.h"
 
+#include <string>
+
 #include "flow/Manage.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
@@ -10,8 +12,10 @@ void LevelMarks::Start() {
   manage = FindManage(GetWorld());
   // `Lock` is one past the last level won: 31 once all thirty are.
   const int lock = manage ? manage->Lock : 1;
+  std::string why;
   if (won) won->SetActive(level < lock);
-  if (next) next->SetActive(level == lock);
+  // No invitation to a level that cannot start.
+  if (next) next->SetActive(level == lock && (!manage || Startable(*manage, level, why)));
 }
 
 }  // namespace sw

@@ -15,7 +15,10 @@ void Levelsbutton::Start() {
   World& world = GetWorld();
   manage = FindManage(world);
   clickAudio = world.FindComponent<AudioSource>(vocab::name::Bulletaudio);
-  if (manage->Lock >= Buttonnumber && Lock) world.Remove(Lock);
+  // A level that cannot start keeps its lock, however far the player has come.
+  std::string why;
+  if (manage->Lock >= Buttonnumber && Lock && Startable(*manage, Buttonnumber, why))
+    world.Remove(Lock);
 }
 
 void Levelsbutton::Click() {
@@ -24,6 +27,10 @@ void Levelsbutton::Click() {
   world.GetLog().Debug("Buttonnumber:" + std::to_string(Buttonnumber));
   if (manage->Sound == 0 && clickAudio) clickAudio->Play();
   if (manage->Lock < Buttonnumber) return;
+  if (std::string why; !Startable(*manage, Buttonnumber, why)) {
+    world.GetLog().Write(why);
+    return;
+  }
   manage->Level = Buttonnumber;
   world.LoadScene(vocab::scene::Play);
 }

@@ -7,7 +7,8 @@ namespace sw {
 
 class Manage;
 
-// A level-select button: shows its lock while its level is locked and starts the level when open.
+// A level-select button: shows its lock while its level is locked or cannot start, and starts the
+// level when open.
 class Levelsbutton : public Component {
  public:
   ObjectRef Lock;

@@ -38,7 +38,9 @@ void Menu::Start() {
   if (Levelcomplete) Levelcomplete->text = "Level " + std::to_string(manage->Level) + " complete";
   if (Levelscore) Levelscore->text = "Score : " + std::to_string(manage->Score);
   if (Gemscore) Gemscore->text = "Gem Score : " + std::to_string(manage->Gem);
-  if (manage->Level >= kLastLevel && Nextlevelbutton && Againbutton) {
+  std::string why;
+  const bool noNext = manage->Level >= kLastLevel || !Startable(*manage, manage->Level + 1, why);
+  if (noNext && Nextlevelbutton && Againbutton) {
     MoveControl(*Againbutton, *Nextlevelbutton);
     world.Remove(Nextlevelbutton);
   }

@@ -95,6 +95,13 @@ TEST(ScriptParse, ReadsEveryKindOfLine) {
 
   EXPECT_TRUE(Parse("").commands.empty());
   EXPECT_TRUE(Parse("# nothing\n\n").commands.empty());
+
+  // The ends of the ranges are still taken.
+  const Script edges = Parse("1000000 drag -1000000 1000000 0 0 1000000");
+  ASSERT_EQ(edges.commands.size(), 1u);
+  EXPECT_EQ(edges.commands[0].seconds, 1e6);
+  EXPECT_EQ(edges.commands[0].from, (Vec2{-1e6f, 1e6f}));
+  EXPECT_EQ(edges.commands[0].duration, 1e6);
 }
 
 TEST(ScriptParse, RejectsBadLinesNamingThem) {
@@ -128,6 +135,25 @@ TEST(ScriptParse, RejectsBadLinesNamingThem) {
       {"1 drag 1 2 3 4\\ 1", "script line 1: bad number '4\\\\'"},
       {"0 " + std::string(41, 'j'),
        "script line 1: unknown command '" + std::string(40, 'j') + "...'"},
+      // Numbers a float or a double cannot hold, and infinities, are refused where they stand
+      // rather than turning into infinite points or an object's name.
+      {"1 tap 1e39 5", "script line 1: coordinate 1e39 out of range (-1000000 to 1000000)"},
+      {"0 tap 1 2\n1 tap 540 1e400",
+       "script line 2: coordinate 1e400 out of range (-1000000 to 1000000)"},
+      {"1 tap -1e400 5", "script line 1: coordinate -1e400 out of range (-1000000 to 1000000)"},
+      {"1 tap " + std::string(400, '8') + " 5",
+       "script line 1: coordinate " + std::string(40, '8') +
+           "... out of range (-1000000 to 1000000)"},
+      {"1 tap inf 5", "script line 1: bad number 'inf'"},
+      {"1 tap 5 nan", "script line 1: bad number 'nan'"},
+      {"1 drag 1 2 3e38 4 0.5", "script line 1: coordinate 3e38 out of range (-1000000 to 1000000)"},
+      {"1 drag -inf 2 3 4 1", "script line 1: bad number '-inf'"},
+      {"1 drag 1 2 3 4 inf", "script line 1: bad number 'inf'"},
+      {"1 drag 1 2 3 4 1e400", "script line 1: drag duration 1e400 out of range (0 to 1000000)"},
+      {"1 drag 1 2 3 4 -1e400", "script line 1: negative drag duration -1e400"},
+      {"1e400 tap 1 2", "script line 1: time 1e400 out of range (0 to 1000000)"},
+      {"# c\n2e6 tap 1 2", "script line 2: time 2e6 out of range (0 to 1000000)"},
+      {"-1e400 tap 1 2", "script line 1: negative time -1e400"},
   };
   for (const Case& c : cases) {
     std::string error;

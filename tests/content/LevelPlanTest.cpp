@@ -47,8 +47,8 @@ TEST(LevelPlan, ReadsWavesStreamsTuningAndBonuses) {
 
 TEST(LevelPlan, AFaultIsOneMessageNamingTheFileAndThePlace) {
   struct Case {
-    const char* text;
-    const char* message;
+    std::string text;
+    std::string message;
   };
   const Case cases[] = {
       {R"({"waves": [{"formation": "vee"},]})", "t.json: parse error at line 1, column 33"},
@@ -78,6 +78,30 @@ TEST(LevelPlan, AFaultIsOneMessageNamingTheFileAndThePlace) {
        "t.json: waves[0]: unknown key 'lfet'"},
       {"{\"waves\": [{\"formation\": \"vee\\u001b[31m\"}]}",
        "t.json: waves[0].formation: unknown formation 'vee\\x1b[31m'"},
+      // Numbers past a double, fractions where a whole number is meant, and repeated keys.
+      {R"({"bonus_chance": 1e400, "waves": [{"formation": "vee"}]})",
+       "t.json: bonus_chance: number out of range '1e400'"},
+      {R"({"bonus_chance": -1e400, "waves": [{"formation": "vee"}]})",
+       "t.json: bonus_chance: number out of range '-1e400'"},
+      {R"({"bonus_chance": )" + std::string(400, '7') + R"(, "waves": [{"formation": "vee"}]})",
+       "t.json: bonus_chance: number out of range '" + std::string(40, '7') + "...'"},
+      {R"({"waves": [{"formation": "vee"}, {"formation": "vee", "fire": 2e999}]})",
+       "t.json: waves[1].fire: number out of range '2e999'"},
+      {R"({"waves": [{"formation": "vee", "life": 1)" + std::string(30, '0') + "}]}",
+       "t.json: waves[0].life: expected 0.25 to 10, found 1e+30"},
+      {R"({"timed_bonus": -1e308, "waves": [{"formation": "vee"}]})",
+       "t.json: timed_bonus: expected 0 to 600, found -1e+308"},
+      {R"({"bonus_chance": 1e300, "waves": [{"formation": "vee"}]})",
+       "t.json: bonus_chance: expected 0 to 100, found 1e+300"},
+      {R"({"bonus_chance": 99.999, "waves": [{"formation": "vee"}]})",
+       "t.json: bonus_chance: expected a whole number, found 99.999"},
+      {R"({"bonus_chance": 0.5, "waves": [{"formation": "vee"}]})",
+       "t.json: bonus_chance: expected a whole number, found 0.5"},
+      {R"({"bonus_chance": 10, "waves": [{"formation": "vee"}], "bonus_chance": 20})",
+       "t.json: bonus_chance: duplicate key"},
+      {R"({"waves": [{"formation": "vee"}, {"formation": "vee", "formation": "wall"}]})",
+       "t.json: waves[1].formation: duplicate key"},
+      {"{\"\\u001b\": 1, \"\\u001b\": 2}", "t.json: \\x1b: duplicate key"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -104,6 +128,59 @@ TEST(LevelPlan, AFolderWithBrokenAndMissingFilesSaysWhichOnes) {
   EXPECT_FALSE(plan.levels[3]);
   EXPECT_FALSE(plan.levels[7]);
   EXPECT_TRUE(plan.levels[4]);
+}
+
+// Thirty playable files in a fresh folder, any of them replaced by a test; removed at the end.
+class LevelFolder {
+ public:
+  LevelFolder() {
+    std::string pattern = (fs::temp_directory_path() / "starwake-levels-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) dir_ = pattern;
+    for (int level = 1; level <= kLevelCount; ++level)
+      Write(level, R"({"bonus_chance": 20, "waves": [{"formation": "line"}]})");
+  }
+  ~LevelFolder() { fs::remove_all(dir_); }
+  void Write(int level, const std::string& text) {
+    std::ofstream(dir_ / LevelFileName(level)) << text;
+  }
+  const fs::path& Dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+// What the library cannot hold or would take silently costs its own file only: the fault is one
+// line naming it, and every other level loads.
+TEST(LevelPlan, ANumberOrKeyTheLibraryMishandlesCostsOnlyItsOwnFile) {
+  struct Case {
+    std::string bonus;  // the text of "bonus_chance" in level04.json
+    std::string said;
+  };
+  const Case cases[] = {
+      {"1e400", "bonus_chance: number out of range '1e400'"},
+      {"-1e400", "bonus_chance: number out of range '-1e400'"},
+      {std::string(400, '9'), "bonus_chance: number out of range '9999"},
+      {"1e300", "bonus_chance: expected 0 to 100, found 1e+300"},
+      {"99.999", "bonus_chance: expected a whole number, found 99.999"},
+      {"10, \"bonus_chance\": 20", "bonus_chance: duplicate key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bonus.substr(0, 40));
+    LevelFolder folder;
+    ASSERT_FALSE(folder.Dir().empty());
+    folder.Write(4, R"({"bonus_chance": )" + c.bonus + R"(, "waves": [{"formation": "vee"}]})");
+    LevelPlan plan;
+    ASSERT_NO_THROW(plan = LoadLevelPlan(folder.Dir()));
+    ASSERT_EQ(plan.errors.size(), 1u);
+    EXPECT_EQ(plan.errors[0].rfind("levels/level04.json: " + c.said, 0), 0u) << plan.errors[0];
+    for (int level = 1; level <= kLevelCount; ++level) {
+      const auto& design = plan.levels[static_cast<std::size_t>(level)];
+      EXPECT_EQ(design.has_value(), level != 4) << level;
+      if (design) {
+        EXPECT_EQ(design->bonusChance, 20) << level;
+      }
+    }
+  }
 }
 
 }  // namespace

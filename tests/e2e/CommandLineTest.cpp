@@ -190,6 +190,7 @@ TEST(CommandLine, BadFilesAndValuesAreRefusedWithAShortPrintableMessage) {
   const std::string overCap = Write(data, "over-cap.txt", std::string(kScriptCap + 1, '#'));
   const std::string colour = Write(data, "colour.txt", "0 \x1b[31mfire\n");
   const std::string colourTap = Write(data, "colour-tap.txt", "0 tap \x1b[31mPlay\n");
+  const std::string farTap = Write(data, "far-tap.txt", "4.0 tap Playbutton\n4.5 tap 540 1e39\n");
   // Under the cap, so it is the message that must cut it short.
   const std::string longWord = Write(data, "long.txt", "0 " + std::string(kScriptCap - 8, 'w'));
   const std::string hugeWord = Write(data, "huge.txt", "0 " + std::string(10 << 20, 'w'));
@@ -219,6 +220,7 @@ TEST(CommandLine, BadFilesAndValuesAreRefusedWithAShortPrintableMessage) {
       {{"--frames", "99999999999999999999"}, 2, ": frames 0 to 18446744073709551615"},
       {{"--script", colour}, 2, "script line 1: unknown command '\\x1b[31mfire'"},
       {{"--seconds", "5", "--script", colourTap}, 1, "no active object named '\\x1b[31mPlay'"},
+      {{"--script", farTap}, 2, "script line 2: coordinate 1e39 out of range (-1000000 to 1000000)"},
       {{"--script", longWord}, 2, "unknown command '" + std::string(40, 'w') + "...'"},
       {{"--frames", "1", "--screenshot", "/dev/full"},
        1,

@@ -81,24 +81,48 @@ TEST(LevelRun, BossLevelsAreWonByThePilotAndLostWithoutInput) {
 // be started, and the file and the place are named; the levels before it still play.
 TEST(LevelRun, ABrokenLevelFileIsNamedAndItsLevelDoesNotStart) {
   namespace fs = std::filesystem;
-  TempDir assets, data;
-  fs::copy(STARWAKE_SOURCE_ASSETS, assets.Path(), fs::copy_options::recursive);
-  std::ofstream(assets.Path() / "levels" / "level04.json") << R"({"waves": [{"formation": 7}]})";
-  const std::string env = "STARWAKE_ASSETS=" + assets.String();
+  struct Case {
+    std::string text;  // of level04.json
+    std::string said;
+  };
+  const std::string vee = R"("waves": [{"formation": "vee"}])";
+  const Case cases[] = {
+      {R"({"waves": [{"formation": 7}]})", "waves[0].formation: expected a string, found number"},
+      {R"({"bonus_chance": 1e400, )" + vee + "}", "bonus_chance: number out of range '1e400'"},
+      {R"({"bonus_chance": -1e400, )" + vee + "}", "bonus_chance: number out of range '-1e400'"},
+      {R"({"bonus_chance": )" + std::string(400, '1') + ", " + vee + "}",
+       "bonus_chance: number out of range '1111"},
+      {R"({"bonus_chance": 1e300, )" + vee + "}", "bonus_chance: expected 0 to 100, found 1e+300"},
+      {R"({"bonus_chance": 99.999, )" + vee + "}",
+       "bonus_chance: expected a whole number, found 99.999"},
+      {R"({"timed_bonus": 5, "timed_bonus": 6, )" + vee + "}", "timed_bonus: duplicate key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    TempDir assets, data;
+    fs::copy(STARWAKE_SOURCE_ASSETS, assets.Path(), fs::copy_options::recursive);
+    std::ofstream(assets.Path() / "levels" / "level04.json") << c.text;
+    const std::string env = "STARWAKE_ASSETS=" + assets.String();
 
-  const Result broken = RunGame(LevelArgs(data, 5, true, 1), env);
-  EXPECT_EQ(broken.exitCode, 2);
-  EXPECT_NE(broken.err.find("--level 5 cannot be played: levels/level04.json: waves[0].formation: "
-                            "expected a string, found number"),
-            std::string::npos)
-      << broken.err;
+    for (int level : {4, 5}) {
+      const Result broken = RunGame(LevelArgs(data, level, true, 1), env);
+      EXPECT_EQ(broken.exitCode, 2);
+      EXPECT_NE(broken.err.find("--level " + std::to_string(level) +
+                                " cannot be played: levels/level04.json: " + c.said),
+                std::string::npos)
+          << broken.err;
+    }
 
-  std::vector<std::string> args = LevelArgs(data, 3, true, 1);
-  args.insert(args.end(), {"--seconds", "5"});
-  const Result before = RunGame(args, env);
-  EXPECT_EQ(before.exitCode, 0) << before.err;
-  EXPECT_EQ(Field(before.out, "outcome"), "running");
-  EXPECT_NE(before.err.find("levels/level04.json"), std::string::npos) << "said at start too";
+    for (int level : {1, 3}) {
+      std::vector<std::string> args = LevelArgs(data, level, true, 1);
+      args.insert(args.end(), {"--seconds", "5"});
+      const Result before = RunGame(args, env);
+      EXPECT_EQ(before.exitCode, 0) << before.err;
+      EXPECT_EQ(Field(before.out, "outcome"), "running");
+      EXPECT_NE(before.err.find("levels/level04.json: " + c.said), std::string::npos)
+          << "said at start too: " << before.err;
+    }
+  }
 }
 
 TEST(LevelRun, ATimeLimitEndsARunningLevel) {

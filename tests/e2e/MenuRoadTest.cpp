@@ -1,6 +1,8 @@
 // From launch to the next level and back, through the menus, as a player's taps would go.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "e2e/Run.h"
 
 namespace sw::e2e {
@@ -20,11 +22,18 @@ std::string Settings(const TempDir& data) {
 }
 
 // Verbose, since the road is followed through the game's diagnostics.
-Result Play(const TempDir& data, const std::string& script, std::vector<std::string> extra = {}) {
+Result Play(const TempDir& data, const std::string& script, std::vector<std::string> extra = {},
+            const std::string& environment = {}) {
   std::vector<std::string> args{"--headless", "--verbose", "--seed", "1", "--data-dir",
                                 data.String(), "--script", script, "--report", "json"};
   args.insert(args.end(), extra.begin(), extra.end());
-  return RunGame(args);
+  return RunGame(args, environment);
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
 }
 
 TEST(MenuRoad, LaunchPlayWinNextLevelAndComeBackToLevelTwoOpen) {
@@ -56,6 +65,28 @@ TEST(MenuRoad, LaunchPlayWinNextLevelAndComeBackToLevelTwoOpen) {
   EXPECT_EQ(Field(locked.out, "outcome"), "none") << locked.out;
   EXPECT_NE(locked.err.find("Buttonnumber:" + firstLocked), std::string::npos) << locked.err;
   EXPECT_EQ(Field(locked.out, "gems"), Field(second.out, "gems"));
+}
+
+// A copy of the shipped data with level 3's file damaged, for a player who has reached level 3:
+// neither PLAY nor its level button starts it, and level 2 still plays to its end.
+TEST(MenuRoad, ADamagedLevelStartsFromNoButtonAndTheOthersPlay) {
+  namespace fs = std::filesystem;
+  TempDir assets, data, scripts;
+  fs::copy(STARWAKE_SOURCE_ASSETS, assets.Path(), fs::copy_options::recursive);
+  std::ofstream(assets.Path() / "levels" / "level03.json")
+      << R"({"bonus_chance": 1e400, "waves": [{"formation": "vee"}]})";
+  std::ofstream(data.Path() / "settings.ini") << "Lock=3\n";
+  // Had PLAY started the empty level, the levels button would be gone and the script would fail.
+  const Result r = Play(data,
+                        Write(scripts, "damaged.txt",
+                              "4.0 tap Playbutton\n4.5 tap Levels-button\n5.0 tap Level 3\n"
+                              "5.5 tap Level 2\n"),
+                        {"--autoplay", "--seconds", "200"}, "STARWAKE_ASSETS=" + assets.String());
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string why = "levels/level03.json: bonus_chance: number out of range '1e400'";
+  EXPECT_EQ(Occurrences(r.err, "level 3 cannot be played: " + why), 2) << r.err;
+  EXPECT_EQ(Field(r.out, "level"), "2") << r.out;
+  EXPECT_EQ(Field(r.out, "outcome"), "won") << r.out;
 }
 
 TEST(MenuRoad, BuyingShipTwoNeedsTheWholePrice) {

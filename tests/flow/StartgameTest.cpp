@@ -75,5 +75,26 @@ TEST(Startgame, SilentWithTheSoundOffAndHandsOverAtOnceWhenStartedHigh) {
   EXPECT_EQ(h.CountNamed(vocab::name::Managelevel), 1);
 }
 
+// A level without a director, or a number past the list, would run empty for ever.
+TEST(Startgame, ALevelWithoutADirectorGoesBackToTheMenu) {
+  for (const int level : {7, 0, 31}) {
+    SCOPED_TRACE(level);
+    LevelHarness h;
+    h.world.RegisterScene(std::string(vocab::scene::Menu),
+                          [](World& w) { w.Create("menu marker"); });
+    h.manage->Level = level;
+    h.Build([](World& w) {
+      ObjectRef launch = AddLaunch(w, {0, -4, -5});
+      launch->Get<Startgame>()->Managelevel[7] = Template();
+      return launch;
+    });
+    h.Step(3);
+    EXPECT_EQ(h.world.ActiveScene(), vocab::scene::Menu);
+    EXPECT_TRUE(h.world.Find("menu marker"));
+    EXPECT_EQ(h.CountNamed(vocab::name::Player) + h.CountNamed(vocab::name::Managelevel), 0);
+    EXPECT_TRUE(h.log.Contains("level " + std::to_string(level) + " has no plan")) << level;
+  }
+}
+
 }  // namespace
 }  // namespace sw::test

@@ -262,6 +262,78 @@ TEST_F(GameFlow, TheWinPanelOfTheLastLevelPutsAgainWhereNextLevelWas) {
   }
 }
 
+// Level 3's file could not be read, as the manager learns at launch: it bars itself and every
+// later level, from every button, however far the player had come.
+class DamagedLevel : public GameFlow {
+ protected:
+  DamagedLevel() {
+    M().Lock = 5;
+    M().Playable = 2;
+    M().Unplayable = kWhy;
+    h.world.LoadScene(vocab::scene::Menu);  // the menu builds and checks against the manager
+    h.Step(2);
+  }
+  static constexpr const char* kWhy =
+      "levels/level03.json: bonus_chance: number out of range '1e400'";
+};
+
+TEST_F(DamagedLevel, PlayStaysInTheMenuAndNamesTheDamagedLevel) {
+  EXPECT_FALSE(Shown("Play notice"));
+  for (int press = 0; press < 2; ++press) {
+    h.log.Clear();
+    Tap(vocab::name::Playbutton);
+    h.Step();
+    EXPECT_EQ(h.world.ActiveScene(), vocab::scene::Menu);
+    EXPECT_EQ(TextOf("Play notice"), "LEVEL 3 IS DAMAGED");
+    EXPECT_TRUE(h.log.Contains(std::string("level 5 cannot be played: ") + kWhy)) << press;
+  }
+  h.StepSeconds(2);
+  EXPECT_EQ(h.world.ActiveScene(), vocab::scene::Menu) << "no run starts later either";
+  EXPECT_TRUE(Shown(vocab::name::Playbutton));
+}
+
+TEST_F(DamagedLevel, ItsLevelButtonAndTheLaterOnesKeepTheirLockAndStartNothing) {
+  Tap(vocab::name::LevelsButton);
+  h.Step();
+  for (int level = 1; level <= 6; ++level)
+    EXPECT_EQ(Shown("Level " + std::to_string(level) + " lock"), level >= 3) << level;
+  EXPECT_FALSE(Shown("Level 5 next")) << "no invitation to a level that cannot start";
+  EXPECT_TRUE(Shown("Level 2 won"));
+  for (int level : {3, 5}) {
+    const std::string n = std::to_string(level);
+    h.log.Clear();
+    Tap("Level " + n);
+    h.Step();
+    EXPECT_EQ(h.world.ActiveScene(), vocab::scene::Menu) << level;
+    EXPECT_TRUE(h.log.Contains("level " + n + " cannot be played: " + kWhy)) << level;
+  }
+  Tap("Level 2");
+  EXPECT_EQ(h.world.ActiveScene(), vocab::scene::Play);
+  EXPECT_EQ(M().Level, 2);
+}
+
+TEST_F(DamagedLevel, TheWinPanelBeforeItOffersNoNextLevel) {
+  struct Case {
+    int level;
+    bool next;
+  };
+  for (const Case c : {Case{1, true}, Case{2, false}}) {
+    SCOPED_TRACE(c.level);
+    M().Level = c.level;
+    h.world.LoadScene(vocab::scene::Play);
+    h.Step();
+    h.world.Spawn(M().Winmenu, {0, 0, 0});
+    h.Step(2);
+    EXPECT_EQ(Shown("Next level"), c.next);
+    if (c.next) continue;
+    Tap("Again");  // stands where "Next level" would, and replays the level won
+    h.Step();
+    EXPECT_EQ(h.world.ActiveScene(), vocab::scene::Play);
+    EXPECT_EQ(M().Level, 2);
+    EXPECT_FALSE(Shown("Winmenu"));
+  }
+}
+
 TEST_F(GameFlow, ShipPanelMarksTheSelectionAndDropsBoughtPriceTags) {
   M().UnlockPlayer2 = 1;
   M().UnlockPlayer4 = 1;
