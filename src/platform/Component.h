@@ -26,7 +26,7 @@ struct Pointer {
   Vec2 world;   // world units, y up
 };
 
-// Base of every behaviour. The engine calls the hooks in the order of the frame contract;
+// Base of every behaviour. The engine calls the hooks in the order of one frame (docs/engine.md);
 // a component belongs to exactly one object and is destroyed with it.
 class Component {
  public:

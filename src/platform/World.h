@@ -119,8 +119,9 @@ class World {
   double RealSeconds() const { return static_cast<double>(frame_) * kFrameSeconds; }
 
   // --- the frame -----------------------------------------------------------------------------
-  // One logic frame, in the contract's order: input, starts, updates, sequences, physics,
-  // removals, scene load.
+  // One logic frame, in this order: the ad network, input, starts, updates, sequences, physics,
+  // removals, scene load, the settings commit. docs/engine.md says what a component may do in
+  // each step.
   void Step(const InputFrame& input = {});
 
   // --- services ------------------------------------------------------------------------------
