@@ -154,6 +154,7 @@ std::string CheckContent(const Options& o) {
              std::to_string(content::kShipCount) + " exist";
   }
   if (o.ship && !o.level) return "--ship needs --level";
+  if (o.audioOut && !o.headless) return "--audio-out needs --headless";
   return {};
 }
 

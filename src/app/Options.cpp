@@ -47,6 +47,7 @@ const char* UsageText() {
   --data-dir DIR         where settings are stored
   --size WxH             screen size in pixels (headless default 1080x2400)
   --screenshot FILE      save the last frame as PNG
+  --audio-out FILE.wav   headless: write the mix the game makes, on the game's clock
   --report json          print one JSON line at exit
   --ads fill|fail|off    how the simulated ad network answers (default fill)
   --store-shots          keys I, J and A to H save store pictures into the data folder
@@ -111,9 +112,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       if (!value(v) || ParseNumber(v, t) != Number::Ok || !std::isfinite(t) || t < 0)
         return fail("--seconds needs a non-negative number of seconds");
       o.seconds = t;
-    } else if (arg == "--script" || arg == "--data-dir" || arg == "--screenshot") {
+    } else if (arg == "--script" || arg == "--data-dir" || arg == "--screenshot" ||
+               arg == "--audio-out") {
       if (!value(v) || v.empty()) return fail(arg + " needs a path");
-      (arg == "--script" ? o.script : arg == "--data-dir" ? o.dataDir : o.screenshot) = v;
+      (arg == "--script"       ? o.script
+       : arg == "--data-dir"   ? o.dataDir
+       : arg == "--screenshot" ? o.screenshot
+                               : o.audioOut) = v;
     } else if (arg == "--size") {
       if (!value(v) || !ParseSize(v, o.width, o.height))
         return fail("--size needs WIDTHxHEIGHT in pixels, for example 1080x2400");

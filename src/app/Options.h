@@ -25,6 +25,7 @@ struct Options {
   int height = 2400;
   bool sizeGiven = false;
   std::optional<std::filesystem::path> screenshot;
+  std::optional<std::filesystem::path> audioOut;  // headless: the mix as WAV
   bool reportJson = false;
   bool storeShots = false;   // keys save store pictures into the data folder
   std::string ads = "fill";  // fill, fail or off: how the simulated ad network answers
