@@ -108,11 +108,7 @@ build freetype "$(fetch freetype)" \
 build sdl2-ttf "$(fetch libsdl2-ttf)" \
   -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
 
-# Sound: the game makes its clips as raw samples, so the mixer needs no codec at all.
-build sdl2-mixer "$(fetch libsdl2-mixer)" \
-  -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF \
-  -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF \
-  -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
+# Sound needs no library beyond SDL: the game mixes its own samples.
 
 # The level plan's JSON library is header-only: the distribution's headers are used as they are,
 # copied so the web build need not search the host's include folder (its C headers would win).

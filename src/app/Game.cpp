@@ -15,6 +15,8 @@
 #include "app/Pilot.h"
 #include "app/Report.h"
 #include "app/Script.h"
+#include "audio/Speaker.h"
+#include "audio/Wav.h"
 #include "content/Levels.h"
 #include "content/Panels.h"
 #include "content/Scenes.h"
@@ -25,10 +27,12 @@
 #include "menus/Menu.h"
 #include "platform/DataDir.h"
 #include "platform/Escape.h"
+#include "platform/Files.h"
 #include "platform/GameLoop.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
+#include "platform/Threads.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/SdlBackend.h"
@@ -187,6 +191,12 @@ int RunGame(const Options& options, std::ostream& out) {
                                                 : ads::Fill::Fill,
                         kAdLoadSeconds);
 
+  // The sound outlives the window, whose device asks it for samples to the end.
+  std::unique_ptr<audio::Speaker> speaker;
+  if (!options.headless) speaker = std::make_unique<audio::Speaker>(kThreads);
+  if (options.audioOut) speaker = std::make_unique<audio::Speaker>(false);
+  std::vector<std::int16_t> recording;
+
   // The window comes first: the scenes fit their camera to its size.
   HeadlessBackend headless;
   HeadlessScreenshots headlessShots(headless, log);
@@ -195,7 +205,7 @@ int RunGame(const Options& options, std::ostream& out) {
     std::string error;
     std::optional<std::pair<int, int>> size;
     if (options.sizeGiven) size = std::make_pair(options.width, options.height);
-    window = std::make_unique<sdl::SdlBackend>(world, log, size, error);
+    window = std::make_unique<sdl::SdlBackend>(world, log, size, error, speaker.get());
     if (!error.empty()) {
       std::cerr << "starwake: " << error << '\n';
       return 2;
@@ -234,7 +244,16 @@ int RunGame(const Options& options, std::ostream& out) {
 #ifdef __EMSCRIPTEN__
   shownWorld = &world;
 #endif
-  RunLoop(world, backend, FrameLimit(options), stop);
+  auto hear = [&] {
+    if (!speaker) return;
+    speaker->Hear(world);
+    if (!options.audioOut) return;
+    // What a device would have asked for while the frame was shown.
+    constexpr int kFrameSamples = audio::Speaker::kRate / 60;
+    recording.resize(recording.size() + 2 * kFrameSamples);
+    speaker->Render(recording.data() + recording.size() - 2 * kFrameSamples, kFrameSamples);
+  };
+  RunLoop(world, backend, FrameLimit(options), stop, hear);
   // A last, bounded try: a copy that holds the lock is usually done within it.
   const bool saved = settings.Flush(kLastSavePatience);
   if (scripted && scripted->Failed()) {
@@ -248,6 +267,16 @@ int RunGame(const Options& options, std::ostream& out) {
                               : sdl::CaptureFrame(world, *options.screenshot, log, error);
     if (!saved) {
       std::cerr << "starwake: --screenshot: " << error << '\n';
+      return 1;
+    }
+  }
+
+  if (options.audioOut) {
+    std::string error;
+    if (!WriteWholeFile(*options.audioOut, audio::EncodeWav(recording, audio::Speaker::kRate),
+                        error)) {
+      std::cerr << "starwake: --audio-out: " << EscapeText(options.audioOut->string()) << ": "
+                << error << '\n';
       return 1;
     }
   }

@@ -8,6 +8,8 @@
 
 namespace sw {
 
+class World;
+
 // What the game asked of the speakers during one frame; a backend with sound plays it out.
 struct AudioCommand {
   enum class Kind { Play, Stop, Pitch };
@@ -42,6 +44,16 @@ class AudioSource : public Component {
   float pitch_ = 1;
   bool playing_ = false;
   int plays_ = 0;
+};
+
+// Where a backend sends the game's sound: told each logic frame's commands on the game's thread,
+// asked for the samples a device plays on the device's own.
+class Speakers {
+ public:
+  virtual ~Speakers() = default;
+  virtual void Hear(const World& world) = 0;
+  // Interleaved 16-bit stereo at the device's rate; must not wait long or allocate.
+  virtual void Render(std::int16_t* stereo, int frames) = 0;
 };
 
 }  // namespace sw

@@ -11,7 +11,7 @@
 namespace sw {
 
 void RunLoop(World& world, Backend& backend, std::uint64_t frameLimit,
-             const std::function<bool()>& stop) {
+             const std::function<bool()>& stop, const std::function<void()>& afterFrame) {
   InputFrame input;
   auto done = [&] {
     return world.FrameCount() >= frameLimit || world.QuitRequested() || (stop && stop());
@@ -19,6 +19,7 @@ void RunLoop(World& world, Backend& backend, std::uint64_t frameLimit,
   auto frame = [&] {
     backend.Gather(input);
     world.Step(input);
+    if (afterFrame) afterFrame();
   };
 
   if (!backend.Realtime()) {

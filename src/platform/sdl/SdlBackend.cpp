@@ -121,7 +121,7 @@ EM_JS(void, TellPagePictureShown, (double frame), {
 }  // namespace
 
 SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>> size,
-                       std::string& error)
+                       std::string& error, Speakers* speakers)
     : world_(world), log_(log) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 #if defined(__linux__)
@@ -203,7 +203,7 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
   if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer_, &info) == 0)
     log_.Debug(std::string("render: ") + info.name + " renderer");
   scene_ = std::make_unique<SceneRenderer>(renderer_, assets, font, log_, kThreads);
-  audio_ = std::make_unique<SdlAudio>(log_);
+  if (speakers) audio_ = std::make_unique<SdlAudio>(log_, *speakers);
   Resize();
 }
 
@@ -362,7 +362,6 @@ void SdlBackend::Handle(const SDL_Event& e, InputFrame& frame) {
 }
 
 void SdlBackend::Present(World& world) {
-  if (audio_) audio_->Play(world);
   if (minimised_ || pixelW_ <= 0 || pixelH_ <= 0) return;
   if (const double now = Now(); now - countedSince_ >= 5.0) {
     // The rate the window really shows, for tuning and measuring (--verbose).

@@ -14,6 +14,7 @@
 
 namespace sw {
 class Log;
+class Speakers;
 }
 
 namespace sw::sdl {
@@ -24,7 +25,9 @@ namespace sw::sdl {
 class SdlBackend final : public Backend {
  public:
   // Opens the window; on failure `error` says why in one line and the backend is unusable.
-  SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>> size, std::string& error);
+  // Sound goes to `speakers`; without them the window is silent.
+  SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>> size, std::string& error,
+             Speakers* speakers = nullptr);
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
   ~SdlBackend() override;

@@ -1,13 +1,14 @@
 // The game's sounds, made from sine waves and noise when it starts.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "platform/sdl/SdlAudio.h"
+#include "audio/Clips.h"
 
-namespace sw::sdl {
+namespace sw::audio {
 namespace {
 
 constexpr double kTau = 6.283185307179586;
@@ -90,9 +91,7 @@ std::vector<float> LevelLoop(int rate) {
   return out;
 }
 
-}  // namespace
-
-std::map<std::string, std::vector<float>> SynthesiseClips(int rate) {
+std::map<std::string, std::vector<float>> Shapes(int rate) {
   std::map<std::string, std::vector<float>> clips;
   Noise noise;
   {
@@ -160,9 +159,54 @@ std::map<std::string, std::vector<float>> SynthesiseClips(int rate) {
     Tone(deny, rate, 0.13, 0.15, 165, 150, 0.25, 9);
     clips["deny"] = std::move(deny);
   }
+  {
+    // Life is running low: two soft, falling pips, gentle enough to repeat while it stays low.
+    std::vector<float> low = Blank(rate, 0.5);
+    Tone(low, rate, 0, 0.18, Note(12), Note(12), 0.2, 12, 0.01);
+    Tone(low, rate, 0.2, 0.25, Note(7), Note(7), 0.2, 10, 0.01);
+    clips["life-low"] = std::move(low);
+  }
   clips["music-menu"] = MenuLoop(rate);
   clips["music-level"] = LevelLoop(rate);
   return clips;
 }
 
-}  // namespace sw::sdl
+// Each clip's place in the mix, as a peak (of full scale) before the source's own volume, and
+// how many of it may sound at once. Set by ear's stand-in, the meter: the steady fire sits
+// lowest because it never stops; the rare, big events (a boss's death, its alarm) highest, yet
+// a boss fight's worst moment (an explosion over impacts over fire over music) peaks near 1.5
+// before the limiter, which takes it back by under 4 dB. Voices: enough to hear a burst as a
+// burst, few enough that twenty shots are not twenty times as loud.
+struct Place {
+  const char* name;
+  float peak;
+  int voices;
+};
+constexpr Place kPlaces[] = {
+    {"shot", 0.22f, 3},         {"dart", 0.18f, 3},           {"impact", 0.32f, 4},
+    {"explosion", 0.55f, 4},    {"rocket", 0.38f, 2},         {"click", 0.45f, 2},
+    {"bonus", 0.5f, 2},         {"boss-alarm", 0.7f, 1},      {"boss-explosion", 0.9f, 1},
+    {"deny", 0.45f, 1},         {"life-low", 0.3f, 1},        {"music-menu", 0.8f, 1},
+    {"music-level", 0.8f, 1},
+};
+// A clip not in the table: a middle place, so a new sound is heard before it is tuned.
+constexpr Place kUntuned{"", 0.4f, 2};
+
+}  // namespace
+
+std::vector<Clip> SynthesiseClips(int rate) {
+  std::vector<Clip> clips;
+  for (auto& [name, mono] : Shapes(rate)) {
+    Place place = kUntuned;
+    for (const Place& p : kPlaces)
+      if (name == p.name) place = p;
+    float peak = 0;
+    for (float v : mono) peak = std::max(peak, std::abs(v));
+    if (peak > 0)
+      for (float& v : mono) v *= place.peak / peak;
+    clips.push_back({name, std::move(mono), place.voices});
+  }
+  return clips;
+}
+
+}  // namespace sw::audio
