@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "content/Effects.h"
+#include "display/Callout.h"
 #include "enemies/Movedown.h"
 #include "enemies/Rotation.h"
 #include "projectiles/Destroygameabjects.h"
@@ -23,6 +24,7 @@ struct BonusDef {
   const char* name;
   std::string_view tag;
   Sprite sprite;
+  const char* says;  // shown where it is taken, so a player learns what each one does
 };
 
 Template MakeBonus(BonusDef def) {
@@ -36,6 +38,7 @@ Template MakeBonus(BonusDef def) {
     m.Score = true;
     m.Particle = BonusSparkle();
     o->Add<Destroygameabjects>().Destroythis = kFallSeconds;
+    o->Add<PickupName>(def.says);
     return o;
   });
 }
@@ -43,10 +46,10 @@ Template MakeBonus(BonusDef def) {
 }  // namespace
 
 std::vector<Template> BonusItems() {
-  return {MakeBonus({"Life bonus", vocab::tag::Life, "bonus-life"}),
-          MakeBonus({"Gun bonus", vocab::tag::Gun, "bonus-gun"}),
-          MakeBonus({"Star bonus", vocab::tag::Star, "bonus-star"}),
-          MakeBonus({"Rocket bonus", vocab::tag::Rocket, "bonus-rocket"})};
+  return {MakeBonus({"Life bonus", vocab::tag::Life, "bonus-life", "LIFE +100"}),
+          MakeBonus({"Gun bonus", vocab::tag::Gun, "bonus-gun", "GUN +1"}),
+          MakeBonus({"Star bonus", vocab::tag::Star, "bonus-star", "STAR SHOT"}),
+          MakeBonus({"Rocket bonus", vocab::tag::Rocket, "bonus-rocket", "ROCKETS"})};
 }
 
 }  // namespace sw::content

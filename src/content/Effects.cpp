@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "display/Shake.h"
 #include "platform/Audio.h"
 #include "platform/Sprite.h"
 #include "platform/World.h"
@@ -18,6 +19,7 @@ struct EffectDef {
   const char* sound = nullptr;  // clip played at start while sound is on
   float growFrom = 0.4f;        // effects grow and fade over their life
   float growTo = 1.2f;
+  float shake = 0;  // how hard it shakes the picture when it starts
 };
 
 Template MakeEffect(EffectDef def) {
@@ -31,6 +33,7 @@ Template MakeEffect(EffectDef def) {
       o->Add<AudioSource>(def.sound);
       d.Sound = true;
     }
+    if (def.shake > 0) o->Add<ShakeOnStart>().amount = def.shake;
     return o;
   });
 }
@@ -66,7 +69,8 @@ Template BossExplosion() {
                      .sprite = "explosion-big",
                      .size = 6,
                      .life = 1.2f,
-                     .sound = "boss-explosion"});
+                     .sound = "boss-explosion",
+                     .shake = Shake::kBossDeath});
 }
 
 Template MuzzleFlash() {

@@ -9,6 +9,8 @@
 #include "content/Ships.h"
 #include "content/Widgets.h"
 #include "display/CameraFit.h"
+#include "display/LifeWarning.h"
+#include "display/Shake.h"
 #include "enemies/Audiopitch.h"
 #include "enemies/Rotation.h"
 #include "flow/Barlife.h"
@@ -65,6 +67,7 @@ void AddHud(World& w) {
   hud->transform.SetParent(canvas, false);
   hud->Add<Slider>(UiRect{.anchor = {0, 0}, .offset = {40, 150}, .size = {420, 34}});
   Barlife& bar = hud->Add<Barlife>();
+  hud->Add<LifeWarning>().cue = MakeRef(hud->Add<AudioSource>("life-low", false, 0.8f));
   ObjectRef score = w.Create("Score");
   score->transform.SetParent(canvas, false);
   bar.Scorelevel = MakeRef(score->Add<Text>(
@@ -153,6 +156,7 @@ void AddCamera(World& world) {
   fit._horizontalSize = kFieldWidth / 2;
   fit._verticalFOV = 60;
   fit._horizontalFOV = CameraFit::ConvertFOV(60, kFieldWidth / kMainAreaHeight);
+  camera->Add<Shake>();
 }
 
 void AddBackdrop(World& world, Stars stars) {

@@ -50,6 +50,10 @@ Mat4 Camera::ViewMatrix() const {
   return Mat4::Translation({-eye.x, -eye.y, -eye.z});
 }
 
+Mat4 Camera::DrawMatrix() const {
+  return ProjectionMatrix() * Mat4::Translation({-drawOffset.x, -drawOffset.y, 0}) * ViewMatrix();
+}
+
 Vec2 Camera::WorldToScreen(Vec3 world) const {
   const Vec2 size = SafeScreen(GetWorld());
   const Vec3 ndc = Project(ProjectionMatrix() * ViewMatrix(), world);

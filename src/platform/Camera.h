@@ -17,6 +17,9 @@ class Camera : public Component {
   float fieldOfView = 60;       // vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
+  // The picture is drawn this far off, in world units (a shake): the touch mapping and
+  // WorldToScreen leave it out, so the finger's aim never moves with it.
+  Vec2 drawOffset;
 
   void Created() override;
 
@@ -29,6 +32,8 @@ class Camera : public Component {
   void SetProjectionMatrix(const Mat4& projection) { projection_ = projection; }
   void ResetProjectionMatrix() { projection_.reset(); }
   Mat4 ViewMatrix() const;
+  // What the renderer draws through: the projection and view with the draw offset.
+  Mat4 DrawMatrix() const;
 
   Vec2 WorldToScreen(Vec3 world) const;
   // Where a screen point meets the plane z = `planeZ` (for an orthographic camera any plane).

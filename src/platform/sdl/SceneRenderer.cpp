@@ -401,7 +401,7 @@ void SceneRenderer::DrawSprites(const World& world, int w, int h) {
   const Ref<Camera> camera = world.MainCamera();
   if (!camera) return;
   // One projection for the whole frame; per sprite only its depth matters.
-  const Mat4 toClip = camera->ProjectionMatrix() * camera->ViewMatrix();
+  const Mat4 toClip = camera->DrawMatrix();
   const float screenW = static_cast<float>(w), screenH = static_cast<float>(h);
   auto toScreen = [&](Vec3 p) {
     const Vec4 c = toClip * Vec4{p.x, p.y, p.z, 1};
