@@ -1,22 +1,17 @@
+// The scene walk: a frame's objects gathered in one pass, then the backdrop, the sprites and the
+// UI laid out on screen as draws.
 #include "platform/sdl/SceneRenderer.h"
-
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
-#include "platform/Log.h"
 #include "platform/Sprite.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 
 namespace sw::sdl {
 namespace {
-
 constexpr int kMaxTexture = 4096;
 
 Uint8 Channel(float v) {
@@ -42,279 +37,21 @@ float Jitter(std::uint64_t frame, std::uint64_t serial) {
   x ^= x >> 32;
   return static_cast<float>(x & 0xFFFF) / 65535.0f * 2.0f - 1.0f;
 }
-
-// FNV-1a over bytes, then mixed: a frame's draws hashed field by field.
-struct Hasher {
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  void Bytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ULL;
-  }
-  template <typename T>
-  void Add(const T& v) {
-    Bytes(&v, sizeof v);
-  }
-};
-
-std::uint64_t KeyOf(const std::string& name, int a, int b) {
-  Hasher k;
-  k.Bytes(name.data(), name.size());
-  k.Add(a);
-  k.Add(b);
-  return k.h;
-}
-
-SDL_Surface* Rasterise(const std::string& svg, int w, int h, std::string& error) {
-  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-  if (rw) SDL_RWclose(rw);
-  if (!surface) error = IMG_GetError();
-  return surface;
-}
-
-// The parts of a mostly transparent picture that are not: tight boxes of its non-empty cells,
-// runs of them along a row merged. Copying only these is the same picture for a fraction of the
-// pixels (a star layer is a few hundred dots on a screen of nothing).
-std::vector<SDL_Rect> OpaquePieces(SDL_Surface* s) {
-  constexpr int kCell = 16;
-  std::vector<SDL_Rect> pieces;
-  if (SDL_LockSurface(s) != 0) return pieces;
-  const SDL_PixelFormat* f = s->format;
-  const auto alphaAt = [&](int x, int y) {
-    const Uint32 p = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
-                                                      y * s->pitch + x * 4);
-    return (p & f->Amask) != 0;
-  };
-  const bool fourBytes = f->BytesPerPixel == 4 && f->Amask != 0;
-  for (int cy = 0; fourBytes && cy < s->h; cy += kCell) {
-    SDL_Rect run{};
-    bool open = false;
-    for (int cx = 0; cx < s->w; cx += kCell) {
-      int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
-      for (int y = cy; y < std::min(cy + kCell, s->h); ++y)
-        for (int x = cx; x < std::min(cx + kCell, s->w); ++x)
-          if (alphaAt(x, y)) {
-            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-          }
-      if (x1 < 0) {
-        if (open) pieces.push_back(run);
-        open = false;
-        continue;
-      }
-      const SDL_Rect box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-      if (open && run.x + run.w >= cx) {  // touches the run: grow it
-        const int top = std::min(run.y, box.y), bottom = std::max(run.y + run.h, box.y + box.h);
-        run = {run.x, top, box.x + box.w - run.x, bottom - top};
-      } else {
-        if (open) pieces.push_back(run);
-        run = box;
-        open = true;
-      }
-    }
-    if (open) pieces.push_back(run);
-  }
-  SDL_UnlockSurface(s);
-  if (!fourBytes) pieces.push_back({0, 0, s->w, s->h});
-  return pieces;
-}
-
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path assets,
                              std::filesystem::path font, Log& log, bool background)
     : renderer_(renderer),
-      assets_(std::move(assets)),
-      font_(std::move(font)),
-      log_(log),
-      background_(background) {
+      sprites_(renderer, std::move(assets), log, background),
+      texts_(renderer, std::move(font)) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  if (!background_) return;
-  worker_ = std::thread([this] {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-      if (stopping_) return;
-      Job job = std::move(jobs_.front());
-      jobs_.pop_front();
-      lock.unlock();
-      Rastered r{job.name, job.w, job.h, job.scan, nullptr, {}};
-      r.surface = Rasterise(*job.svg, job.w, job.h, r.error);
-      lock.lock();
-      done_.push_back(std::move(r));
-      finished_.notify_all();
-    }
-  });
-}
-
-SceneRenderer::~SceneRenderer() {
-  if (worker_.joinable()) {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    worker_.join();
-  }
-  for (Rastered& r : done_) SDL_FreeSurface(r.surface);
-  Forget();
-}
-
-void SceneRenderer::Forget() {
-  for (auto& [name, entry] : sprites_) entry.sizes.clear();
-  textureCount_ = 0;
-  texts_.clear();
-  fonts_.clear();
-}
-
-bool SceneRenderer::Pending() const {
-  std::lock_guard lock(mutex_);
-  return inFlight_ > 0;
 }
 
 std::uint64_t SceneRenderer::PrepareComplete(const World& world) {
   for (;;) {
     const std::uint64_t picture = Prepare(world);
-    std::unique_lock lock(mutex_);
-    if (inFlight_ == done_.size()) {
-      if (done_.empty()) return picture;
-    } else {
-      finished_.wait(lock, [this] { return inFlight_ == done_.size(); });
-    }
+    if (sprites_.Settled()) return picture;
   }
-}
-
-void SceneRenderer::Adopt(Rastered&& r) {
-  --inFlight_;
-  SpriteEntry& entry = sprites_[r.name];
-  auto size = std::find_if(entry.sizes.begin(), entry.sizes.end(),
-                           [&](const Size& z) { return z.w == r.w && z.h == r.h; });
-  if (!r.surface) {
-    if (!entry.missing) log_.Write("render: cannot draw '" + r.name + ".svg': " + r.error);
-    entry.missing = true;
-    if (size != entry.sizes.end()) entry.sizes.erase(size);
-    return;
-  }
-  if (size != entry.sizes.end() && !Upload(*size, r.surface, r.scan)) entry.sizes.erase(size);
-  SDL_FreeSurface(r.surface);
-}
-
-// Sizes that no frame has drawn for a while after the screen changed size.
-void SceneRenderer::Sweep() {
-  constexpr std::uint64_t kUnused = 60;
-  for (auto& [name, entry] : sprites_)
-    std::erase_if(entry.sizes, [&](const Size& z) {
-      const bool drop = z.texture && z.used + kUnused < draws_;
-      if (drop) --textureCount_;
-      return drop;
-    });
-}
-
-SDL_Texture* SceneRenderer::SpriteTexture(const std::string& name, int widthPx, int heightPx,
-                                          const std::vector<SDL_Rect>** pieces) {
-  SpriteEntry& entry = sprites_[name];
-  if (entry.missing) return nullptr;
-  for (Size& z : entry.sizes)
-    if (z.w == widthPx && z.h == heightPx && z.texture) {
-      z.used = draws_;
-      if (pieces) *pieces = z.scanned ? &z.pieces : nullptr;
-      lastKey_ = z.key;
-      return z.texture.get();
-    }
-  if (pieces) *pieces = nullptr;
-
-  if (!entry.svg) {
-    std::ifstream in(assets_ / (name + ".svg"), std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    entry.svg = std::make_shared<const std::string>(text.str());
-    if (entry.svg->empty()) {
-      entry.missing = true;
-      log_.Write("render: no sprite file '" + name + ".svg'");
-      return nullptr;
-    }
-  }
-  const auto wanted = std::find_if(entry.sizes.begin(), entry.sizes.end(), [&](const Size& z) {
-    return z.w == widthPx && z.h == heightPx;
-  });
-  if (background_) {
-    if (wanted == entry.sizes.end()) {
-      entry.sizes.push_back(
-          {widthPx, heightPx, nullptr, KeyOf(name, widthPx, heightPx), draws_, {}, false});
-      {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back({name, entry.svg, widthPx, heightPx, pieces != nullptr});
-        ++inFlight_;
-      }
-      wake_.notify_one();
-    }
-    // Meanwhile the size nearest in width stands in, drawn scaled.
-    Size* stand = nullptr;
-    for (Size& z : entry.sizes)
-      if (z.texture && (!stand || std::abs(z.w - widthPx) < std::abs(stand->w - widthPx)))
-        stand = &z;
-    if (!stand) return nullptr;
-    stand->used = draws_;
-    lastKey_ = stand->key;
-    return stand->texture.get();
-  }
-
-  std::string error;
-  SDL_Surface* surface = Rasterise(*entry.svg, widthPx, heightPx, error);
-  if (!surface) {
-    entry.missing = true;
-    log_.Write("render: cannot draw '" + name + ".svg': " + error);
-    return nullptr;
-  }
-  Size& z = entry.sizes.emplace_back(
-      Size{widthPx, heightPx, nullptr, KeyOf(name, widthPx, heightPx), draws_, {}, false});
-  const bool made = Upload(z, surface, pieces != nullptr);
-  SDL_FreeSurface(surface);
-  if (!made) {
-    entry.sizes.pop_back();
-    return nullptr;
-  }
-  if (pieces) *pieces = &z.pieces;
-  lastKey_ = z.key;
-  return z.texture.get();
-}
-
-bool SceneRenderer::Upload(Size& size, SDL_Surface* surface, bool scan) {
-  if (scan) {
-    size.pieces = OpaquePieces(surface);
-    size.scanned = true;
-  }
-  size.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
-  if (!size.texture) return false;
-  SDL_SetTextureBlendMode(size.texture.get(), SDL_BLENDMODE_BLEND);
-  ++textureCount_;
-  return true;
-}
-
-SDL_Texture* SceneRenderer::TextTexture(const std::string& text, int pixelSize, int& w, int& h) {
-  const auto key = std::make_pair(text, pixelSize);
-  lastKey_ = KeyOf(text, pixelSize, -1);
-  if (auto it = texts_.find(key); it != texts_.end()) {
-    it->second.used = draws_;
-    w = it->second.w;
-    h = it->second.h;
-    return it->second.texture.get();
-  }
-  auto font = fonts_.find(pixelSize);
-  if (font == fonts_.end()) {
-    TTF_Font* f = TTF_OpenFont(font_.c_str(), pixelSize);
-    if (!f) return nullptr;
-    font = fonts_.emplace(pixelSize, std::unique_ptr<TTF_Font, FontDeleter>(f)).first;
-  }
-  SDL_Surface* surface = TTF_RenderUTF8_Blended(
-      font->second.get(), text.empty() ? " " : text.c_str(), SDL_Color{255, 255, 255, 255});
-  if (!surface) return nullptr;
-  Texture texture(SDL_CreateTextureFromSurface(renderer_, surface));
-  w = surface->w;
-  h = surface->h;
-  SDL_FreeSurface(surface);
-  if (!texture) return nullptr;
-  return texts_.emplace(key, TextEntry{std::move(texture), w, h, draws_})
-      .first->second.texture.get();
 }
 
 void SceneRenderer::Collect(const World& world) {
@@ -357,10 +94,11 @@ void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
     // The first layer covers everything: copying it without blending is much cheaper.
     const bool base = &layer == &backdrop->layers.front() && layer.alpha >= 1;
     // Layers over the base are mostly empty: only their stars are copied.
-    const std::vector<SDL_Rect>* pieces = nullptr;
-    SDL_Texture* t = SpriteTexture(layer.sprite, w, 0, base ? nullptr : &pieces);
+    const SpriteCache::Picture picture = sprites_.Find(layer.sprite, w, 0, !base);
+    SDL_Texture* const t = picture.texture;
     if (!t) continue;
-    const std::uint64_t key = lastKey_;
+    const std::uint64_t key = picture.key;
+    const std::vector<SDL_Rect>* const pieces = picture.pieces;
     int tw = 0, th = 0;
     SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
     const SDL_Color tint{255, 255, 255, Channel(layer.alpha)};
@@ -372,7 +110,7 @@ void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
       const SDL_FRect dst{(static_cast<float>(w) - static_cast<float>(tw) * k) / 2,
                           (static_cast<float>(h) - static_cast<float>(th) * k) / 2,
                           static_cast<float>(tw) * k, static_cast<float>(th) * k};
-      Copy(t, key, dst, tint, blend);
+      ops_.Copy(t, key, dst, tint, blend);
       continue;
     }
     const float tileH = static_cast<float>(th) * static_cast<float>(w) / static_cast<float>(tw);
@@ -381,7 +119,7 @@ void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
     const bool exact = pieces && tw == w;  // a stand-in of another size is drawn whole, scaled
     for (float y = offset - tileH; y < static_cast<float>(h); y += tileH) {
       if (!exact) {
-        Copy(t, key, {0, y, static_cast<float>(w), tileH}, tint, blend);
+        ops_.Copy(t, key, {0, y, static_cast<float>(w), tileH}, tint, blend);
         continue;
       }
       // Whole pixels, as the whole layer would land: the pieces meet as they lie in it.
@@ -389,9 +127,9 @@ void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
       for (const SDL_Rect& p : *pieces) {
         const float py = top + static_cast<float>(p.y);
         if (py + static_cast<float>(p.h) <= 0 || py >= static_cast<float>(h)) continue;
-        Copy(t, key,
-             {static_cast<float>(p.x), py, static_cast<float>(p.w), static_cast<float>(p.h)}, tint,
-             blend, &p);
+        ops_.Copy(t, key,
+                  {static_cast<float>(p.x), py, static_cast<float>(p.w), static_cast<float>(p.h)},
+                  tint, blend, &p);
       }
     }
   }
@@ -436,19 +174,15 @@ void SceneRenderer::DrawSprites(const World& world, int w, int h) {
     if (centre.x + dw < -margin || centre.x - dw > static_cast<float>(w) + margin ||
         centre.y + dh < -margin || centre.y - dh > static_cast<float>(h) + margin)
       continue;
-    SDL_Texture* texture = SpriteTexture(s.sprite, Bucket(baseW), Bucket(baseH));
-    if (!texture) continue;
-    const std::uint64_t key = lastKey_;
+    const SpriteCache::Picture picture = sprites_.Find(s.sprite, Bucket(baseW), Bucket(baseH));
+    if (!picture.texture) continue;
     const SDL_FRect dst{centre.x - dw / 2, centre.y - dh / 2, dw, dh};
     const int flip =
         (scale.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (scale.y < 0 ? SDL_FLIP_VERTICAL : 0);
     const double angle = -t.Rotation();  // SDL turns clockwise on a y-down screen
     auto copy = [&](SDL_Color color, SDL_BlendMode blend) {
-      Copy(texture, key, dst, color, blend);
-      Op& op = ops_.back();
-      op.ex = true;
-      op.angle = angle;
-      op.flip = static_cast<SDL_RendererFlip>(flip);
+      ops_.CopyTurned(picture.texture, picture.key, dst, color, blend, angle,
+                      static_cast<SDL_RendererFlip>(flip));
     };
     copy({Channel(s.color.r), Channel(s.color.g), Channel(s.color.b), Channel(alpha)},
          SDL_BLENDMODE_BLEND);
@@ -496,7 +230,7 @@ void SceneRenderer::DrawNineSlice(SDL_Texture* t, std::uint64_t key, const SDL_F
                          static_cast<int>(sx[col + 1] - sx[col]),
                          static_cast<int>(sy[row + 1] - sy[row])};
       const SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-      if (dst.w > 0 && dst.h > 0) Copy(t, key, dst, color, SDL_BLENDMODE_BLEND, &src);
+      if (dst.w > 0 && dst.h > 0) ops_.Copy(t, key, dst, color, SDL_BLENDMODE_BLEND, &src);
     }
 }
 
@@ -521,146 +255,76 @@ void SceneRenderer::DrawUi(const World& world, int w, int h) {
       const SDL_Color tint{Channel(image->color.r), Channel(image->color.g),
                            Channel(image->color.b), Channel(image->color.a)};
       if (image->sprite.empty()) {
-        Fill(Op::Kind::Fill, box, tint);
+        ops_.Fill(DrawList::Op::Kind::Fill, box, tint);
         continue;
       }
       const bool pressed = held && image->Object().Get<Button>() == held;
       const Sprite& sprite =
           pressed && !image->pressedSprite.empty() ? image->pressedSprite : image->sprite;
       const float corner = image->slice * s;
-      SDL_Texture* t =
-          corner > 0 ? SpriteTexture(sprite, SliceTextureSize(corner), SliceTextureSize(corner))
-                     : SpriteTexture(sprite, Bucket(box.w), Bucket(box.h));
-      if (!t) continue;
+      const SpriteCache::Picture picture =
+          corner > 0 ? sprites_.Find(sprite, SliceTextureSize(corner), SliceTextureSize(corner))
+                     : sprites_.Find(sprite, Bucket(box.w), Bucket(box.h));
+      if (!picture.texture) continue;
       if (corner > 0)
-        DrawNineSlice(t, lastKey_, box, corner, tint);
+        DrawNineSlice(picture.texture, picture.key, box, corner, tint);
       else
-        Copy(t, lastKey_, box, tint);
+        ops_.Copy(picture.texture, picture.key, box, tint);
     } else if (const auto* slider = dynamic_cast<const Slider*>(c)) {
       const SDL_FRect box = rectOf(Place(slider->rect, screen));
       const float range = slider->maxValue - slider->minValue;
       const float k =
           range != 0 ? std::clamp((slider->value - slider->minValue) / range, 0.0f, 1.0f) : 0;
-      Fill(Op::Kind::Fill, box, {10, 16, 34, 190});
+      ops_.Fill(DrawList::Op::Kind::Fill, box, {10, 16, 34, 190});
       const float inset = std::max(2.0f, 4 * s);
       const SDL_FRect fill{box.x + inset, box.y + inset, (box.w - 2 * inset) * k,
                            box.h - 2 * inset};
       const Color f = slider->fill;
-      Fill(Op::Kind::Fill, fill, {Channel(f.r), Channel(f.g), Channel(f.b), Channel(f.a)});
-      Fill(Op::Kind::Outline, box, {200, 230, 255, 160});
+      ops_.Fill(DrawList::Op::Kind::Fill, fill,
+                {Channel(f.r), Channel(f.g), Channel(f.b), Channel(f.a)});
+      ops_.Fill(DrawList::Op::Kind::Outline, box, {200, 230, 255, 160});
     } else if (const auto* text = dynamic_cast<const Text*>(c)) {
       const ScreenBox box = Place(text->rect, screen);
-      int tw = 0, th = 0;
       const int px = std::max(6, static_cast<int>(text->fontSize * s + 0.5f));
-      SDL_Texture* t = TextTexture(text->text, px, tw, th);
-      if (!t) continue;
+      const TextCache::Picture picture = texts_.Find(text->text, px);
+      if (!picture.texture) continue;
+      const int tw = picture.w, th = picture.h;
       const SDL_FRect dst{box.x + (box.w - static_cast<float>(tw)) * text->rect.anchor.x,
                           box.y + (box.h - static_cast<float>(th)) / 2, static_cast<float>(tw),
                           static_cast<float>(th)};
-      Copy(t, lastKey_, dst,
-           {Channel(text->color.r), Channel(text->color.g), Channel(text->color.b),
-            Channel(text->color.a)});
+      ops_.Copy(picture.texture, picture.key, dst,
+                {Channel(text->color.r), Channel(text->color.g), Channel(text->color.b),
+                 Channel(text->color.a)});
     }
   }
-}
-
-void SceneRenderer::Copy(SDL_Texture* t, std::uint64_t key, const SDL_FRect& dst, SDL_Color color,
-                         SDL_BlendMode blend, const SDL_Rect* src) {
-  Op& op = ops_.emplace_back();
-  op.texture = t;
-  op.key = key;
-  op.dst = dst;
-  op.color = color;
-  op.blend = blend;
-  if (src) {
-    op.whole = false;
-    op.src = *src;
-  }
-}
-
-void SceneRenderer::Fill(Op::Kind kind, const SDL_FRect& rect, SDL_Color color) {
-  Op& op = ops_.emplace_back();
-  op.kind = kind;
-  op.dst = rect;
-  op.color = color;
 }
 
 std::uint64_t SceneRenderer::Prepare(const World& world) {
-  ops_.clear();
+  ops_.Clear();
   ++draws_;
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return 0;
-  if (w != screenW_ || h != screenH_) {
-    if (background_) {
-      // The old sizes stand in until the new ones are ready; the sweep drops them later.
-      resizedAt_ = draws_;
-      texts_.clear();
-    } else {
-      Forget();  // sprites were rasterised for the old size
-    }
+  const bool resized = w != screenW_ || h != screenH_;
+  if (resized) {
+    // In the background the old sizes stand in until the new ones are ready.
+    if (sprites_.Background())
+      texts_.Clear();
+    else
+      texts_.Forget();
     screenW_ = w;
     screenH_ = h;
   }
-  if (background_) {
-    std::vector<Rastered> ready;
-    {
-      std::lock_guard lock(mutex_);
-      ready.swap(done_);
-    }
-    for (Rastered& r : ready) Adopt(std::move(r));
-    if (resizedAt_ != 0 && draws_ > resizedAt_ + 120 && !Pending()) {
-      Sweep();
-      resizedAt_ = 0;
-    }
-  }
-  // Texts change every frame now and then (the score): keep the cache from growing without end,
-  // dropping what the last frame did not show. Before any draw is gathered, which would point
-  // at a dropped texture.
-  if (texts_.size() > 256)
-    std::erase_if(texts_, [&](const auto& t) { return t.second.used + 1 < draws_; });
+  sprites_.BeginFrame(draws_, resized);
+  texts_.BeginFrame(draws_);
   Collect(world);
   DrawBackdrop(world, w, h);
   DrawSprites(world, w, h);
   DrawUi(world, w, h);
-  Hasher hash;
-  hash.Add(w);
-  hash.Add(h);
-  for (const Op& op : ops_) {
-    hash.Add(op.kind);
-    hash.Add(op.blend);
-    hash.Add(op.flip);
-    hash.Add(op.whole);
-    hash.Add(op.ex);
-    hash.Add(op.color);
-    hash.Add(op.key);
-    if (!op.whole) hash.Add(op.src);
-    hash.Add(op.dst);
-    if (op.ex) hash.Add(op.angle);
-  }
-  return hash.h;
+  return ops_.Hash(w, h);
 }
 
 void SceneRenderer::Render() {
-  SDL_SetRenderDrawColor(renderer_, 4, 6, 18, 255);
-  SDL_RenderClear(renderer_);
-  for (const Op& op : ops_) {
-    if (op.kind != Op::Kind::Copy) {
-      SDL_SetRenderDrawColor(renderer_, op.color.r, op.color.g, op.color.b, op.color.a);
-      if (op.kind == Op::Kind::Fill)
-        SDL_RenderFillRectF(renderer_, &op.dst);
-      else
-        SDL_RenderDrawRectF(renderer_, &op.dst);
-      continue;
-    }
-    SDL_SetTextureBlendMode(op.texture, op.blend);
-    SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
-    SDL_SetTextureAlphaMod(op.texture, op.color.a);
-    const SDL_Rect* src = op.whole ? nullptr : &op.src;
-    if (op.ex)
-      SDL_RenderCopyExF(renderer_, op.texture, src, &op.dst, op.angle, nullptr, op.flip);
-    else
-      SDL_RenderCopyF(renderer_, op.texture, src, &op.dst);
-  }
+  ops_.Render(renderer_);
 }
 
 void SceneRenderer::Draw(const World& world) {

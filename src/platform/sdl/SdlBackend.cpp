@@ -15,6 +15,7 @@
 #include "platform/Threads.h"
 #include "platform/World.h"
 #include "platform/sdl/Assets.h"
+#include "platform/sdl/Owners.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -441,20 +442,18 @@ bool SdlBackend::CaptureFrame(World& world, const std::filesystem::path& file, s
 }
 
 bool SdlBackend::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
-  SDL_Surface* surface =
-      SDL_CreateRGBSurfaceWithFormat(0, pixelW_, pixelH_, 32, SDL_PIXELFORMAT_ABGR8888);
+  const SurfacePtr surface(
+      SDL_CreateRGBSurfaceWithFormat(0, pixelW_, pixelH_, 32, SDL_PIXELFORMAT_ABGR8888));
   if (!surface) {
     error = std::string("cannot read the window: ") + SDL_GetError();
     return false;
   }
-  bool ok = false;
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels,
-                           surface->pitch) != 0)
+                           surface->pitch) != 0) {
     error = std::string("cannot read the window: ") + SDL_GetError();
-  else
-    ok = SavePng(surface, file, error);
-  SDL_FreeSurface(surface);
-  return ok;
+    return false;
+  }
+  return SavePng(surface.get(), file, error);
 }
 
 std::string ScreenshotNotSaved(const std::filesystem::path& file, const std::string& error) {
@@ -472,21 +471,21 @@ bool CaptureFrame(World& world, const std::filesystem::path& file, Log& log, std
   error = OpenLibraries(assets, font);
   if (error.empty()) {
     const Vec2 size = world.ScreenSize();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
-        0, static_cast<int>(size.x), static_cast<int>(size.y), 32, SDL_PIXELFORMAT_ABGR8888);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    const SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(
+        0, static_cast<int>(size.x), static_cast<int>(size.y), 32, SDL_PIXELFORMAT_ABGR8888));
+    // It draws into the surface, so it is destroyed first.
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr;
     if (renderer) {
       {
         SceneRenderer scene(renderer, assets, font, log);
         scene.Draw(world);
       }
       SDL_RenderPresent(renderer);
-      ok = SavePng(surface, file, error);
+      ok = SavePng(surface.get(), file, error);
       SDL_DestroyRenderer(renderer);
     } else {
       error = std::string("cannot draw the frame: ") + SDL_GetError();
     }
-    if (surface) SDL_FreeSurface(surface);
   }
   TTF_Quit();
   IMG_Quit();

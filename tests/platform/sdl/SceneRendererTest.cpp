@@ -131,5 +131,50 @@ TEST_F(SceneRendererTest, ASpriteMovedOrTintedMakesAnotherPictureAndBackTheSameO
   EXPECT_EQ(scene.Prepare(h.world), first);
 }
 
+// A square sprite turned where it stands lands on the same rectangle with the same pixels
+// looked up: only its angle tells the frames apart, so the hash must cover it, or the window
+// keeps showing the unturned ship.
+TEST_F(SceneRendererTest, ASpriteTurnedOrMirroredInPlaceMakesAnotherPictureAndBackTheSameOne) {
+  struct Case {
+    const char* what;
+    std::function<void(Transform& ship, Transform& mount)> turn;
+  };
+  const Case cases[] = {
+      {"a quarter turn of its own", [](Transform& ship, Transform&) { ship.SetRotation(90); }},
+      {"one degree of its own", [](Transform& ship, Transform&) { ship.SetRotation(1); }},
+      {"a half turn of its own", [](Transform& ship, Transform&) { ship.SetRotation(180); }},
+      {"its mount turned, the ship at the mount's centre",
+       [](Transform&, Transform& mount) { mount.SetRotation(90); }},
+      {"mirrored left to right",
+       [](Transform& ship, Transform&) {
+         ship.SetLocalScale({-1, 1});
+       }},
+  };
+  ObjectRef mount, ship;
+  h.Build([&](World& w) {
+    content::AddCamera(w);
+    mount = w.Create("Mount");
+    ship = w.Create("Ship");
+    ship->transform.SetParent(mount, false);
+    ship->Add<SpriteRenderer>("ship1", Vec2{2, 2});
+    return ObjectRef();
+  });
+  h.Step();
+  sdl::SceneRenderer scene = Scene();
+  const std::uint64_t still = scene.Prepare(h.world);
+  ASSERT_EQ(scene.DrawCount(), 1u) << "the ship is not drawn";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.turn(ship->transform, mount->transform);
+    ASSERT_EQ(ship->transform.Position().x, 0) << "the ship moved";
+    ASSERT_EQ(ship->transform.Position().y, 0) << "the ship moved";
+    EXPECT_NE(scene.Prepare(h.world), still);
+    ship->transform.SetLocalRotation(0);
+    ship->transform.SetLocalScale({1, 1});
+    mount->transform.SetLocalRotation(0);
+    EXPECT_EQ(scene.Prepare(h.world), still);
+  }
+}
+
 }  // namespace
 }  // namespace sw::test

@@ -1,0 +1,102 @@
+// The draw list: gathering a frame's draws, hashing them, and making them.
+#include "platform/sdl/DrawList.h"
+
+namespace sw::sdl {
+namespace {
+
+// FNV-1a over bytes, then mixed: a frame's draws hashed field by field.
+struct Hasher {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  void Bytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ULL;
+  }
+  template <typename T>
+  void Add(const T& v) {
+    Bytes(&v, sizeof v);
+  }
+};
+
+}  // namespace
+
+std::uint64_t KeyOf(const std::string& name, int a, int b) {
+  Hasher k;
+  k.Bytes(name.data(), name.size());
+  k.Add(a);
+  k.Add(b);
+  return k.h;
+}
+
+void DrawList::Copy(SDL_Texture* t, std::uint64_t key, const SDL_FRect& dst, SDL_Color color,
+                    SDL_BlendMode blend, const SDL_Rect* src) {
+  Op& op = ops_.emplace_back();
+  op.texture = t;
+  op.key = key;
+  op.dst = dst;
+  op.color = color;
+  op.blend = blend;
+  if (src) {
+    op.whole = false;
+    op.src = *src;
+  }
+}
+
+void DrawList::CopyTurned(SDL_Texture* t, std::uint64_t key, const SDL_FRect& dst, SDL_Color color,
+                          SDL_BlendMode blend, double angle, SDL_RendererFlip flip) {
+  Copy(t, key, dst, color, blend);
+  Op& op = ops_.back();
+  op.ex = true;
+  op.angle = angle;
+  op.flip = flip;
+}
+
+void DrawList::Fill(Op::Kind kind, const SDL_FRect& rect, SDL_Color color) {
+  Op& op = ops_.emplace_back();
+  op.kind = kind;
+  op.dst = rect;
+  op.color = color;
+}
+
+std::uint64_t DrawList::Hash(int w, int h) const {
+  Hasher hash;
+  hash.Add(w);
+  hash.Add(h);
+  for (const Op& op : ops_) {
+    hash.Add(op.kind);
+    hash.Add(op.blend);
+    hash.Add(op.flip);
+    hash.Add(op.whole);
+    hash.Add(op.ex);
+    hash.Add(op.color);
+    hash.Add(op.key);
+    if (!op.whole) hash.Add(op.src);
+    hash.Add(op.dst);
+    if (op.ex) hash.Add(op.angle);
+  }
+  return hash.h;
+}
+
+void DrawList::Render(SDL_Renderer* renderer) const {
+  SDL_SetRenderDrawColor(renderer, 4, 6, 18, 255);
+  SDL_RenderClear(renderer);
+  for (const Op& op : ops_) {
+    if (op.kind != Op::Kind::Copy) {
+      SDL_SetRenderDrawColor(renderer, op.color.r, op.color.g, op.color.b, op.color.a);
+      if (op.kind == Op::Kind::Fill)
+        SDL_RenderFillRectF(renderer, &op.dst);
+      else
+        SDL_RenderDrawRectF(renderer, &op.dst);
+      continue;
+    }
+    SDL_SetTextureBlendMode(op.texture, op.blend);
+    SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
+    SDL_SetTextureAlphaMod(op.texture, op.color.a);
+    const SDL_Rect* src = op.whole ? nullptr : &op.src;
+    if (op.ex)
+      SDL_RenderCopyExF(renderer, op.texture, src, &op.dst, op.angle, nullptr, op.flip);
+    else
+      SDL_RenderCopyF(renderer, op.texture, src, &op.dst);
+  }
+}
+
+}  // namespace sw::sdl

@@ -1,0 +1,243 @@
+// The sprite cache: rasterising SVG sprites, in the background or at once, and keeping their
+// textures by size.
+#include "platform/sdl/SpriteCache.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Log.h"
+#include "platform/sdl/DrawList.h"
+
+namespace sw::sdl {
+namespace {
+
+SurfacePtr Rasterise(const std::string& svg, int w, int h, std::string& error) {
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SurfacePtr surface(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
+  if (rw) SDL_RWclose(rw);
+  if (!surface) error = IMG_GetError();
+  return surface;
+}
+
+// The parts of a mostly transparent picture that are not: tight boxes of its non-empty cells,
+// runs of them along a row merged. Copying only these is the same picture for a fraction of the
+// pixels (a star layer is a few hundred dots on a screen of nothing).
+std::vector<SDL_Rect> OpaquePieces(SDL_Surface* s) {
+  constexpr int kCell = 16;
+  std::vector<SDL_Rect> pieces;
+  if (SDL_LockSurface(s) != 0) return pieces;
+  const SDL_PixelFormat* f = s->format;
+  const auto alphaAt = [&](int x, int y) {
+    const Uint32 p = *reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                      y * s->pitch + x * 4);
+    return (p & f->Amask) != 0;
+  };
+  const bool fourBytes = f->BytesPerPixel == 4 && f->Amask != 0;
+  for (int cy = 0; fourBytes && cy < s->h; cy += kCell) {
+    SDL_Rect run{};
+    bool open = false;
+    for (int cx = 0; cx < s->w; cx += kCell) {
+      int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+      for (int y = cy; y < std::min(cy + kCell, s->h); ++y)
+        for (int x = cx; x < std::min(cx + kCell, s->w); ++x)
+          if (alphaAt(x, y)) {
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+          }
+      if (x1 < 0) {
+        if (open) pieces.push_back(run);
+        open = false;
+        continue;
+      }
+      const SDL_Rect box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+      if (open && run.x + run.w >= cx) {  // touches the run: grow it
+        const int top = std::min(run.y, box.y), bottom = std::max(run.y + run.h, box.y + box.h);
+        run = {run.x, top, box.x + box.w - run.x, bottom - top};
+      } else {
+        if (open) pieces.push_back(run);
+        run = box;
+        open = true;
+      }
+    }
+    if (open) pieces.push_back(run);
+  }
+  SDL_UnlockSurface(s);
+  if (!fourBytes) pieces.push_back({0, 0, s->w, s->h});
+  return pieces;
+}
+
+}  // namespace
+
+SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path assets, Log& log,
+                         bool background)
+    : renderer_(renderer), assets_(std::move(assets)), log_(log), background_(background) {
+  if (!background_) return;
+  worker_ = std::thread([this] {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) return;
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      Rastered r{job.name, job.w, job.h, job.scan, nullptr, {}};
+      r.surface = Rasterise(*job.svg, job.w, job.h, r.error);
+      lock.lock();
+      done_.push_back(std::move(r));
+      finished_.notify_all();
+    }
+  });
+}
+
+SpriteCache::~SpriteCache() {
+  if (worker_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    worker_.join();
+  }
+}
+
+void SpriteCache::Forget() {
+  for (auto& [name, entry] : sprites_) entry.sizes.clear();
+  textureCount_ = 0;
+}
+
+bool SpriteCache::Pending() const {
+  std::lock_guard lock(mutex_);
+  return inFlight_ > 0;
+}
+
+bool SpriteCache::Settled() {
+  std::unique_lock lock(mutex_);
+  if (inFlight_ == done_.size()) return done_.empty();
+  finished_.wait(lock, [this] { return inFlight_ == done_.size(); });
+  return false;
+}
+
+void SpriteCache::BeginFrame(std::uint64_t frame, bool resized) {
+  frame_ = frame;
+  if (resized) {
+    if (background_)
+      resizedAt_ = frame_;  // the old sizes stand in until the new ones are ready
+    else
+      Forget();  // sprites were rasterised for the old size
+  }
+  if (!background_) return;
+  std::vector<Rastered> ready;
+  {
+    std::lock_guard lock(mutex_);
+    ready.swap(done_);
+  }
+  for (Rastered& r : ready) Adopt(std::move(r));
+  if (resizedAt_ != 0 && frame_ > resizedAt_ + 120 && !Pending()) {
+    Sweep();
+    resizedAt_ = 0;
+  }
+}
+
+void SpriteCache::Adopt(Rastered r) {
+  --inFlight_;
+  Entry& entry = sprites_[r.name];
+  auto size = std::find_if(entry.sizes.begin(), entry.sizes.end(),
+                           [&](const Size& z) { return z.w == r.w && z.h == r.h; });
+  if (!r.surface) {
+    if (!entry.missing) log_.Write("render: cannot draw '" + r.name + ".svg': " + r.error);
+    entry.missing = true;
+    if (size != entry.sizes.end()) entry.sizes.erase(size);
+    return;
+  }
+  if (size != entry.sizes.end() && !Upload(*size, r.surface.get(), r.scan)) entry.sizes.erase(size);
+}
+
+// Sizes that no frame has drawn for a while after the screen changed size.
+void SpriteCache::Sweep() {
+  constexpr std::uint64_t kUnused = 60;
+  for (auto& [name, entry] : sprites_)
+    std::erase_if(entry.sizes, [&](const Size& z) {
+      const bool drop = z.texture && z.used + kUnused < frame_;
+      if (drop) --textureCount_;
+      return drop;
+    });
+}
+
+SpriteCache::Picture SpriteCache::Find(const std::string& name, int widthPx, int heightPx,
+                                       bool pieces) {
+  Entry& entry = sprites_[name];
+  if (entry.missing) return {};
+  for (Size& z : entry.sizes)
+    if (z.w == widthPx && z.h == heightPx && z.texture) {
+      z.used = frame_;
+      return {z.texture.get(), z.key, pieces && z.scanned ? &z.pieces : nullptr};
+    }
+
+  if (!entry.svg) {
+    std::ifstream in(assets_ / (name + ".svg"), std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    entry.svg = std::make_shared<const std::string>(text.str());
+    if (entry.svg->empty()) {
+      entry.missing = true;
+      log_.Write("render: no sprite file '" + name + ".svg'");
+      return {};
+    }
+  }
+  const auto wanted = std::find_if(entry.sizes.begin(), entry.sizes.end(), [&](const Size& z) {
+    return z.w == widthPx && z.h == heightPx;
+  });
+  if (background_) {
+    if (wanted == entry.sizes.end()) {
+      entry.sizes.push_back(
+          {widthPx, heightPx, nullptr, KeyOf(name, widthPx, heightPx), frame_, {}, false});
+      {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back({name, entry.svg, widthPx, heightPx, pieces});
+        ++inFlight_;
+      }
+      wake_.notify_one();
+    }
+    // Meanwhile the size nearest in width stands in, drawn scaled.
+    Size* stand = nullptr;
+    for (Size& z : entry.sizes)
+      if (z.texture && (!stand || std::abs(z.w - widthPx) < std::abs(stand->w - widthPx)))
+        stand = &z;
+    if (!stand) return {};
+    stand->used = frame_;
+    return {stand->texture.get(), stand->key, nullptr};
+  }
+
+  std::string error;
+  const SurfacePtr surface = Rasterise(*entry.svg, widthPx, heightPx, error);
+  if (!surface) {
+    entry.missing = true;
+    log_.Write("render: cannot draw '" + name + ".svg': " + error);
+    return {};
+  }
+  Size& z = entry.sizes.emplace_back(
+      Size{widthPx, heightPx, nullptr, KeyOf(name, widthPx, heightPx), frame_, {}, false});
+  if (!Upload(z, surface.get(), pieces)) {
+    entry.sizes.pop_back();
+    return {};
+  }
+  return {z.texture.get(), z.key, pieces ? &z.pieces : nullptr};
+}
+
+bool SpriteCache::Upload(Size& size, SDL_Surface* surface, bool scan) {
+  if (scan) {
+    size.pieces = OpaquePieces(surface);
+    size.scanned = true;
+  }
+  size.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
+  if (!size.texture) return false;
+  SDL_SetTextureBlendMode(size.texture.get(), SDL_BLENDMODE_BLEND);
+  ++textureCount_;
+  return true;
+}
+
+}  // namespace sw::sdl

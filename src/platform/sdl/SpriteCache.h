@@ -1,0 +1,113 @@
+#pragma once
+
+// The sprite cache: SVG sprites rasterised at the sizes they are shown, on a thread of their own
+// when asked to, and the textures made of them, dropped a while after the screen size changes.
+
+#include <SDL.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/sdl/Owners.h"
+
+namespace sw {
+class Log;
+}
+
+namespace sw::sdl {
+
+class SpriteCache {
+ public:
+  // With `background`, sprites are rasterised on a thread of their own: until one is ready an
+  // older size of it stands in, or nothing, so a frame never waits for SVG work.
+  SpriteCache(SDL_Renderer* renderer, std::filesystem::path assets, Log& log, bool background);
+  SpriteCache(const SpriteCache&) = delete;
+  SpriteCache& operator=(const SpriteCache&) = delete;
+  ~SpriteCache();
+
+  bool Background() const { return background_; }
+
+  struct Picture {
+    SDL_Texture* texture = nullptr;  // null when there is none yet
+    std::uint64_t key = 0;
+    // Asked for: where the picture is not transparent; null when not known for this texture.
+    const std::vector<SDL_Rect>* pieces = nullptr;
+  };
+  // Before the frame numbered `frame` looks up any sprite; `resized`: the screen changed size.
+  void BeginFrame(std::uint64_t frame, bool resized);
+  // The sprite at this size, or while that is being made (in the background) another size of it.
+  Picture Find(const std::string& name, int widthPx, int heightPx, bool pieces = false);
+  // Sprites still being rasterised in the background.
+  bool Pending() const;
+  // True when nothing is being rasterised nor waits to be taken in; else waits until nothing is
+  // being rasterised, for the next frame to take them all in.
+  bool Settled();
+  void Forget();
+
+  std::size_t TextureCount() const { return textureCount_; }
+
+ private:
+  // One entry per sprite name: its file, and the sizes it has been rasterised at.
+  struct Size {
+    int w, h;
+    TexturePtr texture;  // null while it is being made
+    std::uint64_t key;
+    std::uint64_t used;            // the frame that last drew it
+    std::vector<SDL_Rect> pieces;  // where it is not transparent
+    bool scanned = false;
+  };
+  struct Entry {
+    std::shared_ptr<const std::string> svg;
+    bool missing = false;  // no usable file; logged once
+    std::vector<Size> sizes;
+  };
+  // Background rasterising: jobs in, surfaces out.
+  struct Rastered {
+    std::string name;
+    int w, h;
+    bool scan;
+    SurfacePtr surface;
+    std::string error;
+  };
+  struct Job {
+    std::string name;
+    std::shared_ptr<const std::string> svg;
+    int w, h;
+    bool scan;
+  };
+
+  // Takes in a finished job; its surface is freed once uploaded.
+  void Adopt(Rastered done);
+  // The rasterised sprite into `size`'s texture (and, with `scan`, its opaque pieces); false
+  // when the renderer cannot make the texture.
+  bool Upload(Size& size, SDL_Surface* surface, bool scan);
+  void Sweep();
+
+  SDL_Renderer* renderer_;
+  std::filesystem::path assets_;
+  Log& log_;
+  bool background_;
+  std::uint64_t frame_ = 0;
+  std::uint64_t resizedAt_ = 0;
+  std::unordered_map<std::string, Entry> sprites_;
+  std::size_t textureCount_ = 0;
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable finished_;  // a job is done
+  std::deque<Job> jobs_;
+  std::vector<Rastered> done_;
+  std::size_t inFlight_ = 0;
+  bool stopping_ = false;
+  std::thread worker_;
+};
+
+}  // namespace sw::sdl
