@@ -62,6 +62,7 @@ void BossLifeBar::Update() {
   if (Caption) Caption->text = Upper(shown->Name());
   if (shown != announced) {
     announced = shown;  // also with the sound off: switching it on later does not replay it
+    arrived_ = true;
     if (manage && manage->Sound == 0 && Alarm) Alarm->Play();
   }
 }

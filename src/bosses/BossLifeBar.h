@@ -32,12 +32,15 @@ class BossLifeBar : public Component {
 
   void Start() override;
   void Update() override;
+  // A boss has come into view this level (the music takes its cue from it).
+  bool BossArrived() const { return arrived_; }
 
  private:
   std::optional<float> LifeLeft(const GameObject& object);
 
   Ref<Manage> manage;
   ObjectRef announced;  // the boss the alarm has sounded for
+  bool arrived_ = false;
   // BossLifeLeft's look-ups, remembered: the bar asks about every enemy every frame.
   ComponentCache<Boss1> boss1_;
   ComponentCache<Boss2> boss2_;

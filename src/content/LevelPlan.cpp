@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/Themes.h"
 #include "platform/AssetDir.h"
 #include "platform/Escape.h"
 #include "platform/Files.h"
@@ -248,8 +249,16 @@ WavePlan Wave(const json& w, const std::string& at) {
 
 LevelDesign Level(const json& j) {
   if (!j.is_object()) throw Fault{"", std::string("expected an object, found ") + TypeName(j)};
-  OnlyKeys(j, {"bonus_chance", "timed_bonus", "waves"}, "");
+  OnlyKeys(j, {"bonus_chance", "timed_bonus", "music", "waves"}, "");
   LevelDesign design;
+  if (j.contains("music")) {
+    design.music = Text(j.at("music"), "music");
+    bool known = false;
+    for (const audio::Theme& theme : audio::kLevelThemes) known = known || design.music == theme.name;
+    if (!known)
+      throw Fault{"music", "unknown theme " + Shown(design.music) + " (known: " +
+                               Known(audio::kLevelThemes) + ")"};
+  }
   design.bonusChance = Whole(j, "bonus_chance", 0, 0, 100, "");
   design.timedBonus = static_cast<float>(Number(j, "timed_bonus", 0, 0, 600, ""));
   if (!j.contains("waves")) throw Fault{"", "no \"waves\""};

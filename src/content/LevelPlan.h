@@ -30,6 +30,7 @@ struct LevelDesign {
   std::vector<WavePlan> waves;
   int bonusChance = 0;     // per wave, 0 to 100
   float timedBonus = 0;    // seconds between timed bonus drops; 0 for none
+  std::string music;       // the level's theme; empty for its decade's
 };
 
 // One level's JSON text; on any fault, nothing and `error` saying where, after `name`.

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/Soundtrack.h"
+#include "audio/Themes.h"
 #include "bosses/BossLifeBar.h"
+#include "content/LevelPlan.h"
 #include "content/Levels.h"
 #include "content/Panels.h"
 #include "content/Ships.h"
@@ -14,6 +17,7 @@
 #include "enemies/Audiopitch.h"
 #include "enemies/Rotation.h"
 #include "flow/Barlife.h"
+#include "flow/Manage.h"
 #include "flow/Startgame.h"
 #include "flow/Vocabulary.h"
 #include "menus/Buttons.h"
@@ -52,8 +56,36 @@ struct Spin {
 };
 constexpr Spin kPathSpins[] = {{11, 44}, {2, 36}, {10, 16}, {15, -44}, {4, -36}, {6, -16}};
 
-void AddAudio(World& w, std::string_view name, const char* clip, bool loop, float volume) {
-  w.Create(std::string(name))->Add<AudioSource>(clip, loop, volume);
+AudioSource& AddAudio(World& w, std::string_view name, const std::string& clip, bool loop,
+                      float volume) {
+  return w.Create(std::string(name))->Add<AudioSource>(clip, loop, volume);
+}
+
+// The theme the level's file names, else its decade's.
+std::string LevelTheme(World& w) {
+  const Ref<Manage> manage = FindManage(w);
+  const int level = manage ? manage->Level : 1;
+  const auto& plan = ShippedLevelPlan().levels;
+  if (level >= 1 && level <= kLevelCount && plan[static_cast<std::size_t>(level)] &&
+      !plan[static_cast<std::size_t>(level)]->music.empty())
+    return plan[static_cast<std::size_t>(level)]->music;
+  return std::string(audio::DecadeTheme(level));
+}
+
+// The level's music: its theme (started by the launch), the boss theme and the two cues.
+void AddMusic(World& w) {
+  AudioSource& level =
+      AddAudio(w, vocab::name::Levelaudio, audio::ThemeClip(LevelTheme(w)), true, 0.5f);
+  level.Object().Add<Audiopitch>();  // the music holds its breath while paused
+  AudioSource& boss =
+      AddAudio(w, vocab::name::Bossaudio, audio::ThemeClip(audio::kBossTheme), true, 0.5f);
+  boss.Object().Add<Audiopitch>();
+  Soundtrack& track = w.Create("Soundtrack")->Add<Soundtrack>();
+  track.level = MakeRef(level);
+  track.boss = MakeRef(boss);
+  track.win = MakeRef(AddAudio(w, vocab::name::Wincue, audio::ThemeClip(audio::kWinCue), false, 0.6f));
+  track.lose =
+      MakeRef(AddAudio(w, vocab::name::Losecue, audio::ThemeClip(audio::kLoseCue), false, 0.6f));
 }
 
 void AddHud(World& w) {
@@ -168,8 +200,7 @@ void AddBackdrop(World& world, Stars stars) {
 void BuildPlayScene(World& w) {
   AddCamera(w);
   AddBackdrop(w, Stars::Drifting);
-  AddAudio(w, vocab::name::Levelaudio, "music-level", true, 0.5f);
-  w.Find(vocab::name::Levelaudio)->Add<Audiopitch>();  // the music holds its breath while paused
+  AddMusic(w);
   AddAudio(w, vocab::name::Collisionaudio, "impact", false, 0.4f);
   AddAudio(w, vocab::name::Rocketaudio, "rocket", false, 0.6f);
   AddAudio(w, vocab::name::Bulletaudio, "click", false, 0.8f);

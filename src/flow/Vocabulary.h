@@ -38,6 +38,12 @@ inline constexpr std::string_view ExitButton = "Exit-button";
 inline constexpr std::string_view SelectPlayerButton = "Select-player-button";
 inline constexpr std::string_view LevelsButton = "Levels-button";
 inline constexpr std::string_view Playbutton = "Playbutton";
+inline constexpr std::string_view Pausemenu = "Pausemenu";
+inline constexpr std::string_view Winmenu = "Winmenu";
+inline constexpr std::string_view Losemenu = "Losemenu";
+inline constexpr std::string_view Bossaudio = "Bossaudio";
+inline constexpr std::string_view Wincue = "Wincue";
+inline constexpr std::string_view Losecue = "Losecue";
 
 // The 24 waypoints of "Play": Targetposition[n - 1] is "Targetposition<n>".
 inline constexpr std::array<std::string_view, 24> Targetposition = {

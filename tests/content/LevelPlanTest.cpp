@@ -24,7 +24,7 @@ TEST(LevelPlan, EveryShippedLevelLoads) {
 
 TEST(LevelPlan, ReadsWavesStreamsTuningAndBonuses) {
   std::string error;
-  const auto design = ParseLevel(R"({"bonus_chance": 30, "timed_bonus": 20, "waves": [
+  const auto design = ParseLevel(R"({"bonus_chance": 30, "timed_bonus": 20, "music": "level2", "waves": [
       {"formation": "vee"},
       {"formation": "wall", "left": "pathfinder", "right": "seeker", "top": "diver",
        "life": 1.5, "fire": 0.8}]})",
@@ -32,6 +32,7 @@ TEST(LevelPlan, ReadsWavesStreamsTuningAndBonuses) {
   ASSERT_TRUE(design) << error;
   EXPECT_EQ(design->bonusChance, 30);
   EXPECT_FLOAT_EQ(design->timedBonus, 20);
+  EXPECT_EQ(design->music, "level2");
   ASSERT_EQ(design->waves.size(), 2u);
   EXPECT_EQ(design->waves[0].formation, Shape::Vee);
   EXPECT_EQ(design->waves[0].fromLeft, StreamKind::None);
@@ -102,6 +103,10 @@ TEST(LevelPlan, AFaultIsOneMessageNamingTheFileAndThePlace) {
       {R"({"waves": [{"formation": "vee"}, {"formation": "vee", "formation": "wall"}]})",
        "t.json: waves[1].formation: duplicate key"},
       {"{\"\\u001b\": 1, \"\\u001b\": 2}", "t.json: \\x1b: duplicate key"},
+      {R"({"music": "disco", "waves": [{"formation": "vee"}]})",
+       "t.json: music: unknown theme 'disco' (known: level1, level2, level3)"},
+      {R"({"music": 2, "waves": [{"formation": "vee"}]})",
+       "t.json: music: expected a string, found number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,0 +1,37 @@
+#pragma once
+
+// The music of a level beyond its own theme: the boss theme takes over when a boss comes into
+// view, and a short cue replaces the music when the level is won or lost.
+
+#include "platform/Component.h"
+#include "platform/Handle.h"
+
+namespace sw {
+
+class AudioSource;
+class BossLifeBar;
+class Manage;
+
+class Soundtrack : public Component {
+ public:
+  enum class Part { Level, Boss, Over };
+
+  Ref<AudioSource> level;  // "Levelaudio", started by the level's launch
+  Ref<AudioSource> boss;
+  Ref<AudioSource> win;
+  Ref<AudioSource> lose;
+
+  void Start() override;
+  void Update() override;
+  Part Playing() const { return part_; }
+
+ private:
+  void Silence();
+  void Play(const Ref<AudioSource>& music);
+
+  Ref<Manage> manage_;
+  Ref<BossLifeBar> bossBar_;
+  Part part_ = Part::Level;
+};
+
+}  // namespace sw

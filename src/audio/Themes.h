@@ -1,0 +1,30 @@
+#pragma once
+
+// The soundtrack's pieces by name: each is a song in assets/music, played under the clip
+// "music-<name>".
+
+#include <string>
+#include <string_view>
+
+namespace sw::audio {
+
+struct Theme {
+  const char* name;
+};
+
+// What a level file's "music" may name; a level that names none plays its decade's.
+inline constexpr Theme kLevelThemes[] = {{"level1"}, {"level2"}, {"level3"}};
+inline constexpr std::string_view kMenuTheme = "menu";
+inline constexpr std::string_view kBossTheme = "boss";  // takes over when a boss comes into view
+inline constexpr std::string_view kWinCue = "win";
+inline constexpr std::string_view kLoseCue = "lose";
+
+inline std::string ThemeClip(std::string_view theme) { return "music-" + std::string(theme); }
+
+// Levels 1-10 play the first theme, 11-20 the second, 21-30 the third.
+inline std::string_view DecadeTheme(int level) {
+  const int decade = level < 11 ? 0 : level < 21 ? 1 : 2;
+  return kLevelThemes[decade].name;
+}
+
+}  // namespace sw::audio

@@ -1,0 +1,95 @@
+#include "audio/Soundtrack.h"
+
+#include <gtest/gtest.h>
+
+#include "bosses/Boss2.h"
+#include "bosses/BossLifeBar.h"
+#include "support/Level.h"
+
+namespace sw::test {
+namespace {
+
+// A level's music as the level scene wires it, the level theme already started by the launch.
+struct MusicLevel {
+  MusicLevel() {
+    h.Build([this](World& w) {
+      w.Create("Boss bar")->Add<BossLifeBar>();
+      ObjectRef o = w.Create("Soundtrack");
+      track = &o->Add<Soundtrack>();
+      track->level = MakeRef(h.Audio(vocab::name::Levelaudio));
+      track->boss = MakeRef(o->Add<AudioSource>("music-boss", true));
+      track->win = MakeRef(w.Create("Wincue")->Add<AudioSource>("music-win"));
+      track->lose = MakeRef(w.Create("Losecue")->Add<AudioSource>("music-lose"));
+      return o;
+    });
+    h.Audio(vocab::name::Levelaudio).Play();
+    h.Step();
+  }
+
+  void BossInView() {
+    h.Build([](World& w) {
+      ObjectRef b = w.Create("Warden");
+      b->SetTag(vocab::tag::Enemy);
+      b->transform.SetPosition({0, 5, 0});
+      b->Add<Boss2>().Life = 10;
+      return b;
+    });
+    h.Step(2);
+  }
+
+  LevelHarness h;
+  Soundtrack* track = nullptr;
+};
+
+class Music : public ::testing::Test, public MusicLevel {};
+
+TEST_F(Music, TheBossThemeTakesOverWhenABossComesIntoView) {
+  h.Step(30);
+  EXPECT_EQ(track->Playing(), Soundtrack::Part::Level);
+  EXPECT_TRUE(track->level->IsPlaying());
+  BossInView();
+  EXPECT_EQ(track->Playing(), Soundtrack::Part::Boss);
+  EXPECT_FALSE(track->level->IsPlaying());
+  EXPECT_TRUE(track->boss->IsPlaying());
+  EXPECT_EQ(track->boss->PlayCount(), 1);
+  h.Step(30);
+  EXPECT_EQ(track->boss->PlayCount(), 1) << "started once";
+}
+
+TEST_F(Music, AnEndingStopsTheMusicAndPlaysItsCueOnce) {
+  struct Ending {
+    const char* name;
+    bool boss;
+    bool won;
+  };
+  for (const Ending e : {Ending{"lost", false, false}, Ending{"lost to a boss", true, false},
+                         Ending{"won", false, true}, Ending{"won against a boss", true, true}}) {
+    SCOPED_TRACE(e.name);
+    MusicLevel fresh;
+    if (e.boss) fresh.BossInView();
+    if (e.won)
+      fresh.h.Build([](World& w) { return w.Create("Winmenu"); });
+    else
+      fresh.h.manage->End = true;
+    fresh.h.Step(20);
+    Soundtrack& t = *fresh.track;
+    EXPECT_EQ(t.Playing(), Soundtrack::Part::Over);
+    EXPECT_FALSE(t.level->IsPlaying());
+    EXPECT_FALSE(t.boss->IsPlaying());
+    EXPECT_EQ(t.win->PlayCount(), e.won ? 1 : 0);
+    EXPECT_EQ(t.lose->PlayCount(), e.won ? 0 : 1);
+  }
+}
+
+TEST_F(Music, WithTheSoundOffNothingStartsThoughTheLevelThemeStillStops) {
+  h.manage->Sound = 1;
+  BossInView();
+  EXPECT_FALSE(track->level->IsPlaying());
+  EXPECT_EQ(track->boss->PlayCount(), 0);
+  h.manage->End = true;
+  h.Step();
+  EXPECT_EQ(track->lose->PlayCount(), 0);
+}
+
+}  // namespace
+}  // namespace sw::test
