@@ -222,7 +222,20 @@ int RunGame(const Options& options, std::ostream& out) {
       w.KeepOnLoad(shots);
       return shots;
     });
-  if (options.level) StartLevel(world, *options.level, options.ship.value_or(1));
+  // Every frame is heard, the one that starts a level too.
+  auto hear = [&] {
+    if (!speaker) return;
+    speaker->Hear(world);
+    if (!options.audioOut) return;
+    // What a device would have asked for while the frame was shown.
+    constexpr int kFrameSamples = audio::Speaker::kRate / 60;
+    recording.resize(recording.size() + 2 * kFrameSamples);
+    speaker->Render(recording.data() + recording.size() - 2 * kFrameSamples, kFrameSamples);
+  };
+  if (options.level) {
+    StartLevel(world, *options.level, options.ship.value_or(1));
+    hear();
+  }
 
   // Input: the platform's, then the script's, then the pilot's finger.
   std::optional<ScriptedInput> scripted;
@@ -244,15 +257,6 @@ int RunGame(const Options& options, std::ostream& out) {
 #ifdef __EMSCRIPTEN__
   shownWorld = &world;
 #endif
-  auto hear = [&] {
-    if (!speaker) return;
-    speaker->Hear(world);
-    if (!options.audioOut) return;
-    // What a device would have asked for while the frame was shown.
-    constexpr int kFrameSamples = audio::Speaker::kRate / 60;
-    recording.resize(recording.size() + 2 * kFrameSamples);
-    speaker->Render(recording.data() + recording.size() - 2 * kFrameSamples, kFrameSamples);
-  };
   RunLoop(world, backend, FrameLimit(options), stop, hear);
   // A last, bounded try: a copy that holds the lock is usually done within it.
   const bool saved = settings.Flush(kLastSavePatience);
