@@ -1,0 +1,87 @@
+#include "audio/Speaker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Audio.h"
+#include "support/Harness.h"
+
+namespace sw::test {
+namespace {
+
+// The loudest sample of the next `frames` the speaker makes.
+int Loudest(audio::Speaker& speaker, int frames = 2048) {
+  std::vector<std::int16_t> out(2 * static_cast<std::size_t>(frames));
+  speaker.Render(out.data(), frames);
+  int peak = 0;
+  for (std::int16_t s : out) peak = std::max(peak, std::abs(s));
+  return peak;
+}
+
+class SpeakerWorld : public ::testing::Test {
+ protected:
+  AudioSource& Source(const std::string& clip, bool loop) {
+    ObjectRef o = h.Build([&](World& w) {
+      ObjectRef made = w.Create("Sound");
+      made->Add<AudioSource>(clip, loop);
+      return made;
+    });
+    h.Step();
+    return *o->Get<AudioSource>();
+  }
+  // One frame of the game, heard.
+  void Frame() {
+    h.Step();
+    speaker.Hear(h.world);
+  }
+
+  Harness h;
+  audio::Speaker speaker{false};
+};
+
+TEST_F(SpeakerWorld, ALoopEndsWithItsObjectWhileAShortSoundRingsOn) {
+  AudioSource& loop = Source("rocket", true);
+  loop.Play();
+  speaker.Hear(h.world);
+  EXPECT_GT(Loudest(speaker), 0);
+  h.world.Remove(loop.Object().Ref());
+  Frame();
+  Frame();
+  Loudest(speaker, 512);  // the fade
+  EXPECT_EQ(Loudest(speaker), 0);
+
+  AudioSource& shot = Source("explosion", false);
+  shot.Play();
+  speaker.Hear(h.world);
+  h.world.Remove(shot.Object().Ref());
+  Frame();
+  EXPECT_GT(Loudest(speaker), 0) << "a blast outlives the object that made it";
+}
+
+TEST_F(SpeakerWorld, PitchZeroHoldsALoopAndPitchOneLetsItGo) {
+  AudioSource& music = Source("music-level", true);
+  music.Play();
+  speaker.Hear(h.world);
+  EXPECT_GT(Loudest(speaker), 0);
+  music.SetPitch(0);
+  speaker.Hear(h.world);
+  Loudest(speaker, 512);  // what the limiter still held
+  EXPECT_EQ(Loudest(speaker), 0);
+  Frame();
+  EXPECT_EQ(Loudest(speaker), 0) << "held until let go";
+  music.SetPitch(1);
+  speaker.Hear(h.world);
+  EXPECT_GT(Loudest(speaker), 0);
+}
+
+TEST_F(SpeakerWorld, AnUnknownClipIsSilenceNotAFault) {
+  Source("no-such-clip", true).Play();
+  speaker.Hear(h.world);
+  EXPECT_EQ(Loudest(speaker), 0);
+}
+
+}  // namespace
+}  // namespace sw::test
