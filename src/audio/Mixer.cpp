@@ -79,6 +79,7 @@ void Mixer::Play(std::uint64_t source, std::string_view name, bool loop, float v
   if (sound->stream) {
     sound->source = source;
     sound->held = false;
+    sound->holdRamp = 1;
     sound->volume = volume;
     sound->stream->Start(loop);
     return;
@@ -99,7 +100,7 @@ void Mixer::Play(std::uint64_t source, std::string_view name, bool loop, float v
     voices_.erase(std::min_element(voices_.begin(), voices_.end(),
                                    [](const Voice& a, const Voice& b) { return a.serial < b.serial; }));
   }
-  voices_.push_back({sound, source, ++serial_, 0, volume, loop, false, -1});
+  voices_.push_back({sound, source, ++serial_, 0, volume, loop, false, 1, -1});
 }
 
 void Mixer::Stop(std::uint64_t source) {
@@ -138,8 +139,9 @@ void Mixer::MixBlock(float* stereo, int frames) {
   const std::size_t samples = 2 * static_cast<std::size_t>(frames);
   for (std::vector<float>& bus : bus_) std::fill_n(bus.begin(), samples, 0.0f);
 
+  const float rampStep = 1.0f / static_cast<float>(fadeFrames_);
   for (Voice& v : voices_) {
-    if (v.held) continue;
+    if (v.held && v.holdRamp <= 0) continue;
     const std::vector<float>& mono = v.sound->mono;
     float* out = bus_[Index(v.sound->bus)].data();
     const float level = v.sound->gain * v.volume;
@@ -148,7 +150,9 @@ void Mixer::MixBlock(float* stereo, int frames) {
         if (!v.loop || mono.empty()) break;
         v.position = 0;
       }
-      float gain = level;
+      v.holdRamp = std::clamp(v.holdRamp + (v.held ? -rampStep : rampStep), 0.0f, 1.0f);
+      if (v.held && v.holdRamp <= 0) break;  // stands still here
+      float gain = level * v.holdRamp;
       if (v.fadeLeft >= 0) {
         if (v.fadeLeft == 0) break;
         gain *= static_cast<float>(v.fadeLeft--) / static_cast<float>(fadeFrames_);
@@ -163,12 +167,18 @@ void Mixer::MixBlock(float* stereo, int frames) {
   });
 
   for (const auto& sound : sounds_) {
-    if (!sound->stream || sound->held || !sound->stream->Playing()) continue;
+    if (!sound->stream || !sound->stream->Playing()) continue;
+    if (sound->held && sound->holdRamp <= 0) continue;
     std::fill_n(scratch_.begin(), samples, 0.0f);
     sound->stream->Render(scratch_.data(), frames);
     float* out = bus_[Index(sound->bus)].data();
     const float level = sound->gain * sound->volume;
-    for (std::size_t i = 0; i < samples; ++i) out[i] += scratch_[i] * level;
+    for (std::size_t i = 0; i < samples; i += 2) {
+      sound->holdRamp =
+          std::clamp(sound->holdRamp + (sound->held ? -rampStep : rampStep), 0.0f, 1.0f);
+      out[i] += scratch_[i] * level * sound->holdRamp;
+      out[i + 1] += scratch_[i + 1] * level * sound->holdRamp;
+    }
   }
 
   const float* music = bus_[0].data();

@@ -56,7 +56,8 @@ class Mixer {
   // Stop and Hold act on the source's last sound. Unknown clips are ignored.
   void Play(std::uint64_t source, std::string_view name, bool loop, float volume);
   void Stop(std::uint64_t source);
-  // A held sound stands still and silent where it is, and goes on from there when let go.
+  // A held sound stands still and silent where it is, and goes on from there when let go; it
+  // fades out and in over a few milliseconds, so neither clicks.
   void Hold(std::uint64_t source, bool held);
   void StopAll();
   // The source's last sound is still playing (held or not).
@@ -78,6 +79,7 @@ class Mixer {
     std::unique_ptr<Stream> stream;  // or a stream
     std::uint64_t source = 0;  // the stream's player
     bool held = false;
+    float holdRamp = 1;  // the stream's level through a hold: 1 playing, 0 standing still
     float volume = 1;
   };
   struct Voice {
@@ -88,6 +90,7 @@ class Mixer {
     float volume;
     bool loop;
     bool held;
+    float holdRamp;  // 1 playing, 0 standing still; a hold goes there in a short ramp, no click
     int fadeLeft;  // frames until a replaced voice is gone; -1 while it is not fading
   };
   Sound* Find(std::string_view name);

@@ -111,13 +111,26 @@ TEST(Mixer, ALoopRestartsAndAHeldSoundGoesOnWhereItStood) {
   paused.Hold(7, false);
   straight.Render(a.data() + 2000, 2000);
   paused.Render(b.data() + 2000, 2000);
-  // The limiter's delay line empties while the sound is held, so only the frames in it on
-  // the way out come at another time.
+  // The limiter's delay line empties while the sound is held; the hold ramps out and back in
+  // over the mixer's fade, the clip going on through the ramp down.
   const auto latency = static_cast<std::size_t>(Limiter(kRate).Latency());
+  const auto fade = static_cast<std::size_t>(std::lround(kRate * 0.004));
   EXPECT_TRUE(std::equal(a.begin(), a.begin() + 2000, b.begin()));
-  EXPECT_TRUE(std::equal(a.begin() + 2 * (1000 + latency), a.end(), b.begin() + 2 * (1000 + latency)));
+  for (std::size_t k = latency + fade; k + fade < 2000; ++k)
+    ASSERT_NEAR(b[2 * (1000 + k)], a[2 * (1000 + fade + k)], 1e-6f) << "frame " << k;
   EXPECT_GT(Peak(a), 0.1f);  // something was heard
-  EXPECT_EQ(Peak(std::vector<float>(gap.begin() + 2 * latency, gap.end())), 0.0f);
+  EXPECT_EQ(Peak(std::vector<float>(gap.begin() + 2 * (latency + fade), gap.end())), 0.0f);
+  // Neither edge of the hold clicks: no step much larger than the straight loop's own steepest
+  // (its seam included). Cut off at once, the sine would step by up to 0.5.
+  std::vector<float> held(b.begin(), b.begin() + 2000);
+  held.insert(held.end(), gap.begin(), gap.end());
+  held.insert(held.end(), b.begin() + 2000, b.end());
+  auto steepest = [](const std::vector<float>& s) {
+    float step = 0;
+    for (std::size_t i = 2; i < s.size(); i += 2) step = std::max(step, std::abs(s[i] - s[i - 2]));
+    return step;
+  };
+  EXPECT_LT(steepest(held), steepest(a) + 0.005f);
 
   paused.Stop(7);
   paused.Render(gap.data(), 500);
