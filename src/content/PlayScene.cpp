@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/AdControl.h"
 #include "bosses/BossLifeBar.h"
 #include "content/Levels.h"
 #include "content/Panels.h"
@@ -125,6 +126,9 @@ void AddLaunch(World& w) {
   s.Sprite = ShipSprites();
   s.Players = ShipTemplates();
   s.Managelevel = LevelDirectors();
+  s.Hidebanner = [] {
+    if (AdControl::control && AdControl::control->bannerView) AdControl::control->bannerView->Hide();
+  };
   for (std::size_t i = 1; i < s.Fireparticle.size(); ++i) {
     ObjectRef flame = w.Create("Launch flame " + std::to_string(i));
     flame->transform.SetParent(o, false);

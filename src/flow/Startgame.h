@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "platform/Component.h"
 #include "platform/Sprite.h"
@@ -32,6 +33,9 @@ class Startgame : public Component {
   std::array<Template, kShips + 1> Players;      // indexed by ship number
   std::array<Template, kLevels + 1> Managelevel; // indexed by level number
   std::array<ObjectRef, kShips + 1> Fireparticle;
+  // Run first thing at `Start`: the scene hides the banner through it, since the ad controller
+  // lives above flow/.
+  std::function<void()> Hidebanner;
 };
 
 }  // namespace sw
