@@ -165,7 +165,7 @@ void Pilot::Gather(InputFrame& frame) {
   const Ref<Manage> manage = FindManage(world_);
   const ObjectRef ship = world_.Find(vocab::name::Player);
   const Player* player = ship ? ship->Get<Player>() : nullptr;
-  const bool flying = manage && manage->Targetposition && player && !player->Moveup;
+  const bool flying = manage && manage->Targetposition && player && !manage->Moveup;
   const Vec2 screenSize = world_.ScreenSize();
 
   // Another finger (a script's tap) may have ended the press.

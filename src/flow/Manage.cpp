@@ -9,7 +9,6 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/World.h"
-#include "player/Player.h"
 
 namespace sw {
 
@@ -174,7 +173,7 @@ void Manage::Losegame() {
 void Manage::Endgame() {
   if (!Myplayer) return;
   StartSequence(WinSequence());
-  if (auto* ship = Myplayer->Get<sw::Player>()) ship->Moveup = true;
+  Moveup = true;
 }
 
 Sequence Manage::SplashSequence() {

@@ -20,6 +20,8 @@ class Manage : public Component {
 
   ObjectRef Myplayer;
   bool Move = false;
+  // The level is won: the ship stops steering and firing and leaves upwards.
+  bool Moveup = false;
   std::int32_t Level = 1;
   ObjectRef Targetposition;
   std::int32_t Score = 0;

@@ -29,6 +29,7 @@ void Startgame::Start() {
     return;
   }
   manage->End = false;
+  manage->Moveup = false;
   if (manage->Sound == 0)
     if (Ref<AudioSource> music = world.FindComponent<AudioSource>(vocab::name::Levelaudio))
       music->Play();

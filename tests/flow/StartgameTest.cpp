@@ -35,10 +35,12 @@ TEST(Startgame, ResetsTheLevelClimbsAndHandsOverTheChosenDirectorAndShip) {
   h.manage->Level = 12;
   h.manage->Player = 3;
   h.manage->End = true;
+  h.manage->Moveup = true;  // the last level was won
   h.manage->Gun = 3;
   ObjectRef launch = h.Build([](World& w) { return AddLaunch(w, {1, -8, -5}); });
   h.Step();
   EXPECT_FALSE(h.manage->End);
+  EXPECT_FALSE(h.manage->Moveup) << "the new ship would leave at once";
   EXPECT_EQ(h.manage->Gun, 1);
   EXPECT_EQ(launch->Get<SpriteRenderer>()->sprite, "ship3");
   EXPECT_TRUE(h.world.Find("flame 3"));
