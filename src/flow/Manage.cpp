@@ -39,16 +39,15 @@ std::int32_t* UnlockField(Manage& m, int ship) {
 bool Startable(const Manage& m, int level, std::string& why) {
   if (level >= 1 && level <= m.Playable) return true;
   why = "level " + std::to_string(level) + " cannot be played";
-  if (level >= 1 && level <= static_cast<int>(Startgame::kLevels) && !m.Unplayable.empty())
-    why += ": " + m.Unplayable;
+  if (level >= 1 && level <= rules::kLevels && !m.Unplayable.empty()) why += ": " + m.Unplayable;
   return false;
 }
 
 void LimitStoredKeys(Settings& settings) {
   constexpr int kMaxInt = std::numeric_limits<std::int32_t>::max();
   settings.Limit(std::string(vocab::key::Gem), 0, kMaxInt);
-  settings.Limit(std::string(vocab::key::Lock), 1, static_cast<int>(Startgame::kLevels) + 1);
-  settings.Limit(std::string(vocab::key::Player), 1, Manage::kShips);
+  settings.Limit(std::string(vocab::key::Lock), 1, rules::kLevels + 1);
+  settings.Limit(std::string(vocab::key::Player), 1, rules::kShips);
   for (std::string_view flag : {vocab::key::UnlockPlayer2, vocab::key::UnlockPlayer3,
                                 vocab::key::UnlockPlayer4, vocab::key::UnlockPlayer5})
     settings.Limit(std::string(flag), 0, 1);
@@ -94,9 +93,10 @@ void Manage::ReadStored() {
   Gem = settings.GetInt(vocab::key::Gem, Gem);
 
   // `Player` indexes the ship arrays: a damaged value must not reach them.
-  if (Player < 1 || Player > kShips) {
+  if (Player < 1 || Player > rules::kShips) {
     GetWorld().GetLog().Write("manage: stored Player " + std::to_string(Player) +
-                              " is not a ship (1 to 5); ship 1 is selected");
+                              " is not a ship (1 to " + std::to_string(rules::kShips) +
+                              "); ship 1 is selected");
     Player = 1;
   }
 }

@@ -1,7 +1,10 @@
 #include "menus/Buttons.h"
 
+#include <algorithm>
+
 #include "ads/AdControl.h"
 #include "flow/Manage.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "menus/Menu.h"
 #include "menus/MenuSlots.h"
@@ -10,11 +13,6 @@
 #include "platform/World.h"
 
 namespace sw {
-namespace {
-
-constexpr int kLastLevel = 30;
-
-}  // namespace
 
 void Buttons::Start() {
   World& world = GetWorld();
@@ -41,7 +39,7 @@ void Buttons::ShowInterstitial() {
 
 void Buttons::Playbutton() {
   Click();
-  const int level = manage->Lock <= 0 ? 1 : manage->Lock > kLastLevel ? kLastLevel : manage->Lock;
+  const int level = std::clamp(manage->Lock, 1, rules::kLevels);
   if (!CanStart(level)) {
     // The menu stays and says which level is damaged, at every press.
     if (Notice) Notice->SetActive(true);

@@ -14,7 +14,7 @@ ObjectRef AddLaunch(World& w, Vec3 at) {
   o->Add<SpriteRenderer>();
   Startgame& s = o->Add<Startgame>();
   s.Speed = 3;
-  for (std::size_t i = 1; i <= Startgame::kShips; ++i) {
+  for (std::size_t i = 1; i <= rules::kShips; ++i) {
     const std::string n = std::to_string(i);
     s.Sprite[i] = "ship" + n;
     s.Players[i] = Template([n](World& ww) { return ww.Create("ship template " + n); });
@@ -23,7 +23,7 @@ ObjectRef AddLaunch(World& w, Vec3 at) {
     flame->SetActive(false);
     s.Fireparticle[i] = flame;
   }
-  for (std::size_t i = 1; i <= Startgame::kLevels; ++i) {
+  for (std::size_t i = 1; i <= rules::kLevels; ++i) {
     const std::string n = std::to_string(i);
     s.Managelevel[i] = Template([n](World& ww) { return ww.Create("director " + n); });
   }
