@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "flow/Manage.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/World.h"
 #include "player/Player.h"
@@ -77,7 +78,7 @@ float Pilot::ChooseX(Vec2 ship) const {
                         [&](GameObject& o) { enemies_.push_back(o.transform.Position().xy()); });
   if (!goal) {
     for (Vec2 e : enemies_)
-      if (e.y < 7.5f && e.y > ship.y + 2 &&
+      if (e.y < rules::field::kShotTop && e.y > ship.y + 2 &&
           (!goal || std::abs(e.x - ship.x) < std::abs(*goal - ship.x)))
         goal = e.x;
   }

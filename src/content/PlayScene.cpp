@@ -13,6 +13,7 @@
 #include "enemies/Audiopitch.h"
 #include "enemies/Rotation.h"
 #include "flow/Barlife.h"
+#include "flow/Rules.h"
 #include "flow/Startgame.h"
 #include "flow/Vocabulary.h"
 #include "menus/Buttons.h"
@@ -28,11 +29,11 @@
 namespace sw::content {
 namespace {
 
-// The play field, from the bottom edge at -11.5 to where enemies come into view at 8, and the band
-// above it where the banner and the HUD live: together the main area every screen shows whole.
-constexpr float kFieldWidth = 11;
-constexpr float kFieldBottom = -11.5f;
-constexpr float kFieldHeight = 19.5f;
+// The play field, from the bottom edge to where enemies come into view, and the band above it
+// where the banner and the HUD live: together the main area every screen shows whole.
+constexpr float kFieldWidth = rules::field::kRight - rules::field::kLeft;
+constexpr float kFieldBottom = rules::field::kBottomEdge;
+constexpr float kFieldHeight = rules::field::kTop - rules::field::kBottomEdge;
 constexpr float kHudBand = 5.6f;  // the HUD's 430 reference pixels at the tightest fit
 constexpr float kMainAreaHeight = kFieldHeight + kHudBand;
 
