@@ -133,26 +133,28 @@ void Manage::Saveplayers() {
   settings.SetInt(vocab::key::UnlockPlayer5, UnlockPlayer5);
 }
 
-void Manage::Show(int slot, bool visible) {
-  if (GameObject* o = Items[static_cast<std::size_t>(slot)].Get()) o->SetActive(visible);
+void Manage::Show(std::size_t slot, bool visible) {
+  if (GameObject* o = Items[slot].Get()) o->SetActive(visible);
 }
 
 void Manage::Showlevelsmenu() {
-  Show(0, false);
-  Show(5, false);
-  Show(1, false);
-  Show(2, false);
-  Show(3, false);
-  Show(4, true);
+  namespace slot = rules::slot;
+  Show(slot::Sound, false);
+  Show(slot::Play, false);
+  Show(slot::Exit, false);
+  Show(slot::SelectPlayer, false);
+  Show(slot::Levels, false);
+  Show(slot::Panel, true);
 }
 
 void Manage::Playersmenu() {
-  Show(0, false);
-  Show(1, false);
-  Show(2, false);
-  Show(3, false);
-  Show(4, true);
-  Show(5, false);
+  namespace slot = rules::slot;
+  Show(slot::Sound, false);
+  Show(slot::Exit, false);
+  Show(slot::SelectPlayer, false);
+  Show(slot::Levels, false);
+  Show(slot::Panel, true);
+  Show(slot::Play, false);
 }
 
 void Manage::SpawnPanel(const Template& panel) {
@@ -160,7 +162,7 @@ void Manage::SpawnPanel(const Template& panel) {
 }
 
 void Manage::Pausebutton() {
-  Show(0, false);
+  Show(rules::slot::Pause, false);
   SpawnPanel(Pausemenu);
   GetWorld().SetTimeScale(0);
 }

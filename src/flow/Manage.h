@@ -28,7 +28,7 @@ class Manage : public Component {
   std::int32_t Gun = 1;
   std::int32_t Player = 1;
   std::int32_t Gem = 0;
-  std::array<ObjectRef, 6> Items;
+  std::array<ObjectRef, rules::slot::kCount> Items;  // by rules::slot
   std::int32_t Sound = 0;
   std::int32_t Lock = 1;
   std::int32_t UnlockPlayer2 = 0;
@@ -63,7 +63,7 @@ class Manage : public Component {
   Sequence LoseSequence();
   Sequence WinSequence();
 
-  void Show(int slot, bool visible);
+  void Show(std::size_t slot, bool visible);
   void SpawnPanel(const Template& panel);
   // The stored keys into the fields, each with the field's value as its default.
   void ReadStored();

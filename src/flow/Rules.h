@@ -1,8 +1,10 @@
 #pragma once
 
-// The rules of the game that more than one room relies on: how many levels and ships there are
-// and where the play field ends. They sit beside the vocabulary, low enough for every room to
-// see, so that each is written once.
+#include <cstddef>
+
+// The rules of the game that more than one room relies on: how many levels and ships there are,
+// where the play field ends and which menu button the manager keeps in which slot. They sit
+// beside the vocabulary, low enough for every room to see, so that each is written once.
 namespace sw::rules {
 
 inline constexpr int kLevels = 30;
@@ -21,5 +23,18 @@ inline constexpr float kAimedShotTop = 12;  // an aimed shot may climb past the 
 inline constexpr float kShotBottom = -11;   // every shot leaves at or below it
 inline constexpr float kItemEntry = 11.5f;  // bonus items enter here and fall
 }  // namespace field
+
+// The manager's `Items`: the main menu's buttons and the open sub-menu, which a sub-menu hides and
+// brings back. In play the first slot holds the pause button, which the pause panel hides.
+namespace slot {
+inline constexpr std::size_t Sound = 0;
+inline constexpr std::size_t Pause = 0;
+inline constexpr std::size_t Exit = 1;
+inline constexpr std::size_t SelectPlayer = 2;
+inline constexpr std::size_t Levels = 3;
+inline constexpr std::size_t Panel = 4;
+inline constexpr std::size_t Play = 5;
+inline constexpr std::size_t kCount = 6;
+}  // namespace slot
 
 }  // namespace sw::rules
