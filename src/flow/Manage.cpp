@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "flow/Startgame.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
