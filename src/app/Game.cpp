@@ -23,6 +23,7 @@
 #include "content/Ships.h"
 #include "display/ScreenCaptureTall.h"
 #include "flow/Manage.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "menus/Menu.h"
 #include "platform/DataDir.h"
@@ -142,9 +143,9 @@ std::string Written(const std::string& text, int value) {
 }  // namespace
 
 std::string CheckContent(const Options& o) {
-  if (o.level && (*o.level < 1 || *o.level > content::kLevelCount))
+  if (o.level && (*o.level < 1 || *o.level > rules::kLevels))
     return "--level " + Written(o.levelText, *o.level) + ": levels 1 to " +
-           std::to_string(content::kLevelCount) + " exist";
+           std::to_string(rules::kLevels) + " exist";
   if (o.level && *o.level > content::PlayableLevels()) {
     // The first level that cannot be loaded bars the way to it and to every later one.
     const auto& plan = content::ShippedLevelPlan();
@@ -153,9 +154,9 @@ std::string CheckContent(const Options& o) {
   }
   if (o.ship) {
     const auto ships = content::ShipTemplates();
-    if (*o.ship < 1 || *o.ship > content::kShipCount || !ships[static_cast<std::size_t>(*o.ship)])
+    if (*o.ship < 1 || *o.ship > rules::kShips || !ships[static_cast<std::size_t>(*o.ship)])
       return "--ship " + Written(o.shipText, *o.ship) + ": ships 1 to " +
-             std::to_string(content::kShipCount) + " exist";
+             std::to_string(rules::kShips) + " exist";
   }
   if (o.ship && !o.level) return "--ship needs --level";
   if (o.audioOut && !o.headless) return "--audio-out needs --headless";

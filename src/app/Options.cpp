@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "flow/Rules.h"
 #include "platform/Chars.h"
 #include "platform/Escape.h"
 
@@ -35,10 +37,12 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 }  // namespace
 
 const char* UsageText() {
-  return R"(usage: starwake [options]
+  static const std::string text = R"(usage: starwake [options]
 
   --headless             no window and no sound; frames run as fast as they can
-  --level N --ship S     go straight to level N (1 to 30) with ship S (1 to 5)
+  --level N --ship S     go straight to level N (1 to )" +
+                                  std::to_string(rules::kLevels) + ") with ship S (1 to " +
+                                  std::to_string(rules::kShips) + R"()
   --autoplay             the built-in pilot plays, dragging like a finger
   --seed K               random seed (same seed and input, same game)
   --frames F             stop after F logic frames
@@ -56,6 +60,7 @@ const char* UsageText() {
 
 A value may not start with "--"; write ./--name for a file of that name.
 )";
+  return text.c_str();
 }
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {

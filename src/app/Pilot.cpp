@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "flow/Manage.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/World.h"
 #include "player/Player.h"
@@ -77,7 +78,7 @@ float Pilot::ChooseX(Vec2 ship) const {
                         [&](GameObject& o) { enemies_.push_back(o.transform.Position().xy()); });
   if (!goal) {
     for (Vec2 e : enemies_)
-      if (e.y < 7.5f && e.y > ship.y + 2 &&
+      if (e.y < rules::field::kShotTop && e.y > ship.y + 2 &&
           (!goal || std::abs(e.x - ship.x) < std::abs(*goal - ship.x)))
         goal = e.x;
   }
@@ -165,7 +166,7 @@ void Pilot::Gather(InputFrame& frame) {
   const Ref<Manage> manage = FindManage(world_);
   const ObjectRef ship = world_.Find(vocab::name::Player);
   const Player* player = ship ? ship->Get<Player>() : nullptr;
-  const bool flying = manage && manage->Targetposition && player && !player->Moveup;
+  const bool flying = manage && manage->Targetposition && player && !manage->Moveup;
   const Vec2 screenSize = world_.ScreenSize();
 
   // Another finger (a script's tap) may have ended the press.

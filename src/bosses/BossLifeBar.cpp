@@ -5,8 +5,8 @@
 #include "bosses/Boss1.h"
 #include "bosses/Boss2.h"
 #include "bosses/Boss3.h"
-#include "enemies/Enemy.h"
 #include "flow/Manage.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/Audio.h"
 #include "platform/GameObject.h"
@@ -18,7 +18,7 @@ namespace {
 
 // Just above the firing height: the bar shows as the boss comes into view, a little before it
 // attacks.
-constexpr float kInView = kFiringHeight + 1.5f;
+constexpr float kInView = rules::field::kFiringHeight + 1.5f;
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -10,6 +10,7 @@
 #include "flow/Barlife.h"
 #include "flow/Enemybox.h"
 #include "flow/Manage.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
@@ -52,7 +53,8 @@ struct BossRules {
 
   template <class B>
   static bool Gate(const B& b) {
-    return b.GetTransform().Position().y <= kFiringHeight && Ship(b) && b.damageTaken < b.Life;
+    return b.GetTransform().Position().y <= rules::field::kFiringHeight && Ship(b) &&
+           b.damageTaken < b.Life;
   }
 
   // A point on the boss, read when used; a missing one is the boss's own position.

@@ -6,19 +6,21 @@
 #include "display/Callout.h"
 #include "enemies/Movedown.h"
 #include "enemies/Rotation.h"
-#include "projectiles/Destroygameabjects.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/Physics.h"
 #include "platform/Sprite.h"
 #include "platform/World.h"
+#include "projectiles/Destroygameabjects.h"
 
 namespace sw::content {
 namespace {
 
 constexpr float kFallSpeed = 2;
-// Items enter at y 11.5 and fall at a steady speed: a missed one is gone once it is 0.5 below
+// Items enter at the top and fall at a steady speed: a missed one is gone once it is 0.5 below
 // the bottom edge, where objects leave the field.
-constexpr float kFallSeconds = (11.5f + 11.5f + 0.5f) / kFallSpeed;
+constexpr float kFallSeconds =
+    (rules::field::kItemEntry - rules::field::kBottomEdge + 0.5f) / kFallSpeed;
 
 struct BonusDef {
   const char* name;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/Themes.h"
+#include "flow/Rules.h"
 #include "platform/AssetDir.h"
 #include "platform/Escape.h"
 #include "platform/Files.h"
@@ -299,7 +300,7 @@ std::string LevelFileName(int level) {
 
 LevelPlan LoadLevelPlan(const std::filesystem::path& dir) {
   LevelPlan plan;
-  for (int level = 1; level <= kLevelCount; ++level) {
+  for (int level = 1; level <= rules::kLevels; ++level) {
     const std::filesystem::path file = dir / LevelFileName(level);
     std::string error;
     const std::optional<std::string> text = ReadSmallFile(file, kMaxLevelBytes, error);

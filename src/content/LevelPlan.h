@@ -9,10 +9,9 @@
 
 #include "content/Formations.h"
 #include "content/Tuning.h"
+#include "flow/Rules.h"
 
 namespace sw::content {
-
-inline constexpr int kLevelCount = 30;
 
 // The single enemies a stream sends: from the side spawn points wanderers, seekers and path
 // enemies, from the top swingers and divers.
@@ -38,7 +37,7 @@ std::optional<LevelDesign> ParseLevel(std::string_view text, const std::string& 
                                     std::string& error);
 
 struct LevelPlan {
-  std::array<std::optional<LevelDesign>, kLevelCount + 1> levels;  // by number; 0 unused
+  std::array<std::optional<LevelDesign>, rules::kLevels + 1> levels;  // by number; 0 unused
   std::vector<std::string> errors;  // one line per file that could not be used
 };
 

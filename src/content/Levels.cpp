@@ -4,6 +4,7 @@
 #include "content/Enemies.h"
 #include "content/Formations.h"
 #include "flow/Managelevel.h"
+#include "flow/Rules.h"
 #include "platform/World.h"
 
 namespace sw::content {
@@ -53,8 +54,8 @@ Template MakeDirector(const LevelDesign& design) {
   });
 }
 
-std::array<Template, kLevelCount + 1> LevelDirectors() {
-  std::array<Template, kLevelCount + 1> directors;
+std::array<Template, rules::kLevels + 1> LevelDirectors() {
+  std::array<Template, rules::kLevels + 1> directors;
   const LevelPlan& plan = ShippedLevelPlan();
   for (std::size_t level = 1; level < directors.size(); ++level)
     if (plan.levels[level]) directors[level] = MakeDirector(*plan.levels[level]);
@@ -64,7 +65,8 @@ std::array<Template, kLevelCount + 1> LevelDirectors() {
 int PlayableLevels() {
   const LevelPlan& plan = ShippedLevelPlan();
   int playable = 0;
-  while (playable < kLevelCount && plan.levels[static_cast<std::size_t>(playable + 1)]) ++playable;
+  while (playable < rules::kLevels && plan.levels[static_cast<std::size_t>(playable + 1)])
+    ++playable;
   return playable;
 }
 

@@ -12,7 +12,7 @@ Template MakeDirector(const LevelDesign& design);
 
 // The level director templates of the shipped plan by level number (entry 0 unused); a level
 // whose file could not be used is empty.
-std::array<Template, kLevelCount + 1> LevelDirectors();
+std::array<Template, rules::kLevels + 1> LevelDirectors();
 // How many levels, from 1 on, can be played: up to the first one that could not be loaded.
 int PlayableLevels();
 

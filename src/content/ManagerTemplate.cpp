@@ -5,6 +5,7 @@
 #include "content/Levels.h"
 #include "content/Panels.h"
 #include "flow/Manage.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/World.h"
 
@@ -28,7 +29,7 @@ ObjectRef BuildManager(World& world, const ManagerDef& def) {
   m.Playable = content::PlayableLevels();
   // The plan names its files in level order: the first fault is the one that bars the way.
   if (const auto& errors = content::ShippedLevelPlan().errors;
-      m.Playable < content::kLevelCount && !errors.empty())
+      m.Playable < rules::kLevels && !errors.empty())
     m.Unplayable = errors.front();
   return object;
 }

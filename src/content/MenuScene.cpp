@@ -10,6 +10,7 @@
 #include "content/Ships.h"
 #include "content/Widgets.h"
 #include "flow/Manage.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "menus/Buttons.h"
 #include "menus/LevelMarks.h"
@@ -31,7 +32,7 @@ ObjectRef LevelPanel(World& w, ObjectRef canvas) {
   ObjectRef panel = ModalPanel(w, "Levels panel", Centred(0, 40, 1000, 1600), canvas);
   Header(w, "Levels title", "SELECT LEVEL", Centred(0, -655, 900, 150), 68, panel);
   constexpr int kColumns = 5;
-  for (int level = 1; level <= kLevelCount; ++level) {
+  for (int level = 1; level <= rules::kLevels; ++level) {
     const int column = (level - 1) % kColumns, row = (level - 1) / kColumns;
     const UiRect cell = Centred(-360.0f + 180.0f * static_cast<float>(column),
                                 -480.0f + 172.0f * static_cast<float>(row), 150, 150);
@@ -71,8 +72,8 @@ ObjectRef ShipPanel(World& w, ObjectRef canvas) {
   gemIcon->Add<Image>("ui-gem", Centred(-300, -505, 70, 70));
   // Centred in a box that ends short of the icon, however long the balance grows.
   menu.Gemscore = Label(w, "Gem balance", "", Centred(50, -505, 560, 80), 46, panel);
-  menu.Gems.resize(6);
-  for (int ship = 1; ship <= 5; ++ship) {
+  menu.Gems.resize(rules::kShips + 1);
+  for (int ship = 1; ship <= rules::kShips; ++ship) {
     const std::string n = std::to_string(ship);
     const float y = -345.0f + 185.0f * static_cast<float>(ship - 1);
     const UiRect row = Centred(0, y, 820, 170);
@@ -134,7 +135,7 @@ void AddStatus(World& w, ObjectRef canvas) {
 // A sound installation builds nothing here, so its menu stays as it was.
 ObjectRef DamageNotice(World& w, ObjectRef canvas) {
   const Ref<Manage> manage = FindManage(w);
-  if (!manage || manage->Playable >= kLevelCount) return {};
+  if (!manage || manage->Playable >= rules::kLevels) return {};
   const std::string level = std::to_string(manage->Playable + 1);
   Ref<Text> notice = Label(w, "Play notice", "LEVEL " + level + " IS DAMAGED",
                            Centred(0, -265, 900, 70), 46, canvas);

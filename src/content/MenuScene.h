@@ -1,5 +1,7 @@
 #pragma once
 
+#include "flow/Rules.h"
+
 namespace sw {
 class World;
 }
@@ -12,6 +14,6 @@ void BuildMenuScene(World& world);
 void BuildStartScene(World& world);
 
 // Gem prices of ships 1 to 5 (ship 1 is free).
-inline constexpr int kShipPrices[6] = {0, 0, 100, 200, 350, 500};
+inline constexpr int kShipPrices[rules::kShips + 1] = {0, 0, 100, 200, 350, 500};
 
 }  // namespace sw::content

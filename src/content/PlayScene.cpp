@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/AdControl.h"
 #include "audio/Soundtrack.h"
 #include "audio/Themes.h"
 #include "bosses/BossLifeBar.h"
@@ -18,6 +19,7 @@
 #include "enemies/Rotation.h"
 #include "flow/Barlife.h"
 #include "flow/Manage.h"
+#include "flow/Rules.h"
 #include "flow/Startgame.h"
 #include "flow/Vocabulary.h"
 #include "menus/Buttons.h"
@@ -33,11 +35,11 @@
 namespace sw::content {
 namespace {
 
-// The play field, from the bottom edge at -11.5 to where enemies come into view at 8, and the band
-// above it where the banner and the HUD live: together the main area every screen shows whole.
-constexpr float kFieldWidth = 11;
-constexpr float kFieldBottom = -11.5f;
-constexpr float kFieldHeight = 19.5f;
+// The play field, from the bottom edge to where enemies come into view, and the band above it
+// where the banner and the HUD live: together the main area every screen shows whole.
+constexpr float kFieldWidth = rules::field::kRight - rules::field::kLeft;
+constexpr float kFieldBottom = rules::field::kBottomEdge;
+constexpr float kFieldHeight = rules::field::kTop - rules::field::kBottomEdge;
 constexpr float kHudBand = 5.6f;  // the HUD's 430 reference pixels at the tightest fit
 constexpr float kMainAreaHeight = kFieldHeight + kHudBand;
 
@@ -66,7 +68,7 @@ std::string LevelTheme(World& w) {
   const Ref<Manage> manage = FindManage(w);
   const int level = manage ? manage->Level : 1;
   const auto& plan = ShippedLevelPlan().levels;
-  if (level >= 1 && level <= kLevelCount && plan[static_cast<std::size_t>(level)] &&
+  if (level >= 1 && level <= rules::kLevels && plan[static_cast<std::size_t>(level)] &&
       !plan[static_cast<std::size_t>(level)]->music.empty())
     return plan[static_cast<std::size_t>(level)]->music;
   return std::string(audio::DecadeTheme(level));
@@ -160,6 +162,9 @@ void AddLaunch(World& w) {
   s.Sprite = ShipSprites();
   s.Players = ShipTemplates();
   s.Managelevel = LevelDirectors();
+  s.Hidebanner = [] {
+    if (AdControl::control && AdControl::control->bannerView) AdControl::control->bannerView->Hide();
+  };
   for (std::size_t i = 1; i < s.Fireparticle.size(); ++i) {
     ObjectRef flame = w.Create("Launch flame " + std::to_string(i));
     flame->transform.SetParent(o, false);

@@ -4,6 +4,7 @@
 
 #include "content/Effects.h"
 #include "content/Shots.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/Physics.h"
 #include "platform/World.h"
@@ -81,15 +82,15 @@ Template MakeShip(const ShipDef& def) {
 
 }  // namespace
 
-std::array<Template, kShipCount + 1> ShipTemplates() {
-  std::array<Template, kShipCount + 1> ships;
+std::array<Template, rules::kShips + 1> ShipTemplates() {
+  std::array<Template, rules::kShips + 1> ships;
   for (std::size_t i = 0; i < std::size(kShips); ++i) ships[i + 1] = MakeShip(kShips[i]);
   return ships;
 }
 
-std::array<Sprite, kShipCount + 1> ShipSprites() {
-  std::array<Sprite, kShipCount + 1> sprites;
-  for (int i = 1; i <= kShipCount; ++i)
+std::array<Sprite, rules::kShips + 1> ShipSprites() {
+  std::array<Sprite, rules::kShips + 1> sprites;
+  for (int i = 1; i <= rules::kShips; ++i)
     sprites[static_cast<std::size_t>(i)] = "ship" + std::to_string(i);
   return sprites;
 }

@@ -3,6 +3,7 @@
 #include "flow/Barlife.h"
 #include "flow/Enemybox.h"
 #include "flow/Manage.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/Random.h"
 #include "platform/World.h"
@@ -105,7 +106,7 @@ void Enemy::FirePattern() {
 }
 
 void Enemy::Firing() {
-  if (GetTransform().Position().y <= kFiringHeight) shotTimer += DeltaTime();
+  if (GetTransform().Position().y <= rules::field::kFiringHeight) shotTimer += DeltaTime();
   if (shotTimer < Shottime) return;
   fireRoll = static_cast<float>(GetWorld().GetRandom().Range(0, 101));
   if (fireRoll <= kFireChance) FirePattern();
@@ -131,7 +132,7 @@ void Enemy::BurstStep() {
 void Enemy::Update() {
   Firing();
   BurstStep();
-  if (GetTransform().Position().y <= kBottomEdge) {
+  if (GetTransform().Position().y <= rules::field::kBottomEdge) {
     if (enemybox) enemybox->Checkmyenemy();
     GetWorld().Remove(Self());
   }

@@ -10,9 +10,8 @@
 namespace sw {
 
 // Shared by every enemy kind.
-inline constexpr float kFiringHeight = 7.5f;  // enemies fire only at or below this y
-inline constexpr float kBottomEdge = -11.5f;  // and are gone at or below this one
-inline constexpr int kFireChance = 50;        // a roll in [0, 101) fires when at most this
+// Where enemies fire and leave is the play field's: rules::field.
+inline constexpr int kFireChance = 50;  // a roll in [0, 101) fires when at most this
 inline constexpr Color kHitFlash{1, 1, 1, 10};
 inline constexpr Color kOpaque{1, 1, 1, 1};
 

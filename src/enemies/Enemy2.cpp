@@ -3,6 +3,7 @@
 #include "enemies/Enemy.h"
 #include "flow/Barlife.h"
 #include "flow/Manage.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/Random.h"
 #include "platform/Sprite.h"
@@ -21,8 +22,8 @@ void Enemy2::Update() {
   World& world = GetWorld();
   const Vec3 position = GetTransform().Position();
   // The removal waits for the end of the frame, so this frame may still fire.
-  if (position.y <= kBottomEdge) world.Remove(Self());
-  if (position.y > kFiringHeight) return;
+  if (position.y <= rules::field::kBottomEdge) world.Remove(Self());
+  if (position.y > rules::field::kFiringHeight) return;
 
   shotTimer += DeltaTime();
   if (shotTimer < Shottime) return;

@@ -6,6 +6,7 @@
 #include "flow/Barlife.h"
 #include "flow/Entry.h"
 #include "flow/Manage.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/Random.h"
 #include "platform/Sprite.h"
@@ -42,7 +43,7 @@ void MoveEnemy1::Start() {
 void MoveEnemy1::Update() {
   Transform& transform = GetTransform();
   // The removal waits for the end of the frame, so this frame may still fire.
-  if (transform.Position().y <= kBottomEdge) GetWorld().Remove(Self());
+  if (transform.Position().y <= rules::field::kBottomEdge) GetWorld().Remove(Self());
   // Whatever carries it turns, the ship stays upright.
   transform.SetRotation(0);
   Travel();
@@ -65,7 +66,7 @@ void MoveEnemy1::Travel() {
 
 void MoveEnemy1::Firing() {
   const Vec3 position = GetTransform().Position();
-  if (position.y > kFiringHeight) return;
+  if (position.y > rules::field::kFiringHeight) return;
   shotTimer += DeltaTime();
   if (shotTimer < kShotInterval) return;
   // A failed roll is drawn again next frame: the shot is late by frames, not by an interval.

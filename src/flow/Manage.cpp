@@ -3,13 +3,12 @@
 #include <limits>
 #include <string>
 
-#include "flow/Startgame.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/World.h"
-#include "player/Player.h"
 
 namespace sw {
 
@@ -40,16 +39,15 @@ std::int32_t* UnlockField(Manage& m, int ship) {
 bool Startable(const Manage& m, int level, std::string& why) {
   if (level >= 1 && level <= m.Playable) return true;
   why = "level " + std::to_string(level) + " cannot be played";
-  if (level >= 1 && level <= static_cast<int>(Startgame::kLevels) && !m.Unplayable.empty())
-    why += ": " + m.Unplayable;
+  if (level >= 1 && level <= rules::kLevels && !m.Unplayable.empty()) why += ": " + m.Unplayable;
   return false;
 }
 
 void LimitStoredKeys(Settings& settings) {
   constexpr int kMaxInt = std::numeric_limits<std::int32_t>::max();
   settings.Limit(std::string(vocab::key::Gem), 0, kMaxInt);
-  settings.Limit(std::string(vocab::key::Lock), 1, static_cast<int>(Startgame::kLevels) + 1);
-  settings.Limit(std::string(vocab::key::Player), 1, Manage::kShips);
+  settings.Limit(std::string(vocab::key::Lock), 1, rules::kLevels + 1);
+  settings.Limit(std::string(vocab::key::Player), 1, rules::kShips);
   for (std::string_view flag : {vocab::key::UnlockPlayer2, vocab::key::UnlockPlayer3,
                                 vocab::key::UnlockPlayer4, vocab::key::UnlockPlayer5})
     settings.Limit(std::string(flag), 0, 1);
@@ -95,9 +93,10 @@ void Manage::ReadStored() {
   Gem = settings.GetInt(vocab::key::Gem, Gem);
 
   // `Player` indexes the ship arrays: a damaged value must not reach them.
-  if (Player < 1 || Player > kShips) {
+  if (Player < 1 || Player > rules::kShips) {
     GetWorld().GetLog().Write("manage: stored Player " + std::to_string(Player) +
-                              " is not a ship (1 to 5); ship 1 is selected");
+                              " is not a ship (1 to " + std::to_string(rules::kShips) +
+                              "); ship 1 is selected");
     Player = 1;
   }
 }
@@ -134,26 +133,28 @@ void Manage::Saveplayers() {
   settings.SetInt(vocab::key::UnlockPlayer5, UnlockPlayer5);
 }
 
-void Manage::Show(int slot, bool visible) {
-  if (GameObject* o = Items[static_cast<std::size_t>(slot)].Get()) o->SetActive(visible);
+void Manage::Show(std::size_t slot, bool visible) {
+  if (GameObject* o = Items[slot].Get()) o->SetActive(visible);
 }
 
 void Manage::Showlevelsmenu() {
-  Show(0, false);
-  Show(5, false);
-  Show(1, false);
-  Show(2, false);
-  Show(3, false);
-  Show(4, true);
+  namespace slot = rules::slot;
+  Show(slot::Sound, false);
+  Show(slot::Play, false);
+  Show(slot::Exit, false);
+  Show(slot::SelectPlayer, false);
+  Show(slot::Levels, false);
+  Show(slot::Panel, true);
 }
 
 void Manage::Playersmenu() {
-  Show(0, false);
-  Show(1, false);
-  Show(2, false);
-  Show(3, false);
-  Show(4, true);
-  Show(5, false);
+  namespace slot = rules::slot;
+  Show(slot::Sound, false);
+  Show(slot::Exit, false);
+  Show(slot::SelectPlayer, false);
+  Show(slot::Levels, false);
+  Show(slot::Panel, true);
+  Show(slot::Play, false);
 }
 
 void Manage::SpawnPanel(const Template& panel) {
@@ -161,7 +162,7 @@ void Manage::SpawnPanel(const Template& panel) {
 }
 
 void Manage::Pausebutton() {
-  Show(0, false);
+  Show(rules::slot::Pause, false);
   SpawnPanel(Pausemenu);
   GetWorld().SetTimeScale(0);
 }
@@ -174,7 +175,7 @@ void Manage::Losegame() {
 void Manage::Endgame() {
   if (!Myplayer) return;
   StartSequence(WinSequence());
-  if (auto* ship = Myplayer->Get<sw::Player>()) ship->Moveup = true;
+  Moveup = true;
 }
 
 Sequence Manage::SplashSequence() {

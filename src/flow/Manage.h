@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "flow/Rules.h"
 #include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/Template.h"
@@ -16,10 +17,10 @@ class Settings;
 // outlives a scene. Other components read and write its fields directly.
 class Manage : public Component {
  public:
-  static constexpr int kShips = 5;
-
   ObjectRef Myplayer;
   bool Move = false;
+  // The level is won: the ship stops steering and firing and leaves upwards.
+  bool Moveup = false;
   std::int32_t Level = 1;
   ObjectRef Targetposition;
   std::int32_t Score = 0;
@@ -27,7 +28,7 @@ class Manage : public Component {
   std::int32_t Gun = 1;
   std::int32_t Player = 1;
   std::int32_t Gem = 0;
-  std::array<ObjectRef, 6> Items;
+  std::array<ObjectRef, rules::slot::kCount> Items;  // by rules::slot
   std::int32_t Sound = 0;
   std::int32_t Lock = 1;
   std::int32_t UnlockPlayer2 = 0;
@@ -40,7 +41,7 @@ class Manage : public Component {
   bool End = false;
   // Levels 1 to `Playable` can be started. The level after them could not be read (`Unplayable`
   // says why) and bars the way to itself and every later one.
-  std::int32_t Playable = 30;
+  std::int32_t Playable = rules::kLevels;
   std::string Unplayable;
 
   void Start() override;
@@ -62,7 +63,7 @@ class Manage : public Component {
   Sequence LoseSequence();
   Sequence WinSequence();
 
-  void Show(int slot, bool visible);
+  void Show(std::size_t slot, bool visible);
   void SpawnPanel(const Template& panel);
   // The stored keys into the fields, each with the field's value as its default.
   void ReadStored();
@@ -80,8 +81,8 @@ std::int32_t* UnlockField(Manage& manage, int ship);
 // Whether `level` exists and its plan could be read; when not, `why` is one line for the log.
 bool Startable(const Manage& manage, int level, std::string& why);
 
-// Gives the stored keys their ranges: gems from 0, `Lock` 1 to 31 (one past the last level once
-// all are won), `Player` 1 to 5, unlock flags 0 or 1.
+// Gives the stored keys their ranges: gems from 0, `Lock` 1 to one past the last level (reached
+// once all are won), `Player` a ship number, unlock flags 0 or 1.
 void LimitStoredKeys(Settings& settings);
 
 // Addition that stops at the ends of the int range instead of wrapping.

@@ -2,6 +2,7 @@
 
 #include "flow/Entry.h"
 #include "flow/Manage.h"
+#include "flow/Rules.h"
 #include "platform/Random.h"
 #include "platform/World.h"
 
@@ -12,7 +13,6 @@ constexpr Vec3 kFormationSpawn{0, 11, 0};
 constexpr Vec3 kLeftEdgeSpawn{-6, -2, 0};
 constexpr Vec3 kRightEdgeSpawn{6, -2, 0};
 constexpr Vec3 kTopSpawn{0, 11, 0};
-constexpr float kBonusY = 11.5f;
 constexpr float kStreamInterval = 0.5f;
 constexpr std::int32_t kStreamLength = 8;
 
@@ -28,7 +28,7 @@ void Managelevel::SpawnBonus() {
   Random& random = GetWorld().GetRandom();
   const int i = random.Range(0, 4);
   const float x = random.Range(-4.0f, 4.0f);
-  GetWorld().Spawn(At(Bonus, i), {x, kBonusY, 0});
+  GetWorld().Spawn(At(Bonus, i), {x, rules::field::kItemEntry, 0});
 }
 
 void Managelevel::RollBonus() {

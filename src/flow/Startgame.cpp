@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "ads/AdControl.h"
 #include "flow/Entry.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
@@ -19,7 +18,7 @@ constexpr float kDirectorY = 11.5f;
 
 void Startgame::Start() {
   World& world = GetWorld();
-  if (AdControl::control && AdControl::control->bannerView) AdControl::control->bannerView->Hide();
+  if (Hidebanner) Hidebanner();
   manage = FindManage(world);
   // A level without a plan would run empty for ever: back to the menu instead.
   if (const Template* director = Entry(Managelevel, manage->Level); !director || !*director) {
@@ -30,6 +29,7 @@ void Startgame::Start() {
     return;
   }
   manage->End = false;
+  manage->Moveup = false;
   if (manage->Sound == 0)
     if (Ref<AudioSource> music = world.FindComponent<AudioSource>(vocab::name::Levelaudio))
       music->Play();

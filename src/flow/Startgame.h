@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
+#include "flow/Rules.h"
 #include "platform/Component.h"
 #include "platform/Sprite.h"
 #include "platform/Template.h"
@@ -14,11 +16,8 @@ class Manage;
 // view and at y = -5 hands over to the level director and the real ship.
 class Startgame : public Component {
  public:
-  static constexpr std::size_t kShips = 5;
-  static constexpr std::size_t kLevels = 30;
-
   float Speed = 3;
-  std::array<sw::Sprite, kShips + 1> Sprite;  // indexed by ship number; entry 0 unused
+  std::array<sw::Sprite, rules::kShips + 1> Sprite;  // indexed by ship number; entry 0 unused
 
   void Start() override;
   void Update() override;
@@ -29,9 +28,12 @@ class Startgame : public Component {
   bool noPlan = false;  // the level has no director: the menu is on its way
 
  public:
-  std::array<Template, kShips + 1> Players;      // indexed by ship number
-  std::array<Template, kLevels + 1> Managelevel; // indexed by level number
-  std::array<ObjectRef, kShips + 1> Fireparticle;
+  std::array<Template, rules::kShips + 1> Players;       // indexed by ship number
+  std::array<Template, rules::kLevels + 1> Managelevel;  // indexed by level number
+  std::array<ObjectRef, rules::kShips + 1> Fireparticle;
+  // Run first thing at `Start`: the scene hides the banner through it, since the ad controller
+  // lives above flow/.
+  std::function<void()> Hidebanner;
 };
 
 }  // namespace sw

@@ -1,7 +1,10 @@
 #include "menus/Buttons.h"
 
+#include <algorithm>
+
 #include "ads/AdControl.h"
 #include "flow/Manage.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "menus/Menu.h"
 #include "menus/MenuSlots.h"
@@ -10,11 +13,6 @@
 #include "platform/World.h"
 
 namespace sw {
-namespace {
-
-constexpr int kLastLevel = 30;
-
-}  // namespace
 
 void Buttons::Start() {
   World& world = GetWorld();
@@ -41,7 +39,7 @@ void Buttons::ShowInterstitial() {
 
 void Buttons::Playbutton() {
   Click();
-  const int level = manage->Lock <= 0 ? 1 : manage->Lock > kLastLevel ? kLastLevel : manage->Lock;
+  const int level = std::clamp(manage->Lock, 1, rules::kLevels);
   if (!CanStart(level)) {
     // The menu stays and says which level is damaged, at every press.
     if (Notice) Notice->SetActive(true);
@@ -62,12 +60,13 @@ bool Buttons::CanStart(int level) {
 void Buttons::FillSlots() {
   World& world = GetWorld();
   auto& items = manage->Items;
-  items[0] = world.Find(vocab::name::SoundButton);
-  items[1] = world.Find(vocab::name::ExitButton);
-  items[2] = world.Find(vocab::name::SelectPlayerButton);
-  items[3] = world.Find(vocab::name::LevelsButton);
-  items[4] = Mymenu;
-  items[5] = world.Find(vocab::name::Playbutton);
+  namespace slot = rules::slot;
+  items[slot::Sound] = world.Find(vocab::name::SoundButton);
+  items[slot::Exit] = world.Find(vocab::name::ExitButton);
+  items[slot::SelectPlayer] = world.Find(vocab::name::SelectPlayerButton);
+  items[slot::Levels] = world.Find(vocab::name::LevelsButton);
+  items[slot::Panel] = Mymenu;
+  items[slot::Play] = world.Find(vocab::name::Playbutton);
 }
 
 void Buttons::Levelsbutton() {
@@ -152,14 +151,14 @@ void Buttons::CheckLocks() {
 void Buttons::Pausebutton() {
   if (manage->End) return;
   Click();
-  manage->Items[0] = Self();
+  manage->Items[rules::slot::Pause] = Self();
   manage->Pausebutton();
 }
 
 void Buttons::Resumegame() {
   Click();
   GetWorld().SetTimeScale(1);
-  if (GameObject* pause = manage->Items[0].Get()) pause->SetActive(true);
+  if (GameObject* pause = manage->Items[rules::slot::Pause].Get()) pause->SetActive(true);
   GetWorld().Remove(Mymenu);
 }
 

@@ -4,13 +4,12 @@
 
 #include "flow/Entry.h"
 #include "flow/Manage.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/World.h"
 
 namespace sw {
 namespace {
-
-constexpr int kLastLevel = 30;
 
 // Puts one control where another is, in its look too: a button's place is the rectangle of its
 // controls.
@@ -39,7 +38,8 @@ void Menu::Start() {
   if (Levelscore) Levelscore->text = "Score : " + std::to_string(manage->Score);
   if (Gemscore) Gemscore->text = "Gem Score : " + std::to_string(manage->Gem);
   std::string why;
-  const bool noNext = manage->Level >= kLastLevel || !Startable(*manage, manage->Level + 1, why);
+  const bool noNext =
+      manage->Level >= rules::kLevels || !Startable(*manage, manage->Level + 1, why);
   if (noNext && Nextlevelbutton && Againbutton) {
     MoveControl(*Againbutton, *Nextlevelbutton);
     world.Remove(Nextlevelbutton);
@@ -54,10 +54,10 @@ void Menu::ShowGem() {
 void Menu::ShowSelectplayer() {
   manage = FindManage(GetWorld());
   const int player = manage->Player;
-  if (player >= 1 && player <= Manage::kShips)
-    for (std::size_t k = 0; k < Selects.size() && k < Manage::kShips; ++k)
+  if (player >= 1 && player <= rules::kShips)
+    for (std::size_t k = 0; k < Selects.size() && k < rules::kShips; ++k)
       if (Selects[k]) Selects[k]->SetActive(static_cast<int>(k) == player - 1);
-  for (int ship = 2; ship <= 5; ++ship)
+  for (int ship = 2; ship <= rules::kShips; ++ship)
     if (*UnlockField(*manage, ship) == 1)
       if (const ObjectRef* tag = Entry(Gems, ship); tag && *tag) GetWorld().Remove(*tag);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/Manage.h"
+#include "flow/Rules.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 
@@ -14,7 +15,7 @@ void MenuStatus::Update() {
   if (!manage) return;
   if (gems) gems->text = std::to_string(manage->Gem);
   const int player = manage->Player;
-  if (player < 1 || player > Manage::kShips) return;
+  if (player < 1 || player > rules::kShips) return;
   if (ship) ship->sprite = shipSprites[static_cast<std::size_t>(player)];
   if (shipName) shipName->text = "SHIP " + std::to_string(player);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "flow/Rules.h"
 #include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/Sprite.h"
@@ -18,7 +19,7 @@ class MenuStatus : public Component {
   Ref<Text> gems;
   Ref<Image> ship;
   Ref<Text> shipName;
-  std::array<Sprite, 6> shipSprites;  // by ship number
+  std::array<Sprite, rules::kShips + 1> shipSprites;  // by ship number
 
   void Start() override;
   void Update() override;

@@ -8,57 +8,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/DurableFile.h"
+
 namespace sw {
 namespace {
 
 namespace fs = std::filesystem;
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  // Closes now, so that a failing close (a full disk on some file systems) can be seen.
-  int Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    // On Linux the descriptor is gone even after EINTR, and nothing more could be done.
-    if (::close(fd) != 0 && errno != EINTR) return errno;
-    return 0;
-  }
-
- private:
-  int fd_;
-};
-
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (written == 0) return EIO;  // no progress and no error: give up rather than spin
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
-int Fsync(int fd) {
-  while (::fsync(fd) != 0)
-    if (errno != EINTR) return errno;
-  return 0;
-}
-
 // Writing straight into whatever is there: a device, a pipe, or the file behind a link.
 int WriteInPlace(const fs::path& file, std::string_view bytes) {
   // O_NONBLOCK so a FIFO with no reader fails at once instead of hanging the exit.
-  Fd out(
+  UniqueFd out(
       ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
   if (!out.Valid()) return errno;
   const int flags = ::fcntl(out.Get(), F_GETFL);
@@ -66,21 +26,16 @@ int WriteInPlace(const fs::path& file, std::string_view bytes) {
   if (const int error = WriteAll(out.Get(), bytes)) return error;
   struct stat info {};
   if (::fstat(out.Get(), &info) == 0 && S_ISREG(info.st_mode))
-    if (const int error = Fsync(out.Get())) return error;
+    if (const int error = FsyncRetrying(out.Get())) return error;
   return out.Close();
 }
 
 int Replace(const fs::path& file, std::string_view bytes) {
-  fs::path temp = file;
-  temp += ".tmp-" + std::to_string(::getpid());
-  Fd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (!out.Valid()) return errno;
-  int error = WriteAll(out.Get(), bytes);
-  if (!error) error = Fsync(out.Get());
-  if (const int closed = out.Close(); !error) error = closed;
-  if (!error && ::rename(temp.c_str(), file.c_str()) != 0) error = errno;
-  if (error) ::unlink(temp.c_str());
-  return error;
+  // Without a lock two copies may save the same picture at once, so each has its own temp.
+  const ReplaceResult replace = ReplaceDurably(
+      file, bytes, {.tempSuffix = ".tmp-" + std::to_string(::getpid()), .mode = 0666});
+  // A picture in place counts as written even if the folder could not be flushed after.
+  return replace.replaced ? 0 : replace.error;
 }
 
 }  // namespace
@@ -89,7 +44,7 @@ std::optional<std::string> ReadSmallFile(const fs::path& file, std::size_t maxBy
                                          std::string& error, bool* missing) {
   if (missing) *missing = false;
   // O_NONBLOCK so a FIFO in the file's place cannot hang the open.
-  const Fd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  const UniqueFd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!in.Valid()) {
     if (missing) *missing = errno == ENOENT;
     error = std::strerror(errno);

@@ -1,28 +1,19 @@
 #include "platform/Settings.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
 #include <set>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/DurableFile.h"
 #include "platform/Escape.h"
 #include "platform/Files.h"
 #include "platform/OsError.h"
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
 
 namespace sw {
 namespace {
@@ -35,33 +26,6 @@ constexpr std::string_view kFileName = "settings.ini";
 // Far above any real settings file; stops a stray huge file from being read into memory.
 constexpr std::size_t kMaxFileBytes = 1 << 20;
 
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-      if (fd_ >= 0) ::close(fd_);
-      fd_ = other.Release();
-    }
-    return *this;
-  }
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  // Hands the descriptor to a caller that needs to see close() fail.
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
 fs::path Sibling(const fs::path& file, std::string_view suffix) {
   fs::path sibling = file;
   sibling += suffix;
@@ -71,7 +35,6 @@ fs::path Sibling(const fs::path& file, std::string_view suffix) {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Long enough for a copy that is mid-save to finish, short enough not to be felt as a freeze.
 constexpr auto kLockWait = std::chrono::milliseconds(100);
-constexpr auto kLockPoll = std::chrono::milliseconds(2);
 constexpr int kRetryCommits = 60;  // about a second of frames
 constexpr auto kFlushPause = std::chrono::milliseconds(50);
 constexpr int kMaxDamagedCopies = 100;
@@ -82,32 +45,15 @@ struct FolderLock {
   std::string error;  // why there is no lock
 };
 
-// Waits a bounded time for no other copy of the game to be writing this folder. The lock lives
-// on a file that is never renamed, so every copy locks the same inode.
+// Waits a bounded time for no other copy of the game to be writing this folder.
 FolderLock LockFolder(const fs::path& lockPath, bool create) {
-  FolderLock lock;
-  const int flags = create ? O_RDWR | O_CREAT | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
-  lock.fd = UniqueFd(::open(lockPath.c_str(), flags, 0600));
-  if (!lock.fd.Valid()) {
-    lock.error = OsError("open", lockPath, errno);
-    return lock;
-  }
-  const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
-  while (::flock(lock.fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) {
-      lock.error = OsError("lock", lockPath, errno);
-      lock.fd = UniqueFd(-1);
-      return lock;
-    }
-    if (std::chrono::steady_clock::now() >= giveUp) {
-      lock.error = "another copy of the game holds '" + lockPath.string() + "'";
-      lock.fd = UniqueFd(-1);
-      return lock;
-    }
-    std::this_thread::sleep_for(kLockPoll);
-  }
-  return lock;
+  FileLock lock = LockFile(lockPath, create, kLockWait);
+  FolderLock result{std::move(lock.fd), {}};
+  if (lock.busy)
+    result.error = "another copy of the game holds '" + lockPath.string() + "'";
+  else if (lock.error != 0)
+    result.error = OsError(lock.step, lockPath, lock.error);
+  return result;
 }
 
 // Printable ASCII only: a byte order mark or a terminal control byte cannot hide in a key.
@@ -220,39 +166,13 @@ std::string Serialize(const Settings::Values& values) {
   return text;
 }
 
-int WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (written == 0) return EIO;  // no progress and no error: give up rather than spin
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
-int FsyncRetrying(int fd) {
-  while (::fsync(fd) != 0)
-    if (errno != EINTR) return errno;
-  return 0;
-}
-
-// Made fresh, never through whatever sits at the name: a link there could point anywhere.
-UniqueFd CreateFresh(const fs::path& path, int& error) {
-  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  error = fd.Valid() ? 0 : errno;
-  return fd;
-}
-
 // Where the damaged text can be kept without overwriting an earlier copy: settings.ini.bad,
 // then settings.ini.bad.2 and on.
 std::string KeepDamaged(const fs::path& file, std::string_view text, std::string& error) {
   for (int n = 1; n <= kMaxDamagedCopies; ++n) {
     const fs::path copy = Sibling(file, n == 1 ? std::string(".bad") : ".bad." + std::to_string(n));
     int created = 0;
-    const UniqueFd fd = CreateFresh(copy, created);
+    const UniqueFd fd = CreateFresh(copy, 0600, created);
     if (created == EEXIST) continue;
     if (created != 0) {
       error = OsError("create", copy, created);
@@ -268,70 +188,15 @@ std::string KeepDamaged(const fs::path& file, std::string_view text, std::string
   return {};
 }
 
-// A settings file that is a link (a dotfiles set-up) is replaced where it points, so the link
-// stays. A loop of links is left to fail at the rename.
-fs::path WhereToWrite(const fs::path& file) {
-  fs::path path = file;
-  for (int hops = 0; hops < 16; ++hops) {
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
-    const fs::path target = fs::read_symlink(path, error);
-    if (error) return path;
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  return path;
+// Called under the folder lock, so a file left at the temp name is no one's work in progress.
+// A settings file that is a link (a dotfiles set-up) is replaced where it points.
+ReplaceResult WriteAtomically(const fs::path& name, std::string_view text) {
+  return ReplaceDurably(FollowLinks(name), text,
+                        {.tempSuffix = ".tmp", .mode = 0600, .reclaimTemp = true});
 }
 
-struct WriteResult {
-  std::string error;      // empty on success
-  bool replaced = false;  // the new file is in place even though a later step failed
-};
-
-// Called under the folder lock. The rename is the only step that touches settings.ini, so
-// until it happens the old file is whole; once it happens the new one is, and already on
-// disk thanks to the fsync before it.
-WriteResult WriteAtomically(const fs::path& name, std::string_view text) {
-  WriteResult result;
-  const fs::path file = WhereToWrite(name);
-  const fs::path dir = file.parent_path();
-  const fs::path temp = Sibling(file, ".tmp");
-  int created = 0;
-  UniqueFd out = CreateFresh(temp, created);
-  if (created == EEXIST) {
-    // Left by a save that was killed, or put there by someone else. Under the lock it is no
-    // one's work in progress, and unlink removes a link itself, never its target.
-    if (::unlink(temp.c_str()) != 0) {
-      result.error = OsError("remove", temp, errno);
-      return result;
-    }
-    out = CreateFresh(temp, created);
-  }
-  if (created != 0) {
-    result.error = OsError("create", temp, created);
-    return result;
-  }
-  auto fail = [&](std::string_view what, const fs::path& path, int error) {
-    result.error = OsError(what, path, error);
-    if (out.Valid()) ::close(out.Release());
-    ::unlink(temp.c_str());  // still under the lock, so this is our own temp file
-    return result;
-  };
-  if (const int error = WriteAll(out.Get(), text)) return fail("write", temp, error);
-  if (const int error = FsyncRetrying(out.Get())) return fail("fsync", temp, error);
-  // On Linux the descriptor is gone even when close reports EINTR, and the data is already
-  // synced, so only other errors count.
-  if (::close(out.Release()) != 0 && errno != EINTR) return fail("close", temp, errno);
-  if (::rename(temp.c_str(), file.c_str()) != 0) return fail("rename", temp, errno);
-  result.replaced = true;
-
-  // Makes the rename itself survive a power cut.
-  const UniqueFd folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder.Valid()) {
-    result.error = OsError("open", dir, errno);
-    return result;
-  }
-  if (const int error = FsyncRetrying(folder.Get())) result.error = OsError("fsync", dir, error);
-  return result;
+std::string Why(const ReplaceResult& write) {
+  return OsError(write.step, write.path, write.error);
 }
 
 // The log line for a file with dropped lines; keeps a copy of the damaged text when allowed.
@@ -511,8 +376,8 @@ void Settings::Load() {
   std::string line = DescribeDamage(file, read.text, parsed.dropped, canWrite, kept);
   // Rewritten now, so the next start does not find the same damage and keep it again.
   if (kept) {
-    const WriteResult rewrite = WriteAtomically(file, Serialize(values_));
-    if (!rewrite.replaced) line += "; the file could not be rewritten (" + rewrite.error + ")";
+    const ReplaceResult rewrite = WriteAtomically(file, Serialize(values_));
+    if (!rewrite.replaced) line += "; the file could not be rewritten (" + Why(rewrite) + ")";
   }
   log_.Write(line);
 }
@@ -583,9 +448,9 @@ bool Settings::Save() {
   for (const Action& action : pending_)
     if (std::optional<std::string> why = Apply(action, merged)) refused.push_back(std::move(*why));
 
-  const WriteResult result = WriteAtomically(file, Serialize(merged));
+  const ReplaceResult result = WriteAtomically(file, Serialize(merged));
   if (!result.replaced) {
-    SaveFailed(result.error);
+    SaveFailed(Why(result));
     return false;
   }
   for (const std::string& why : refused) log_.Write("settings: " + why);
@@ -596,16 +461,11 @@ bool Settings::Save() {
   retryIn_ = 0;
   if (failing_) log_.Write("settings: saved '" + file.string() + "' again");
   failing_ = false;
-#ifdef __EMSCRIPTEN__
-  // In a browser the folder lives in memory; this copies it out to the page's lasting storage.
-  EM_ASM(FS.syncfs(false, function(err) {
-    if (err) console.warn("starwake: progress not stored", err);
-  }););
-#endif
+  StoreLastingCopy();
   // The new file is in place; only the folder sync failed, which a later save may fix.
-  if (!result.error.empty())
+  if (result.error != 0)
     log_.Write("settings: saved '" + file.string() + "' but could not make it durable (" +
-               result.error + ")");
+               Why(result) + ")");
   return true;
 }
 

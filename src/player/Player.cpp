@@ -38,7 +38,7 @@ void Player::ShowSprite(int index, float mirror) {
 }
 
 void Player::Update() {
-  if (Moveup) {
+  if (manage->Moveup) {
     if (shipSprite) shipSprite->sprite = Playersprite[0];
     GetTransform().Translate({0, kLeaveSpeed * DeltaTime(), 0});
     return;

@@ -59,11 +59,6 @@ class Player : public Component {
   float bonusTimer = 0;
   Ref<SpriteRenderer> sprite;
   bool isFlashing = false;
-
- public:
-  bool Moveup = false;
-
- private:
   bool isDead = false;
 
   void Firing();

@@ -1,6 +1,7 @@
 #include "projectiles/Guidedbullet.h"
 
 #include "flow/Manage.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/World.h"
 
@@ -26,7 +27,10 @@ void Guidedbullet::Update() {
   Transform& transform = GetTransform();
   transform.TranslateSelf({Speed * DeltaTime(), 0, 0});
   const Vec3 p = transform.Position();
-  if (p.x >= 5.5f || p.x <= -5.5f || p.y >= 12.0f || p.y <= -11.0f) GetWorld().Remove(Self());
+  namespace field = rules::field;
+  if (p.x >= field::kRight || p.x <= field::kLeft || p.y >= field::kAimedShotTop ||
+      p.y <= field::kShotBottom)
+    GetWorld().Remove(Self());
 }
 
 void Guidedbullet::ContactBegin(const Contact& contact) {

@@ -1,6 +1,7 @@
 #include "projectiles/Movebullets.h"
 
 #include "flow/Manage.h"
+#include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/World.h"
 
@@ -21,7 +22,9 @@ void Movebullets::Update() {
   Transform& transform = GetTransform();
   transform.TranslateSelf({Speed * DeltaTime(), 0, 0});
   const Vec3 p = transform.Position();
-  if (p.y >= 7.5f || p.y <= -11.0f || p.x >= 5.5f || p.x <= -5.5f) {
+  namespace field = rules::field;
+  if (p.y >= field::kShotTop || p.y <= field::kShotBottom || p.x >= field::kRight ||
+      p.x <= field::kLeft) {
     GetWorld().Spawn(Fire, p);
     GetWorld().Remove(Self());
   }

@@ -43,7 +43,7 @@ TEST(Pilot, FliesThroughTheTouchAreaLikeAFinger) {
   EXPECT_TRUE(h.manage->Move) << "the touch area took the press";
   EXPECT_NEAR(h.ship->transform.Position().x, 3, 0.3) << "under the enemy";
 
-  h.Ship().Moveup = true;  // the level is won: the finger lifts
+  h.manage->Moveup = true;  // the level is won: the finger lifts
   pilot.Gather(frame);
   ASSERT_EQ(frame.pointer.size(), 1u);
   EXPECT_EQ(frame.pointer[0].kind, PointerEvent::Kind::Up);

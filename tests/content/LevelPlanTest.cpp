@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 TEST(LevelPlan, EveryShippedLevelLoads) {
   const LevelPlan& plan = ShippedLevelPlan();
   for (const std::string& e : plan.errors) ADD_FAILURE() << e;
-  for (int level = 1; level <= kLevelCount; ++level) {
+  for (int level = 1; level <= rules::kLevels; ++level) {
     SCOPED_TRACE(level);
     ASSERT_TRUE(plan.levels[static_cast<std::size_t>(level)]);
     EXPECT_FALSE(plan.levels[static_cast<std::size_t>(level)]->waves.empty());
@@ -121,7 +121,7 @@ TEST(LevelPlan, AFolderWithBrokenAndMissingFilesSaysWhichOnes) {
   std::string pattern = (fs::temp_directory_path() / "starwake-levels-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   const fs::path dir = pattern;
-  for (int level = 1; level <= kLevelCount; ++level)
+  for (int level = 1; level <= rules::kLevels; ++level)
     if (level != 7) std::ofstream(dir / LevelFileName(level)) << R"({"waves": [{"formation": "line"}]})";
   std::ofstream(dir / LevelFileName(3)) << R"({"waves": [{"formation": "nope"}]})";
   const LevelPlan plan = LoadLevelPlan(dir);
@@ -141,7 +141,7 @@ class LevelFolder {
   LevelFolder() {
     std::string pattern = (fs::temp_directory_path() / "starwake-levels-XXXXXX").string();
     if (::mkdtemp(pattern.data())) dir_ = pattern;
-    for (int level = 1; level <= kLevelCount; ++level)
+    for (int level = 1; level <= rules::kLevels; ++level)
       Write(level, R"({"bonus_chance": 20, "waves": [{"formation": "line"}]})");
   }
   ~LevelFolder() { fs::remove_all(dir_); }
@@ -178,7 +178,7 @@ TEST(LevelPlan, ANumberOrKeyTheLibraryMishandlesCostsOnlyItsOwnFile) {
     ASSERT_NO_THROW(plan = LoadLevelPlan(folder.Dir()));
     ASSERT_EQ(plan.errors.size(), 1u);
     EXPECT_EQ(plan.errors[0].rfind("levels/level04.json: " + c.said, 0), 0u) << plan.errors[0];
-    for (int level = 1; level <= kLevelCount; ++level) {
+    for (int level = 1; level <= rules::kLevels; ++level) {
       const auto& design = plan.levels[static_cast<std::size_t>(level)];
       EXPECT_EQ(design.has_value(), level != 4) << level;
       if (design) {

@@ -128,7 +128,7 @@ TEST_F(ManageFixture, EndgameFliesTheShipOffAndShowsTheWinPanelThreeSecondsLater
   Launch();
   EnterLevel(4, 4);
   manage->Endgame();
-  EXPECT_TRUE(ship->Get<Player>()->Moveup);
+  EXPECT_TRUE(manage->Moveup);
   h.Step(179);
   EXPECT_FALSE(Shown("Winmenu"));
   EXPECT_EQ(manage->Lock, 4);

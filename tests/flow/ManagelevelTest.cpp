@@ -83,7 +83,7 @@ TEST_F(DirectorFixture, AWaveWithThreeStreamsSendsTwentyFourEnemiesInFourSeconds
 }
 
 TEST_F(DirectorFixture, EndsTheLevelInTheFrameTheLastFormationReports) {
-  ObjectRef ship = AddShip();
+  AddShip();
   Launch([](Managelevel& d) {
     d.Enemybox = {Formation("F0", 1), Formation("F1", 2), Formation("F2", 1), Template()};
   });
@@ -95,7 +95,7 @@ TEST_F(DirectorFixture, EndsTheLevelInTheFrameTheLastFormationReports) {
     Enemybox& box = *formation->Get<Enemybox>();
     box.Checkmyenemy();
     if (std::string_view(name) == "F1") box.Checkmyenemy();
-    EXPECT_EQ(ship->Get<Player>()->Moveup, std::string_view(name) == "F2");
+    EXPECT_EQ(h.manage->Moveup, std::string_view(name) == "F2");
     h.Step();
     EXPECT_FALSE(formation) << "a finished formation removes itself";
   }
@@ -103,14 +103,14 @@ TEST_F(DirectorFixture, EndsTheLevelInTheFrameTheLastFormationReports) {
 }
 
 TEST_F(DirectorFixture, AWaveIndexPastTheArraysEndsTheLevel) {
-  ObjectRef ship = AddShip();
+  AddShip();
   Launch([](Managelevel& d) {
     d.Enemybox = {Formation("Only", 1)};  // no empty entry after it
     d.Rightenemies = {};                  // shorter than the waves
   });
   h.Step();
   h.world.Find("Only")->Get<Enemybox>()->Checkmyenemy();
-  EXPECT_TRUE(ship->Get<Player>()->Moveup);
+  EXPECT_TRUE(h.manage->Moveup);
   h.Step();
   EXPECT_FALSE(director);
 }

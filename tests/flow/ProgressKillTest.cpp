@@ -57,8 +57,8 @@ bool Tap(Harness& h, std::string_view name) {
   ::close(readyFd);
 
   Manage& m = *FindManage(h.world);
-  for (int next = 2; m.Lock <= 30 || next <= Manage::kShips;) {
-    if (next <= Manage::kShips && m.Gem >= content::kShipPrices[next]) {
+  for (int next = 2; m.Lock <= 30 || next <= rules::kShips;) {
+    if (next <= rules::kShips && m.Gem >= content::kShipPrices[next]) {
       if (!Tap(h, "Ship " + std::to_string(next))) ::_exit(4);
       ++next;
     } else if (m.Lock <= 30) {
@@ -150,7 +150,7 @@ class ProgressKill : public ::testing::Test {
     s.player = reader.settings.GetInt(std::string(vocab::key::Player), 1);
     const std::string_view flags[] = {vocab::key::UnlockPlayer2, vocab::key::UnlockPlayer3,
                                       vocab::key::UnlockPlayer4, vocab::key::UnlockPlayer5};
-    for (int ship = 2; ship <= Manage::kShips; ++ship)
+    for (int ship = 2; ship <= rules::kShips; ++ship)
       if (reader.settings.GetInt(std::string(flags[ship - 2]), 0) == 1) s.owned |= 1 << ship;
     return s;
   }
@@ -176,7 +176,7 @@ TEST_F(ProgressKill, EveryKillLeavesAWholeAction) {
     Round(delay);
     const Stored s = Read();
     int wealth = s.gem;
-    for (int ship = 2; ship <= Manage::kShips; ++ship)
+    for (int ship = 2; ship <= rules::kShips; ++ship)
       if (s.owned & (1 << ship)) wealth += content::kShipPrices[ship];
     // Every win so far paid its first-win reward, and no purchase lost or made gems.
     ASSERT_EQ(wealth, kStartGems + 25 * (s.lock - 1))

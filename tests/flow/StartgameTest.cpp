@@ -14,7 +14,7 @@ ObjectRef AddLaunch(World& w, Vec3 at) {
   o->Add<SpriteRenderer>();
   Startgame& s = o->Add<Startgame>();
   s.Speed = 3;
-  for (std::size_t i = 1; i <= Startgame::kShips; ++i) {
+  for (std::size_t i = 1; i <= rules::kShips; ++i) {
     const std::string n = std::to_string(i);
     s.Sprite[i] = "ship" + n;
     s.Players[i] = Template([n](World& ww) { return ww.Create("ship template " + n); });
@@ -23,7 +23,7 @@ ObjectRef AddLaunch(World& w, Vec3 at) {
     flame->SetActive(false);
     s.Fireparticle[i] = flame;
   }
-  for (std::size_t i = 1; i <= Startgame::kLevels; ++i) {
+  for (std::size_t i = 1; i <= rules::kLevels; ++i) {
     const std::string n = std::to_string(i);
     s.Managelevel[i] = Template([n](World& ww) { return ww.Create("director " + n); });
   }
@@ -35,10 +35,12 @@ TEST(Startgame, ResetsTheLevelClimbsAndHandsOverTheChosenDirectorAndShip) {
   h.manage->Level = 12;
   h.manage->Player = 3;
   h.manage->End = true;
+  h.manage->Moveup = true;  // the last level was won
   h.manage->Gun = 3;
   ObjectRef launch = h.Build([](World& w) { return AddLaunch(w, {1, -8, -5}); });
   h.Step();
   EXPECT_FALSE(h.manage->End);
+  EXPECT_FALSE(h.manage->Moveup) << "the new ship would leave at once";
   EXPECT_EQ(h.manage->Gun, 1);
   EXPECT_EQ(launch->Get<SpriteRenderer>()->sprite, "ship3");
   EXPECT_TRUE(h.world.Find("flame 3"));

@@ -163,7 +163,7 @@ TEST(PlayerLeaving, ClimbsWithoutFiringWhateverTheTimeScale) {
   ShipHarness h;
   h.Step();
   h.ClearShots();
-  h.Ship().Moveup = true;
+  h.manage->Moveup = true;
   h.world.SetTimeScale(0);
   h.Step(60);
   EXPECT_FLOAT_EQ(h.ship->transform.Position().y, -5) << "frame time is 0 while paused";
