@@ -36,6 +36,13 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
+// A '#' that begins a word opens a comment; inside one it is a sharp ("F#3").
+std::size_t CommentStart(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return i;
+  return line.size();
+}
+
 bool IsName(std::string_view s) {
   if (s.empty() || s.size() > 24) return false;
   return std::all_of(s.begin(), s.end(), [](char c) {
@@ -269,8 +276,7 @@ class Parser {
       if (l.ends_with('\r')) l.remove_suffix(1);
       if (l.size() > kMaxSongLineChars)
         Fail("longer than " + std::to_string(kMaxSongLineChars) + " characters");
-      if (const std::size_t hash = l.find('#'); hash != std::string_view::npos)
-        l = l.substr(0, hash);
+      l = l.substr(0, CommentStart(l));
       try {
         Line(Words(l));
       } catch (Fault& f) {
