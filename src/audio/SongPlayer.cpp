@@ -78,6 +78,16 @@ float Oscillator(Wave wave, float t, float dt, float pulse, std::uint32_t& noise
   return 0;
 }
 
+// Linear up to the knee, then bending smoothly (same slope at the knee) toward the ceiling,
+// which it never passes.
+float SoftPeak(float x) {
+  constexpr float kRange = SongPlayer::kCeiling - SongPlayer::kKnee;
+  const float size = std::fabs(x);
+  if (size <= SongPlayer::kKnee) return x;
+  return std::copysign(SongPlayer::kKnee + kRange * std::tanh((size - SongPlayer::kKnee) / kRange),
+                       x);
+}
+
 }  // namespace
 
 SongPlayer::SongPlayer(Song song, int sampleRate) : song_(std::move(song)), rate_(sampleRate) {
@@ -340,9 +350,8 @@ void SongPlayer::Render(float* stereo, int frames) {
     }
     const float volume = song_.volume;
     for (int i = 0; i < span; ++i) {
-      const float gain = volume * fade_;
-      stereo[2 * i] += (mix_[2 * i] + residualLeft_) * gain;
-      stereo[2 * i + 1] += (mix_[2 * i + 1] + residualRight_) * gain;
+      stereo[2 * i] += SoftPeak((mix_[2 * i] + residualLeft_) * volume) * fade_;
+      stereo[2 * i + 1] += SoftPeak((mix_[2 * i + 1] + residualRight_) * volume) * fade_;
       residualLeft_ *= residualCoef_;
       residualRight_ *= residualCoef_;
       fade_ = std::max(0.0f, fade_ - fadeStep_);

@@ -12,6 +12,10 @@
 // point the sequencer goes back while the voices that still sound carry on; Stop fades out.
 // When more notes sound than there are voices, the quietest one gives way, and what it was
 // playing decays over a few milliseconds instead of jumping to zero.
+//
+// The song's own level meets a soft knee: above kKnee the rare peaks where every part lands at
+// once are rounded off below kCeiling, so a theme can sit at a full level without a single
+// sample near full scale, and no song, however written, renders past kCeiling.
 
 #include <cstdint>
 #include <vector>
@@ -27,6 +31,9 @@ class SongPlayer final : public Stream {
   static constexpr int kVoices = 48;
   // Stop: long enough to be heard as a fade, short enough that the next theme need not wait.
   static constexpr float kStopSeconds = 0.25f;
+  // -7 dBFS and -3 dBFS.
+  static constexpr float kKnee = 0.45f;
+  static constexpr float kCeiling = 0.71f;
 
   SongPlayer(Song song, int sampleRate);
   // The voices point into the player's own patches.

@@ -268,31 +268,71 @@ TEST(SongPlayer, VoicesThatGiveWayDoNotClick) {
   EXPECT_EQ(player.ActiveVoices(), SongPlayer::kVoices) << "every voice was in use";
 }
 
-// Each shipped piece on its own, at the stream's full gain: loud enough to be music, below full
-// scale, so the mixer's limiter is left for the busiest moments of the effects.
-TEST(SongPlayer, ShippedSongsStayBelowFullScale) {
+TEST(SongPlayer, RoundsOffPeaksAboveTheKneeAndNeverPassesTheCeiling) {
+  const std::string chords = R"(
+instrument a wave=square attack=0.001 sustain=1 volume=1
+pattern p
+a C3 - - - G3 - - - C4 - - - E4 - - -
+a E3 - - - B3 - - - G4 - - - C5 - - -
+a G3 - - - D4 - - - E5 - - - G5 - - -
+end
+order p
+)";
+  SongPlayer loud(Make("tempo 120\nvolume 2" + chords), kRate);
+  loud.Start(false);
+  const std::vector<float> out = Render(loud, kRate * 3);
+  float peak = 0;
+  for (float s : out) peak = std::max(peak, std::fabs(s));
+  EXPECT_LE(peak, SongPlayer::kCeiling);
+  EXPECT_GT(peak, 0.95f * SongPlayer::kCeiling) << "six square waves at twice full scale";
+
+  // Under the knee the level is the song's own: twice the volume, twice every sample.
+  SongPlayer quiet(Make("tempo 120\nvolume 0.03" + chords), kRate);
+  SongPlayer twice(Make("tempo 120\nvolume 0.06" + chords), kRate);
+  quiet.Start(false);
+  twice.Start(false);
+  const std::vector<float> a = Render(quiet, kRate * 3);
+  const std::vector<float> b = Render(twice, kRate * 3);
+  float largest = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    largest = std::max(largest, std::fabs(b[i]));
+    ASSERT_FLOAT_EQ(b[i], 2 * a[i]) << "sample " << i;
+  }
+  EXPECT_GT(largest, 0.5f * SongPlayer::kKnee);
+}
+
+// Each shipped piece on its own, at the stream's full gain: its peaks about -3 dBFS and its
+// body loud enough to be music, so a change to a song that upsets its level shows here.
+class ShippedSong : public testing::TestWithParam<const char*> {};
+
+TEST_P(ShippedSong, PeaksNearMinusThreeDecibelsWithAFullBody) {
   const std::optional<std::filesystem::path> assets = FindAssetDir();
   ASSERT_TRUE(assets);
-  const int rate = 22050;  // a quarter of the work; the levels barely depend on it
-  for (const char* name : {"menu", "level1", "level2", "level3", "boss", "win", "lose"}) {
-    SCOPED_TRACE(name);
-    std::string error;
-    const std::string file = std::string("music/") + name + ".song";
-    const std::optional<Song> song = LoadSong(*assets / file, file, error);
-    ASSERT_TRUE(song) << error;
-    SongPlayer player(*song, rate);
-    player.Start(true);
-    const std::int64_t end = StepFrame(*song, song->length, rate);
-    const std::vector<float> out = Render(player, end + 2 * rate);
-    float peak = 0;
-    for (float s : out) peak = std::max(peak, std::fabs(s));
-    EXPECT_LE(peak, 0.9f);  // -1 dBFS
-    EXPECT_GE(peak, 0.35f);
-    const float rms = Rms(out, StepFrame(*song, song->loopStep, rate), end);
-    EXPECT_GE(rms, 0.07f);  // -23 dBFS
-    EXPECT_LE(rms, 0.3f);   // -10.5 dBFS
-  }
+  const int rate = 22050;  // half the work; the levels barely depend on it
+  std::string error;
+  const std::string file = std::string("music/") + GetParam() + ".song";
+  const std::optional<Song> song = LoadSong(*assets / file, file, error);
+  ASSERT_TRUE(song) << error;
+  SongPlayer player(*song, rate);
+  player.Start(true);
+  const std::int64_t end = StepFrame(*song, song->length, rate);
+  const std::vector<float> out = Render(player, end + rate);
+  float peak = 0;
+  for (float s : out) peak = std::max(peak, std::fabs(s));
+  const auto decibels = [](float x) { return 20 * std::log10(std::max(x, 1e-9f)); };
+  EXPECT_GE(decibels(peak), -4.5f);
+  EXPECT_LE(decibels(peak), -2.9f);
+  const float rms = decibels(Rms(out, StepFrame(*song, song->loopStep, rate), end));
+  EXPECT_GE(rms, -18.0f);
+  EXPECT_LE(rms, -12.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Soundtrack, ShippedSong,
+                         testing::Values("menu", "level1", "level2", "level3", "boss", "win",
+                                         "lose"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 }  // namespace
 }  // namespace sw::audio
