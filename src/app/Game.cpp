@@ -26,6 +26,7 @@
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "menus/Menu.h"
+#include "platform/AssetDir.h"
 #include "platform/DataDir.h"
 #include "platform/Escape.h"
 #include "platform/Files.h"
@@ -196,6 +197,10 @@ int RunGame(const Options& options, std::ostream& out) {
   std::unique_ptr<audio::Speaker> speaker;
   if (!options.headless) speaker = std::make_unique<audio::Speaker>(kThreads);
   if (options.audioOut) speaker = std::make_unique<audio::Speaker>(false);
+  if (speaker) {
+    if (const std::optional<std::filesystem::path> assets = FindAssetDir())
+      for (const std::string& error : speaker->AddSoundtrack(*assets / "music")) log.Write(error);
+  }
   std::vector<std::int16_t> recording;
 
   // The window comes first: the scenes fit their camera to its size.

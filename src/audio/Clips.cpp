@@ -60,37 +60,6 @@ void Rumble(std::vector<float>& out, int rate, double start, double length, doub
 
 double Note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
 
-std::vector<float> MenuLoop(int rate) {
-  // Slow pad chords, one every two seconds: calm.
-  const int chords[4][3] = {{-9, -5, -2}, {-14, -10, -7}, {-12, -9, -5}, {-7, -3, 0}};
-  std::vector<float> out = Blank(rate, 8);
-  for (int c = 0; c < 4; ++c)
-    for (int n : chords[c]) {
-      Tone(out, rate, c * 2.0, 2.2, Note(n), Note(n), 0.07, 0.6, 0.5);
-      Tone(out, rate, c * 2.0, 2.2, Note(n + 12), Note(n + 12), 0.025, 1.2, 0.6);
-    }
-  return out;
-}
-
-std::vector<float> LevelLoop(int rate) {
-  // 128 beats per minute: a pulsing bass, off-beat ticks and a running arpeggio.
-  const double beat = 60.0 / 128.0;
-  const int bars = 4;
-  std::vector<float> out = Blank(rate, beat * 4 * bars);
-  Noise noise;
-  const int roots[bars] = {-21, -21, -16, -19};
-  const int arp[4] = {0, 7, 12, 7};
-  for (int bar = 0; bar < bars; ++bar)
-    for (int step = 0; step < 8; ++step) {
-      const double t = (bar * 8 + step) * beat / 2;
-      Tone(out, rate, t, beat / 2, Note(roots[bar]), Note(roots[bar]), 0.22, 9);
-      if (step % 2 == 1) Rumble(out, rate, t, 0.05, 0.9, 0.6, 0.12, 60, noise);
-      Tone(out, rate, t, beat / 2, Note(roots[bar] + 24 + arp[step % 4]), Note(roots[bar] + 24 + arp[step % 4]),
-           0.05, 7);
-    }
-  return out;
-}
-
 std::map<std::string, std::vector<float>> Shapes(int rate) {
   std::map<std::string, std::vector<float>> clips;
   Noise noise;
@@ -166,8 +135,6 @@ std::map<std::string, std::vector<float>> Shapes(int rate) {
     Tone(low, rate, 0.2, 0.25, Note(7), Note(7), 0.2, 10, 0.01);
     clips["life-low"] = std::move(low);
   }
-  clips["music-menu"] = MenuLoop(rate);
-  clips["music-level"] = LevelLoop(rate);
   return clips;
 }
 

@@ -13,8 +13,8 @@ struct Clip {
   int voices;               // how many may sound at once
 };
 
-// shot, dart, impact, explosion, rocket, click, bonus, boss-alarm, boss-explosion, deny,
-// life-low, and the loops music-menu and music-level.
+// shot, dart, impact, explosion, rocket, click, bonus, boss-alarm, boss-explosion, deny and
+// life-low. The music is a stream of its own (SongPlayer).
 std::vector<Clip> SynthesiseClips(int rate);
 
 }  // namespace sw::audio

@@ -1,7 +1,11 @@
 #include "audio/Speaker.h"
 
 #include <chrono>
+#include <optional>
 
+#include "audio/Song.h"
+#include "audio/SongPlayer.h"
+#include "audio/Themes.h"
 #include "platform/World.h"
 
 namespace sw::audio {
@@ -10,8 +14,6 @@ namespace {
 std::uint64_t Source(ObjectId id) {
   return (static_cast<std::uint64_t>(id.index) << 32) | id.generation;
 }
-
-bool IsMusic(const std::string& name) { return name.starts_with("music-"); }
 
 }  // namespace
 
@@ -27,11 +29,8 @@ Speaker::~Speaker() {
 }
 
 void Speaker::Add(std::vector<Clip> clips) {
-  for (Clip& clip : clips) {
-    const Bus bus = IsMusic(clip.name) ? Bus::Music : Bus::Effects;
-    if (!mixer_.Has(clip.name))  // a song of the same name has the place already
-      mixer_.AddClip(std::move(clip.name), std::move(clip.mono), bus, clip.voices);
-  }
+  for (Clip& clip : clips)
+    mixer_.AddClip(std::move(clip.name), std::move(clip.mono), Bus::Effects, clip.voices);
 }
 
 void Speaker::AddMusic(std::string name, std::unique_ptr<Stream> stream, float gain) {
@@ -42,6 +41,21 @@ void Speaker::AddMusic(std::string name, std::unique_ptr<Stream> stream, float g
 void Speaker::SetVolume(Bus bus, float volume) {
   const std::lock_guard hold(lock_);
   mixer_.SetVolume(bus, volume);
+}
+
+std::vector<std::string> Speaker::AddSoundtrack(const std::filesystem::path& dir) {
+  std::vector<std::string> errors;
+  for (std::string_view name : kSoundtrack) {
+    const std::string file = std::string(name) + ".song";
+    std::string error;
+    std::optional<Song> song = LoadSong(dir / file, "music/" + file, error);
+    if (!song) {
+      errors.push_back(error);
+      continue;
+    }
+    AddMusic(ThemeClip(name), std::make_unique<SongPlayer>(std::move(*song), kRate));
+  }
+  return errors;
 }
 
 bool Speaker::Ready() {

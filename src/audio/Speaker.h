@@ -3,6 +3,7 @@
 // The game's sound: each frame's audio commands played through one mixer, for a device or a file.
 
 #include <cstdint>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <memory>
@@ -26,8 +27,16 @@ class Speaker final : public Speakers {
   explicit Speaker(bool background);
   ~Speaker() override;
 
+  // A song's level in the mix before its source's volume and the music bus: the songs peak at
+  // -3 dBFS on their own and the music sources play at half volume, so this brings a theme's
+  // body to about -18 dBFS RMS in the mix, under the effects' peaks (see Mixer's bus volumes).
+  static constexpr float kSongGain = 2.5f;
+
   // A song (or any stream) under a clip name, on the music bus.
-  void AddMusic(std::string name, std::unique_ptr<Stream> stream, float gain = 1);
+  void AddMusic(std::string name, std::unique_ptr<Stream> stream, float gain = kSongGain);
+  // Every piece of the soundtrack from `dir`, each as "music-<name>"; one line for each piece
+  // that could not be read (the game plays on without it).
+  std::vector<std::string> AddSoundtrack(const std::filesystem::path& dir);
 
   void Hear(const World& world) override;
   void Render(std::int16_t* stereo, int frames) override;

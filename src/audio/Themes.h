@@ -19,6 +19,10 @@ inline constexpr std::string_view kBossTheme = "boss";  // takes over when a bos
 inline constexpr std::string_view kWinCue = "win";
 inline constexpr std::string_view kLoseCue = "lose";
 
+// Every piece of the soundtrack, each in "<name>.song" of the music folder.
+inline constexpr std::string_view kSoundtrack[] = {"menu", "level1", "level2", "level3",
+                                                   "boss", "win",    "lose"};
+
 inline std::string ThemeClip(std::string_view theme) { return "music-" + std::string(theme); }
 
 // Levels 1-10 play the first theme, 11-20 the second, 21-30 the third.

@@ -62,7 +62,7 @@ TEST_F(SpeakerWorld, ALoopEndsWithItsObjectWhileAShortSoundRingsOn) {
 }
 
 TEST_F(SpeakerWorld, PitchZeroHoldsALoopAndPitchOneLetsItGo) {
-  AudioSource& music = Source("music-level", true);
+  AudioSource& music = Source("rocket", true);
   music.Play();
   speaker.Hear(h.world);
   EXPECT_GT(Loudest(speaker), 0);
