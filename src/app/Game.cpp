@@ -199,7 +199,7 @@ int RunGame(const Options& options, std::ostream& out) {
   if (options.audioOut) speaker = std::make_unique<audio::Speaker>(false);
   if (speaker) {
     if (const std::optional<std::filesystem::path> assets = FindAssetDir())
-      for (const std::string& error : speaker->AddSoundtrack(*assets / "music")) log.Write(error);
+      for (const std::string& error : speaker->AddSoundtrack(*assets)) log.Write(error);
   }
   std::vector<std::int16_t> recording;
 

@@ -43,12 +43,12 @@ void Speaker::SetVolume(Bus bus, float volume) {
   mixer_.SetVolume(bus, volume);
 }
 
-std::vector<std::string> Speaker::AddSoundtrack(const std::filesystem::path& dir) {
+std::vector<std::string> Speaker::AddSoundtrack(const std::filesystem::path& assets) {
   std::vector<std::string> errors;
   for (std::string_view name : kSoundtrack) {
-    const std::string file = std::string(name) + ".song";
+    const std::string file = SongFileName(name);
     std::string error;
-    std::optional<Song> song = LoadSong(dir / file, "music/" + file, error);
+    std::optional<Song> song = LoadSong(assets / file, file, error);
     if (!song) {
       errors.push_back(error);
       continue;

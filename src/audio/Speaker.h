@@ -34,9 +34,9 @@ class Speaker final : public Speakers {
 
   // A song (or any stream) under a clip name, on the music bus.
   void AddMusic(std::string name, std::unique_ptr<Stream> stream, float gain = kSongGain);
-  // Every piece of the soundtrack from `dir`, each as "music-<name>"; one line for each piece
+  // Every piece of the soundtrack from the asset folder, each as "music-<name>"; one line for each piece
   // that could not be read (the game plays on without it).
-  std::vector<std::string> AddSoundtrack(const std::filesystem::path& dir);
+  std::vector<std::string> AddSoundtrack(const std::filesystem::path& assets);
 
   void Hear(const World& world) override;
   void Render(std::int16_t* stereo, int frames) override;

@@ -3,6 +3,7 @@
 // The soundtrack's pieces by name: each is a song in assets/music, played under the clip
 // "music-<name>".
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -19,13 +20,19 @@ inline constexpr std::string_view kBossTheme = "boss";  // takes over when a bos
 inline constexpr std::string_view kWinCue = "win";
 inline constexpr std::string_view kLoseCue = "lose";
 
-// Every piece of the soundtrack, each in "<name>.song" of the music folder.
-inline constexpr std::string_view kSoundtrack[] = {"menu", "level1", "level2", "level3",
-                                                   "boss", "win",    "lose"};
+// Every piece of the soundtrack, each in "<name>.song" of the music folder. Themes loop for as
+// long as their screen lasts; the cues are heard once.
+inline constexpr std::array<std::string_view, 7> kSoundtrack = {
+    "menu", "level1", "level2", "level3", "boss", "win", "lose"};
+
+// "music/menu.song": the path under the asset folder, and the name messages give the file.
+inline std::string SongFileName(std::string_view song) {
+  return "music/" + std::string(song) + ".song";
+}
 
 inline std::string ThemeClip(std::string_view theme) { return "music-" + std::string(theme); }
 
-// Levels 1-10 play the first theme, 11-20 the second, 21-30 the third.
+// Levels 1-10 play the first theme, 11-20 the second, 21-30 the third: three acts that build.
 inline std::string_view DecadeTheme(int level) {
   const int decade = level < 11 ? 0 : level < 21 ? 1 : 2;
   return kLevelThemes[decade].name;

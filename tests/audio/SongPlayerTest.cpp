@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "audio/Themes.h"
 #include "platform/AssetDir.h"
 
 namespace sw::audio {
@@ -303,14 +305,14 @@ order p
 
 // Each shipped piece on its own, at the stream's full gain: its peaks about -3 dBFS and its
 // body loud enough to be music, so a change to a song that upsets its level shows here.
-class ShippedSong : public testing::TestWithParam<const char*> {};
+class ShippedSong : public testing::TestWithParam<std::string_view> {};
 
 TEST_P(ShippedSong, PeaksNearMinusThreeDecibelsWithAFullBody) {
   const std::optional<std::filesystem::path> assets = FindAssetDir();
   ASSERT_TRUE(assets);
   const int rate = 22050;  // half the work; the levels barely depend on it
   std::string error;
-  const std::string file = std::string("music/") + GetParam() + ".song";
+  const std::string file = SongFileName(GetParam());
   const std::optional<Song> song = LoadSong(*assets / file, file, error);
   ASSERT_TRUE(song) << error;
   SongPlayer player(*song, rate);
@@ -327,12 +329,37 @@ TEST_P(ShippedSong, PeaksNearMinusThreeDecibelsWithAFullBody) {
   EXPECT_LE(rms, -12.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Soundtrack, ShippedSong,
-                         testing::Values("menu", "level1", "level2", "level3", "boss", "win",
-                                         "lose"),
-                         [](const testing::TestParamInfo<const char*>& info) {
+INSTANTIATE_TEST_SUITE_P(Soundtrack, ShippedSong, testing::ValuesIn(kSoundtrack),
+                         [](const testing::TestParamInfo<std::string_view>& info) {
                            return std::string(info.param);
                          });
+
+// The player as the mixer drives it: on the music bus, heard while it plays, gone once Stop has
+// faded it.
+TEST(SongPlayer, PlaysOnTheMixersMusicBusAndStopsThroughIt) {
+  const Song song = Make(R"(tempo 120
+instrument pad wave=triangle attack=0.01 sustain=0.8 release=0.2 volume=0.5
+pattern p
+pad A3 - - - - - - - C4 - - - - - - -
+end
+loop
+order p
+)");
+  Mixer mixer(kRate);
+  mixer.AddStream("theme", std::make_unique<SongPlayer>(song, kRate), Bus::Music);
+  const std::uint64_t source = 7;
+  mixer.Play(source, "theme", true, 1);
+  std::vector<float> out(2 * kRate / 2);
+  mixer.Render(out.data(), kRate / 2);
+  EXPECT_TRUE(mixer.Sounding(source));
+  EXPECT_GT(Rms(out, kRate / 4, kRate / 2), 0.05f);
+
+  mixer.Stop(source);
+  mixer.Render(out.data(), kRate / 2);
+  EXPECT_FALSE(mixer.Sounding(source));
+  mixer.Render(out.data(), kRate / 10);
+  EXPECT_EQ(Rms(out, 0, kRate / 10), 0.0f);
+}
 
 }  // namespace
 }  // namespace sw::audio

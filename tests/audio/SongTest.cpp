@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "audio/Themes.h"
 #include "platform/AssetDir.h"
 
 namespace sw::audio {
@@ -204,24 +205,19 @@ TEST(Song, AFileThatCannotBeReadIsRefusedUnderItsName) {
 TEST(Song, ShippedSongsParseThemesLoopAMinuteOrMoreCuesDoNotLoop) {
   const std::optional<std::filesystem::path> assets = FindAssetDir();
   ASSERT_TRUE(assets);
-  struct Piece {
-    const char* name;
-    bool theme;
-  };
-  const Piece pieces[] = {{"menu", true},  {"level1", true}, {"level2", true}, {"level3", true},
-                          {"boss", true},  {"win", false},   {"lose", false}};
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(*assets / "music"))
     files += entry.path().extension() == ".song" ? 1 : 0;
-  EXPECT_EQ(files, static_cast<int>(std::size(pieces))) << "a song nobody plays, or one missing";
-  for (const Piece& p : pieces) {
-    SCOPED_TRACE(p.name);
+  EXPECT_EQ(files, static_cast<int>(kSoundtrack.size())) << "a song nobody plays, or one missing";
+  for (const std::string_view name : kSoundtrack) {
+    SCOPED_TRACE(name);
+    const bool cue = name == kWinCue || name == kLoseCue;
     std::string error;
-    const std::string name = std::string("music/") + p.name + ".song";
-    const std::optional<Song> song = LoadSong(*assets / name, name, error);
+    const std::string file = SongFileName(name);
+    const std::optional<Song> song = LoadSong(*assets / file, file, error);
     ASSERT_TRUE(song) << error;
-    EXPECT_EQ(song->loops, p.theme);
-    if (p.theme) {
+    EXPECT_EQ(song->loops, !cue);
+    if (!cue) {
       EXPECT_GE(LoopSeconds(*song), 60.0);
       EXPECT_LE(SongSeconds(*song), 240.0);
     } else {
@@ -229,6 +225,16 @@ TEST(Song, ShippedSongsParseThemesLoopAMinuteOrMoreCuesDoNotLoop) {
       EXPECT_LE(SongSeconds(*song), 8.0);
     }
   }
+}
+
+TEST(Song, EachActOfTenLevelsHasItsTheme) {
+  struct Case {
+    int level;
+    std::string_view theme;
+  };
+  const Case cases[] = {{1, "level1"},  {10, "level1"}, {11, "level2"},
+                        {20, "level2"}, {21, "level3"}, {30, "level3"}};
+  for (const Case& c : cases) EXPECT_EQ(DecadeTheme(c.level), c.theme) << "level " << c.level;
 }
 
 }  // namespace
