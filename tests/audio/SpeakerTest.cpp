@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/Audio.h"
@@ -75,6 +76,40 @@ TEST_F(SpeakerWorld, PitchZeroHoldsALoopAndPitchOneLetsItGo) {
   music.SetPitch(1);
   speaker.Hear(h.world);
   EXPECT_GT(Loudest(speaker), 0);
+}
+
+// A steady tone, as a song would be: made as it plays.
+class Tone final : public audio::Stream {
+ public:
+  void Start(bool) override { on_ = true; }
+  void Stop() override { on_ = false; }
+  bool Playing() const override { return on_; }
+  void Render(float* stereo, int frames) override {
+    for (int i = 0; i < 2 * frames; ++i) stereo[i] += (phase_++ / 50) % 2 ? 0.3f : -0.3f;
+  }
+
+ private:
+  bool on_ = false;
+  int phase_ = 0;
+};
+
+TEST_F(SpeakerWorld, PausedMusicStandsStillAndStoppedMusicEnds) {
+  speaker.AddMusic("music-test", std::make_unique<Tone>());
+  AudioSource& music = Source("music-test", true);
+  music.Play();
+  speaker.Hear(h.world);
+  EXPECT_GT(Loudest(speaker), 0);
+  music.SetPitch(0);
+  speaker.Hear(h.world);
+  Loudest(speaker, 512);
+  EXPECT_EQ(Loudest(speaker), 0);
+  music.SetPitch(1);
+  speaker.Hear(h.world);
+  EXPECT_GT(Loudest(speaker), 0);
+  music.Stop();
+  speaker.Hear(h.world);
+  Loudest(speaker, 512);
+  EXPECT_EQ(Loudest(speaker), 0);
 }
 
 TEST_F(SpeakerWorld, AnUnknownClipIsSilenceNotAFault) {
