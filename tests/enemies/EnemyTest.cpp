@@ -206,6 +206,21 @@ TEST(Enemy, TwoLethalHitsInOneStepDieScoreAndReportOnce) {
   EXPECT_EQ(t.h.world.Find("Score")->Get<Text>()->text, "SCORE : 25");
 }
 
+// Scoring is the manager's (and the HUD shows its score); without them the kill itself still
+// happens, as on the shared path of the formations' enemies.
+TEST(Enemy, KilledWithNoManagerAroundItExplodesAndReportsWithoutScoring) {
+  EnemyWorld t;
+  t.h.world.Remove(t.h.manageObject);
+  t.h.world.Remove(t.h.world.Find(vocab::name::Barlife));
+  t.h.Step();
+  ASSERT_FALSE(t.h.manage);
+  t.Spawn({}, {0, 5, 0}, 3, 1);
+  t.Hit("Playerbullet1");
+  EXPECT_FALSE(t.enemy);
+  EXPECT_EQ(t.h.CountNamed("Boom"), 1);
+  EXPECT_EQ(t.h.CountNamed("Next wave"), 1);
+}
+
 TEST(Enemy, FlashEndsAtTheEarliestPendingRestore) {
   EnemyWorld t;
   t.Spawn({}, {0, 5, 0}, 3, 100);
