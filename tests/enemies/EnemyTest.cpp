@@ -122,7 +122,9 @@ TEST(Enemy, FiringPatternsFollowTheSetTemplates) {
 TEST(Enemy, ALaserIsCarriedByItsEnemy) {
   EnemyWorld t;
   t.Spawn({false, false, false, true}, {0, 5, 0}, 1);
-  while (t.h.CountNamed("Laser") == 0) t.h.Step();
+  // About every other turn fires; the bound is five hundred turns.
+  for (int frame = 0; frame < 60 * 500 && t.h.CountNamed("Laser") == 0; ++frame) t.h.Step();
+  ASSERT_EQ(t.h.CountNamed("Laser"), 1);
   ObjectRef laser = t.h.Named("Laser").front();
   EXPECT_EQ(laser->transform.Parent(), t.enemy);
   t.h.world.Remove(t.enemy);
@@ -158,7 +160,8 @@ TEST(Enemy, FiringTurnsComeEveryShottimeOnlyBelowTheFiringHeight) {
 TEST(Enemy, ABurstScattersAboutTenShotsOverTwoSeconds) {
   EnemyWorld t;
   t.Spawn({false, false, true, false}, {0, 5, 0}, 3);
-  while (t.h.CountNamed("Bullet3") == 0) t.h.Step();
+  for (int frame = 0; frame < 60 * 3 * 500 && t.h.CountNamed("Bullet3") == 0; ++frame) t.h.Step();
+  ASSERT_GT(t.h.CountNamed("Bullet3"), 0);
   t.h.StepSeconds(2.2);
   const std::vector<ObjectRef> shots = t.h.Named("Bullet3");
   EXPECT_GE(shots.size(), 9u);
