@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -48,13 +50,6 @@ inline bool ReadExactly(int fd, void* data, std::size_t size, Deadline deadline)
   return true;
 }
 
-// Has the child ended? It is left a zombie, so its pid (and its process group) stay its own.
-inline bool Ended(pid_t pid) {
-  siginfo_t info{};
-  return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-         info.si_pid == pid;
-}
-
 inline int Reap(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -66,14 +61,30 @@ inline int Reap(pid_t pid) {
 // is killed and reaped. With `group`, the child leads a process group and the whole group is
 // killed either way, so nothing it started outlives the call.
 inline std::optional<int> WaitOrKill(pid_t pid, Deadline deadline, bool group = false) {
-  bool ended = Ended(pid);
-  while (!ended && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ended = Ended(pid);
+  // A thread waits for the end, so that it is seen the moment it comes (tests time their
+  // children), and leaves the child unreaped: its pid, and its group, stay its own until the
+  // group is killed.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool ended = false;
+  std::thread waiter([&] {
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 &&
+           errno == EINTR) {
+    }
+    const std::lock_guard lock(mutex);
+    ended = true;
+    changed.notify_one();
+  });
+  bool inTime = false;
+  {
+    std::unique_lock lock(mutex);
+    inTime = changed.wait_until(lock, deadline, [&] { return ended; });
   }
   ::kill(group ? -pid : pid, SIGKILL);  // only what is left; harmless when nothing is
+  waiter.join();
   const int status = Reap(pid);
-  if (!ended) return std::nullopt;
+  if (!inTime) return std::nullopt;
   return status;
 }
 
