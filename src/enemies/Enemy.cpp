@@ -148,7 +148,7 @@ void Enemy::ContactBegin(const Contact& c) {
   if (damageTaken >= Life) {
     GetWorld().Spawn(Fire, GetTransform().Position());
     if (Once == 0) {
-      manage->Score = SaturatingAdd(manage->Score, Score);
+      if (manage) manage->Score = SaturatingAdd(manage->Score, Score);
       if (enemybox) enemybox->Checkmyenemy();
       if (barlife) barlife->ShowScore();
       Once += 1;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace sw {
 
@@ -15,8 +16,29 @@ struct ObjectId {
   constexpr bool operator==(const ObjectId&) const = default;
 };
 
+namespace handle {
+
+// T as the compiler spells it, read at compile time so that a failing handle can name what it
+// held without RTTI.
+template <class T>
+constexpr std::string_view TypeName() {
+  // GCC: "... TypeName() [with T = X; std::string_view = ...]", clang: "... TypeName() [T = X]".
+  const std::string_view f = __PRETTY_FUNCTION__;
+  const std::size_t start = f.find("T = ") + 4;
+  const std::size_t semicolon = f.find(';', start);
+  const std::size_t end = semicolon != std::string_view::npos ? semicolon : f.rfind(']');
+  return f.substr(start, end - start);
+}
+
+// A handle was followed although it is empty: one line on stderr naming the handle's type and
+// why it is empty, then abort. An empty `component` means an ObjectRef; `hasComponent` tells a
+// Ref that never found its component from one whose object is gone.
+[[noreturn]] void Dangling(std::string_view component, ObjectId id, bool hasComponent = true);
+
+}  // namespace handle
+
 // A link to a scene object that outlives a call. It reads as empty once the object's removal has
-// taken effect; it never dangles.
+// taken effect; it never dangles. Following an empty one stops the game in every build.
 class ObjectRef {
  public:
   ObjectRef() = default;
@@ -27,7 +49,8 @@ class ObjectRef {
   GameObject* Get() const;
   GameObject* operator->() const {
     GameObject* object = Get();
-    assert(object && "dereferencing an empty object reference");
+    if (!object) [[unlikely]]
+      handle::Dangling({}, id_);
     return object;
   }
   GameObject& operator*() const { return *operator->(); }
@@ -45,7 +68,7 @@ class ObjectRef {
 };
 
 // A link to a component of type T. Components live exactly as long as their object, so the cached
-// pointer is valid whenever the object reference is.
+// pointer is valid whenever the object reference is, and is never read when it is not.
 template <class T>
 class Ref {
  public:
@@ -55,7 +78,8 @@ class Ref {
   explicit operator bool() const { return component_ != nullptr && static_cast<bool>(object_); }
   T* Get() const { return *this ? component_ : nullptr; }
   T* operator->() const {
-    assert(*this && "dereferencing an empty component reference");
+    if (!*this) [[unlikely]]
+      handle::Dangling(handle::TypeName<T>(), object_.Id(), component_ != nullptr);
     return component_;
   }
   T& operator*() const { return *operator->(); }

@@ -44,6 +44,9 @@ void Guidedbullet::AimAt(const Transform& target) {
 }
 
 void Guidedbullet::Burst() {
+  // Going already (two victims in one step, or off the field in the frame it meets one): one
+  // burst.
+  if (Object().Removing()) return;
   GetWorld().Spawn(Lastfire, GetTransform().Position());
   GetWorld().Remove(Self());
 }

@@ -36,6 +36,9 @@ void Movebullets::ContactBegin(const Contact& contact) {
 }
 
 void Movebullets::Burst() {
+  // Going already (two victims in one step, or off the field in the frame it meets one): one
+  // effect and one impact sound.
+  if (Object().Removing()) return;
   GetWorld().Spawn(Fire, GetTransform().Position());
   if (manage && manage->Sound == 0 && impactAudio) impactAudio->Play();
   GetWorld().Remove(Self());

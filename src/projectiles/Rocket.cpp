@@ -73,6 +73,9 @@ bool Rocket::SoundOn() const {
 }
 
 void Rocket::Explode() {
+  // Going already (two victims in one step, or its blast time and a victim in one frame): one
+  // explosion.
+  if (Object().Removing()) return;
   GetWorld().Spawn(LastFire, GetTransform().Position());
   GetWorld().Remove(Self());
 }

@@ -5,16 +5,15 @@
 namespace sw::e2e {
 namespace {
 
-// The balance tool against the real game; its stderr goes to a file in `scratch`.
-Result RunBalance(const TempDir& scratch, const std::vector<std::string>& args) {
+// The balance tool against the real game.
+Result RunBalance(const std::vector<std::string>& args) {
   std::string command = Quote(STARWAKE_BALANCE_BINARY) + " --game " + Quote(STARWAKE_BINARY);
   for (const std::string& a : args) command += " " + Quote(a);
-  return RunCommand(std::move(command), scratch.Path() / "stderr");
+  return RunCommand(command);
 }
 
 TEST(BalanceTool, PlaysEverySeedOfALevelAndWritesARow) {
-  TempDir scratch;
-  const Result r = RunBalance(scratch, {"--levels", "1", "--seeds", "3", "--jobs", "2"});
+  const Result r = RunBalance({"--levels", "1", "--seeds", "3", "--jobs", "2"});
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(r.out.rfind("## Balance: built-in pilot (--autoplay), seeds 1-3\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("\n|     1 | "), std::string::npos) << r.out;
@@ -24,8 +23,7 @@ TEST(BalanceTool, PlaysEverySeedOfALevelAndWritesARow) {
 
 // A level the game does not have makes it exit 2 with no report: listed, and the exit is 1.
 TEST(BalanceTool, RunsWithoutAReportAreListedAndFailTheTool) {
-  TempDir scratch;
-  const Result r = RunBalance(scratch, {"--levels", "30-31", "--seeds", "2", "--no-input"});
+  const Result r = RunBalance({"--levels", "30-31", "--seeds", "2", "--no-input"});
   ASSERT_EQ(r.exitCode, 1) << r.out << r.err;
   EXPECT_EQ(r.out.rfind("## Balance: no input, seeds 1-2\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("\n|    30 | "), std::string::npos) << r.out;
@@ -37,8 +35,8 @@ TEST(BalanceTool, RunsWithoutAReportAreListedAndFailTheTool) {
 TEST(BalanceTool, WritesTheTableToTheOutFile) {
   TempDir scratch;
   const std::filesystem::path table = scratch.Path() / "balance.md";
-  const Result r = RunBalance(
-      scratch, {"--levels", "2", "--seeds", "1", "--first-seed", "4", "--out", table.string()});
+  const Result r =
+      RunBalance({"--levels", "2", "--seeds", "1", "--first-seed", "4", "--out", table.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "");
   std::ifstream in(table);

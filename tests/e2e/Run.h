@@ -1,20 +1,36 @@
 #pragma once
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <cstdio>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/Process.h"
+
+extern char** environ;
+
 namespace sw::e2e {
 
+// Far longer than any one run takes, even in the sanitizer build, and well inside the time
+// limit of the test around it, so that a hung game fails the test with its command line.
+inline constexpr std::chrono::seconds kRunLimit{120};
+
 struct Result {
-  int exitCode = -1;
+  int exitCode = -1;  // -1 when it ended by a signal or was killed at the deadline
+  bool timedOut = false;
   std::string out;
   std::string err;
 };
@@ -33,40 +49,95 @@ inline std::string Quote(const std::string& s) {
   return q;
 }
 
-// Runs a shell command, its stdout read back and its stderr sent to `errFile` and read after.
-inline Result RunCommand(std::string command, const std::filesystem::path& errFile) {
-  command.append(" 2>");
-  command.append(Quote(errFile.string()));
+// Runs a shell command in a process group of its own, its stdout and stderr read back apart.
+// At the deadline the whole group is killed and the test fails, naming the command; whatever
+// the command started is killed when it ends.
+inline Result RunCommand(const std::string& command, std::chrono::seconds limit = kRunLimit) {
   Result r;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return r;
+  // Close-on-exec: a command started by another thread at the same time must not hold a copy of
+  // a write end, or this one's output would never end.
+  int out[2], err[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return r;
+  }
+  if (::pipe2(err, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    ::close(out[0]);
+    ::close(out[1]);
+    return r;
+  }
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  ::posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  ::posix_spawnattr_init(&attributes);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  ::posix_spawnattr_setpgroup(&attributes, 0);
+  std::string shell = "/bin/sh", dashC = "-c", line = command;
+  std::array<char*, 4> argv{shell.data(), dashC.data(), line.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned =
+      ::posix_spawn(&pid, shell.c_str(), &actions, &attributes, argv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::posix_spawnattr_destroy(&attributes);
+  ::close(out[1]);
+  ::close(err[1]);
+  if (spawned != 0) {
+    ::close(out[0]);
+    ::close(err[0]);
+    ADD_FAILURE() << "cannot start " << command << ": " << std::strerror(spawned);
+    return r;
+  }
+
+  const test::Deadline deadline = test::After(limit);
+  std::array<pollfd, 2> streams{pollfd{out[0], POLLIN, 0}, pollfd{err[0], POLLIN, 0}};
+  std::array<std::string*, 2> into{&r.out, &r.err};
   std::array<char, 4096> buffer;
-  std::size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-    r.out.append(buffer.data(), n);
-  const int status = ::pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(errFile);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  r.err = ss.str();
+  int open = 2;
+  while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+    const int ready = ::poll(streams.data(), streams.size(), test::MillisecondsLeft(deadline));
+    if (ready < 0 && errno != EINTR) break;
+    for (std::size_t i = 0; ready > 0 && i < streams.size(); ++i) {
+      if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+      const ssize_t n = ::read(streams[i].fd, buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n > 0) {
+        into[i]->append(buffer.data(), static_cast<std::size_t>(n));
+        continue;
+      }
+      ::close(streams[i].fd);
+      streams[i].fd = -1;  // poll skips it from now on
+      --open;
+    }
+  }
+  for (const pollfd& p : streams)
+    if (p.fd >= 0) ::close(p.fd);
+
+  const std::optional<int> status = test::WaitOrKill(pid, deadline, true);
+  if (!status || open > 0) {
+    r.timedOut = true;
+    ADD_FAILURE() << "killed after " << limit.count() << " s, still running: " << command
+                  << "\n--- its stderr so far:\n"
+                  << r.err;
+    return r;
+  }
+  r.exitCode = WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
   return r;
 }
 
 // Runs the game binary with the arguments; stdout and stderr are kept apart. `environment`
 // prefixes the command (for example "env -u DISPLAY").
 inline Result RunGame(const std::vector<std::string>& args, const std::string& environment = {}) {
-  const std::filesystem::path errFile =
-      std::filesystem::temp_directory_path() / ("starwake-e2e-err-" + std::to_string(::getpid()));
   std::string command = environment.empty() ? std::string() : environment + " ";
   command.append(Quote(STARWAKE_BINARY));
   for (const std::string& a : args) {
     command.push_back(' ');
     command.append(Quote(a));
   }
-  Result r = RunCommand(std::move(command), errFile);
-  std::filesystem::remove(errFile);
-  return r;
+  return RunCommand(command);
 }
 
 // A fresh, empty data folder, removed at the end of the test.

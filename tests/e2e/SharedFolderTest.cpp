@@ -41,12 +41,10 @@ TEST(SharedFolder, APurchaseAndAWinAtOnceBothLand) {
     Result buyer, winner;
     std::thread buying([&] {
       buyer = RunCommand(Game({"--headless", "--seed", "1", "--data-dir", data.String(), "--script",
-                               script, "--seconds", "6"}),
-                         scratch.Path() / "buyer.err");
+                               script, "--seconds", "6"}));
     });
     winner = RunCommand(Game({"--headless", "--level", "3", "--autoplay", "--seed", "1",
-                              "--data-dir", data.String(), "--report", "json"}),
-                        scratch.Path() / "winner.err");
+                              "--data-dir", data.String(), "--report", "json"}));
     buying.join();
     ASSERT_EQ(buyer.exitCode, 0) << buyer.err;
     ASSERT_EQ(winner.exitCode, 0) << winner.err;

@@ -122,7 +122,9 @@ TEST(Enemy, FiringPatternsFollowTheSetTemplates) {
 TEST(Enemy, ALaserIsCarriedByItsEnemy) {
   EnemyWorld t;
   t.Spawn({false, false, false, true}, {0, 5, 0}, 1);
-  while (t.h.CountNamed("Laser") == 0) t.h.Step();
+  // About every other turn fires; the bound is five hundred turns.
+  for (int frame = 0; frame < 60 * 500 && t.h.CountNamed("Laser") == 0; ++frame) t.h.Step();
+  ASSERT_EQ(t.h.CountNamed("Laser"), 1);
   ObjectRef laser = t.h.Named("Laser").front();
   EXPECT_EQ(laser->transform.Parent(), t.enemy);
   t.h.world.Remove(t.enemy);
@@ -158,7 +160,8 @@ TEST(Enemy, FiringTurnsComeEveryShottimeOnlyBelowTheFiringHeight) {
 TEST(Enemy, ABurstScattersAboutTenShotsOverTwoSeconds) {
   EnemyWorld t;
   t.Spawn({false, false, true, false}, {0, 5, 0}, 3);
-  while (t.h.CountNamed("Bullet3") == 0) t.h.Step();
+  for (int frame = 0; frame < 60 * 3 * 500 && t.h.CountNamed("Bullet3") == 0; ++frame) t.h.Step();
+  ASSERT_GT(t.h.CountNamed("Bullet3"), 0);
   t.h.StepSeconds(2.2);
   const std::vector<ObjectRef> shots = t.h.Named("Bullet3");
   EXPECT_GE(shots.size(), 9u);
@@ -204,6 +207,21 @@ TEST(Enemy, TwoLethalHitsInOneStepDieScoreAndReportOnce) {
   EXPECT_EQ(t.h.manage->Score, 25);
   EXPECT_EQ(t.h.CountNamed("Next wave"), 1) << "the formation heard of it once";
   EXPECT_EQ(t.h.world.Find("Score")->Get<Text>()->text, "SCORE : 25");
+}
+
+// Scoring is the manager's (and the HUD shows its score); without them the kill itself still
+// happens, as on the shared path of the formations' enemies.
+TEST(Enemy, KilledWithNoManagerAroundItExplodesAndReportsWithoutScoring) {
+  EnemyWorld t;
+  t.h.world.Remove(t.h.manageObject);
+  t.h.world.Remove(t.h.world.Find(vocab::name::Barlife));
+  t.h.Step();
+  ASSERT_FALSE(t.h.manage);
+  t.Spawn({}, {0, 5, 0}, 3, 1);
+  t.Hit("Playerbullet1");
+  EXPECT_FALSE(t.enemy);
+  EXPECT_EQ(t.h.CountNamed("Boom"), 1);
+  EXPECT_EQ(t.h.CountNamed("Next wave"), 1);
 }
 
 TEST(Enemy, FlashEndsAtTheEarliestPendingRestore) {

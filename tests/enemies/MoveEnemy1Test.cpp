@@ -152,7 +152,7 @@ TEST(MoveEnemy1, RidesATurningPointUprightAndChangesPointWithoutAJump) {
   // Carried by a moving point up to the change, then held by the next one where it was.
   Vec3 before = e->transform.Position();
   float largest = 0;
-  while (Riding(e) == "Targetposition11") {
+  for (int frame = 0; frame < 60 * 60 && Riding(e) == "Targetposition11"; ++frame) {
     first->transform.Translate({0.05f, 0, 0});
     before = e->transform.Position();
     h.Step();

@@ -24,6 +24,7 @@
 #include "flow/Vocabulary.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
+#include "support/Process.h"
 
 namespace sw::test {
 namespace {
@@ -31,6 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kStartGems = 400;  // with 30 first wins, exactly the price of every ship
+// A copy plays the whole road in well under a second; one that takes this long has hung.
+constexpr std::chrono::seconds kCopyLimit{60};
 
 bool Tap(Harness& h, std::string_view name) {
   const Ref<Button> b = h.world.FindComponent<Button>(name);
@@ -57,7 +60,9 @@ bool Tap(Harness& h, std::string_view name) {
   ::close(readyFd);
 
   Manage& m = *FindManage(h.world);
-  for (int next = 2; m.Lock <= 30 || next <= rules::kShips;) {
+  // Thirty wins and four purchases; a turn that changes nothing would go round for ever.
+  for (int next = 2, turn = 0; m.Lock <= 30 || next <= rules::kShips; ++turn) {
+    if (turn == 30 + rules::kShips - 1) ::_exit(6);
     if (next <= rules::kShips && m.Gem >= content::kShipPrices[next]) {
       if (!Tap(h, "Ship " + std::to_string(next))) ::_exit(4);
       ++next;
@@ -117,23 +122,21 @@ class ProgressKill : public ::testing::Test {
       PlayAndBuy(dir_, ready[1]);
     }
     ::close(ready[1]);
+    const Deadline deadline = After(kCopyLimit);
     char byte = 0;
-    ssize_t got;
-    do {
-      got = ::read(ready[0], &byte, 1);
-    } while (got < 0 && errno == EINTR);
+    EXPECT_TRUE(ReadExactly(ready[0], &byte, 1, deadline))
+        << "the copy died or hung before reaching the menu";
     ::close(ready[0]);
-    EXPECT_EQ(got, 1) << "the copy died before reaching the menu";
     const auto start = std::chrono::steady_clock::now();
     if (delay) {
       std::this_thread::sleep_for(*delay);
       ::kill(child.pid, SIGKILL);  // fails harmlessly if it has already finished
     }
-    int status = 0;
-    EXPECT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+    const std::optional<int> status = WaitOrKill(child.pid, deadline);
     child.pid = -1;
-    if (!delay) {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(status) << "the copy was still running after " << kCopyLimit.count() << " s";
+    if (!delay && status) {
+      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
     }
     return std::chrono::steady_clock::now() - start;
   }

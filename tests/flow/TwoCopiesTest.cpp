@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "content/MenuScene.h"
@@ -17,6 +19,7 @@
 #include "flow/Vocabulary.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
+#include "support/Process.h"
 
 namespace sw::test {
 namespace {
@@ -41,17 +44,8 @@ bool WriteByte(int fd, char byte) {
   return n == 1;
 }
 
-bool ReadExactly(int fd, void* data, std::size_t size) {
-  auto* at = static_cast<char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::read(fd, at, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
+// Each copy reaches the menu and acts in well under a second; one that takes this long has hung.
+constexpr std::chrono::seconds kCopyLimit{60};
 
 bool Tap(Harness& h, std::string_view name) {
   const Ref<Button> b = h.world.FindComponent<Button>(name);
@@ -75,7 +69,7 @@ bool Tap(Harness& h, std::string_view name) {
   if (role != Role::WinLevel3 && !Tap(h, vocab::name::SelectPlayerButton)) ::_exit(3);
   if (!WriteByte(report, 'r')) ::_exit(2);
   char turn = 0;
-  if (!ReadExactly(go, &turn, 1)) ::_exit(2);
+  if (!ReadExactly(go, &turn, 1, After(kCopyLimit))) ::_exit(2);
 
   Manage& m = *FindManage(h.world);
   if (role == Role::WinLevel3) {
@@ -121,17 +115,21 @@ void Launch(Process& p, const fs::path& dir, Role role) {
   p.go = go[1];
   p.report = report[0];
   char ready = 0;
-  ASSERT_TRUE(ReadExactly(p.report, &ready, 1)) << "the copy died before reaching the menu";
+  ASSERT_TRUE(ReadExactly(p.report, &ready, 1, After(kCopyLimit)))
+      << "the copy died or hung before reaching the menu";
 }
 
 Fields Act(Process& p) {
   Fields f;
+  const Deadline deadline = After(kCopyLimit);
   EXPECT_TRUE(WriteByte(p.go, 'g'));
-  EXPECT_TRUE(ReadExactly(p.report, &f, sizeof f)) << "the copy died while acting";
-  int status = 0;
-  EXPECT_EQ(::waitpid(p.pid, &status, 0), p.pid);
+  EXPECT_TRUE(ReadExactly(p.report, &f, sizeof f, deadline)) << "the copy died or hung acting";
+  const std::optional<int> status = WaitOrKill(p.pid, deadline);
   p.pid = -1;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(status) << "the copy was still running after " << kCopyLimit.count() << " s";
+  if (status) {
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  }
   return f;
 }
 

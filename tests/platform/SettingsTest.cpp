@@ -25,6 +25,7 @@
 #include "platform/DataDir.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "support/Process.h"
 
 namespace sw {
 namespace {
@@ -490,10 +491,14 @@ TEST_F(SettingsTest, CopiesSavingAtOnceApplyEveryAction) {
     }
     copies.push_back(pid);
   }
+  // Each copy gives up flushing after 20 s, so one still running at a minute has hung.
+  const test::Deadline deadline = test::After(std::chrono::seconds(60));
   for (const pid_t pid : copies) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::optional<int> status = test::WaitOrKill(pid, deadline);
+    EXPECT_TRUE(status) << "a copy was still running after a minute";
+    if (status) {
+      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    }
   }
   EXPECT_EQ(ReadText(File()), "Gem=" + std::to_string(5 * kActions * kCopies) + "\nLock=31\n");
 }

@@ -204,6 +204,39 @@ TEST(Guidedbullet, BurstsOnlyOnItsOwnSidesVictim) {
   EXPECT_LT(Length((fx.bursts[0]->transform.Position() - ship->transform.Position()).xy()), 0.8f);
 }
 
+TEST(Guidedbullet, BurstsOnceWhateverItMeetsInOneStep) {
+  struct Case {
+    const char* what;
+    DartDef dart;
+    std::vector<std::string_view> victims;  // all overlapping the shot
+  };
+  const Case cases[] = {
+      {"player shot on two enemies",
+       {.enemybullet = false, .playerbullet = true},
+       {vocab::tag::Enemy, vocab::tag::Enemy}},
+      {"enemy shot on two ships", {}, {vocab::tag::Player, vocab::tag::Player}},
+      {"both flags on an enemy and the ship",
+       {.enemybullet = true, .playerbullet = true},
+       {vocab::tag::Enemy, vocab::tag::Player}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelHarness h;
+    Effects fx;
+    DartDef def = c.dart;
+    def.withCollider = true;
+    def.speed = 0;
+    const Vec3 at{1, 1, 0};
+    ObjectRef dart = h.Build([&](World& w) {
+      for (std::string_view tag : c.victims) AddTagged(w, "Victim", tag, at, {1, 1});
+      return SpawnDart(w, fx, def, at, 90);
+    });
+    h.Step(3);
+    EXPECT_FALSE(dart);
+    EXPECT_EQ(fx.bursts.size(), 1u);
+  }
+}
+
 TEST(Guidedbullet, TheSoundSwitchSilencesTheShotButNotItsFlash) {
   for (const int sound : {0, 1}) {
     SCOPED_TRACE(sound);

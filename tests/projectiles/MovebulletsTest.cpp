@@ -137,6 +137,49 @@ TEST(Movebullets, BurstsOnlyOnTheVictimsItsFlagsName) {
   }
 }
 
+TEST(Movebullets, BurstsOnceWhateverItMeetsInOneStep) {
+  struct Case {
+    const char* name;
+    bool playerbullet, enemybullet;
+    std::vector<std::string_view> victims;  // all overlapping the bullet
+  };
+  const Case cases[] = {
+      {"player bullet on two enemies", true, false, {vocab::tag::Enemy, vocab::tag::Enemy}},
+      {"enemy bullet on two ships", false, true, {vocab::tag::Player, vocab::tag::Player}},
+      {"both flags on an enemy and the ship", true, true, {vocab::tag::Enemy, vocab::tag::Player}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelHarness h;
+    Effects fx;
+    const Vec3 at{1, 2, 0};
+    ObjectRef bullet = h.Build([&](World& w) {
+      for (std::string_view tag : c.victims) MakeTarget(w, tag, at);
+      return MakeBullet(w, fx,
+                        {.playerbullet = c.playerbullet,
+                         .enemybullet = c.enemybullet,
+                         .speed = 0,
+                         .withCollider = true},
+                        at);
+    });
+    h.Step(3);
+    EXPECT_FALSE(bullet);
+    EXPECT_EQ(fx.spawned.size(), 2u) << "the muzzle flash and one burst";
+    EXPECT_EQ(h.Audio(vocab::name::Collisionaudio).PlayCount(), 1);
+  }
+
+  // Past the top edge in the frame it reaches an enemy: the edge's effect is its only one.
+  LevelHarness h;
+  Effects fx;
+  ObjectRef bullet = h.Build([&](World& w) {
+    MakeTarget(w, vocab::tag::Enemy, {0, 7.5f, 0});
+    return MakeBullet(w, fx, {.withCollider = true}, {0, 7.4f, 0});
+  });
+  h.Step();
+  EXPECT_FALSE(bullet);
+  EXPECT_EQ(fx.spawned.size(), 2u) << "the muzzle flash and one effect";
+}
+
 TEST(Movebullets, SoundSwitchSilencesShotAndImpactButNotTheEffects) {
   struct Case {
     int sound;

@@ -215,6 +215,53 @@ TEST(Rocket, ExplodesOnlyOnTheVictimsItsFlagsName) {
   }
 }
 
+TEST(Rocket, ExplodesOnceWhateverItMeetsInOneStep) {
+  struct Case {
+    const char* name;
+    bool playerrocket, enemyrocket;
+    std::vector<bool> victimsAreShips;  // all overlapping the rocket
+    bool atBlasttime;                   // met in the frame its blast time comes, else at launch
+  };
+  const Case cases[] = {
+      {"player rocket on two enemies", true, false, {false, false}, false},
+      {"enemy rocket on two ships", false, true, {true, true}, false},
+      {"both flags on an enemy and the ship", true, true, {false, true}, false},
+      {"an enemy met as its blast time comes", true, false, {false}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelHarness h;
+    Flashes fx;
+    const auto victims = [&](Vec3 at) {
+      h.Build([&](World& w) {
+        for (bool ship : c.victimsAreShips) {
+          if (ship) {
+            MakeShip(w, at, true);
+          } else {
+            MakeEnemy(w, at, true);
+          }
+        }
+        return ObjectRef();
+      });
+    };
+    const Vec3 at{0, 1, 0};
+    if (!c.atBlasttime) victims(at);
+    ObjectRef rocket = h.Build([&](World& w) {
+      return SpawnRocket(w, fx, {c.playerrocket, c.enemyrocket, 0, true}, at);
+    });
+    if (c.atBlasttime) {
+      h.Step(90);  // the blast comes in frame 91; a victim made now joins physics then too
+      ASSERT_TRUE(rocket);
+      victims(rocket->transform.Position());
+    }
+    h.Step();
+    EXPECT_FALSE(rocket);
+    EXPECT_EQ(fx.explosions.size(), 1u);
+    h.StepSeconds(kBlasttime);
+    EXPECT_EQ(fx.explosions.size(), 1u);
+  }
+}
+
 TEST(Rocket, SoundSwitchSilencesLaunchAndBoostButNotTheFlashes) {
   struct Case {
     int sound;
