@@ -273,9 +273,9 @@ int RunGame(const Options& options, std::ostream& out) {
 
   if (options.screenshot) {
     std::string error;
-    const bool saved = window ? window->CaptureFrame(world, *options.screenshot, error)
-                              : sdl::CaptureFrame(world, *options.screenshot, log, error);
-    if (!saved) {
+    const bool captured = window ? window->CaptureFrame(world, *options.screenshot, error)
+                                 : sdl::CaptureFrame(world, *options.screenshot, log, error);
+    if (!captured) {
       std::cerr << "starwake: --screenshot: " << error << '\n';
       return 1;
     }

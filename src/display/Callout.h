@@ -32,7 +32,7 @@ void ShowCallout(World& world, Vec3 at, std::string text);
 class PickupName : public Component {
  public:
   PickupName() = default;
-  explicit PickupName(std::string name) : name(std::move(name)) {}
+  explicit PickupName(std::string says) : name(std::move(says)) {}
   std::string name;
   void ContactBegin(const Contact& contact) override;
 };

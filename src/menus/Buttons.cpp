@@ -130,7 +130,7 @@ void Buttons::Selectplayer() {
   manage->Gem -= Gem;
   manage->Savegem();
   if (menu) menu->ShowGem();
-  if (std::int32_t* unlock = UnlockField(*manage, Playernumber)) *unlock = 1;
+  if (std::int32_t* bought = UnlockField(*manage, Playernumber)) *bought = 1;
   manage->Player = Playernumber;
   if (menu) menu->ShowSelectplayer();
   manage->Saveplayers();

@@ -25,8 +25,8 @@ struct AudioCommand {
 class AudioSource : public Component {
  public:
   AudioSource() = default;
-  explicit AudioSource(std::string clip, bool loop = false, float volume = 1)
-      : clip(std::move(clip)), loop(loop), volume(volume) {}
+  explicit AudioSource(std::string clipName, bool looping = false, float level = 1)
+      : clip(std::move(clipName)), loop(looping), volume(level) {}
 
   std::string clip;
   bool loop = false;

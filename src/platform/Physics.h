@@ -37,14 +37,14 @@ class Collider : public Component {
 class BoxCollider : public Collider {
  public:
   BoxCollider() : Collider(Shape::Box) {}
-  explicit BoxCollider(Vec2 size) : Collider(Shape::Box), size(size) {}
+  explicit BoxCollider(Vec2 extent) : Collider(Shape::Box), size(extent) {}
   Vec2 size{1, 1};
 };
 
 class CircleCollider : public Collider {
  public:
   CircleCollider() : Collider(Shape::Circle) {}
-  explicit CircleCollider(float radius) : Collider(Shape::Circle), radius(radius) {}
+  explicit CircleCollider(float r) : Collider(Shape::Circle), radius(r) {}
   float radius = 0.5f;
 };
 

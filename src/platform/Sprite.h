@@ -27,7 +27,7 @@ struct SpriteAnimation {
 class SpriteRenderer : public Component {
  public:
   SpriteRenderer() = default;
-  SpriteRenderer(Sprite sprite, Vec2 size) : sprite(std::move(sprite)), size(size) {}
+  SpriteRenderer(Sprite picture, Vec2 extent) : sprite(std::move(picture)), size(extent) {}
 
   Sprite sprite;
   Vec2 size{1, 1};

@@ -39,8 +39,8 @@ ScreenBox Place(const UiRect& rect, Vec2 screen);
 class Text : public Component {
  public:
   Text() = default;
-  Text(std::string text, UiRect rect, float fontSize = 48)
-      : text(std::move(text)), rect(rect), fontSize(fontSize) {}
+  Text(std::string words, UiRect where, float size = 48)
+      : text(std::move(words)), rect(where), fontSize(size) {}
 
   std::string text;
   UiRect rect;
@@ -52,7 +52,7 @@ class Text : public Component {
 class Slider : public Component {
  public:
   Slider() = default;
-  explicit Slider(UiRect rect) : rect(rect) {}
+  explicit Slider(UiRect where) : rect(where) {}
 
   float value = 1;
   float minValue = 0;
@@ -65,7 +65,7 @@ class Slider : public Component {
 class Image : public Component {
  public:
   Image() = default;
-  Image(Sprite sprite, UiRect rect) : sprite(std::move(sprite)), rect(rect) {}
+  Image(Sprite picture, UiRect where) : sprite(std::move(picture)), rect(where) {}
 
   Sprite sprite;
   UiRect rect;
@@ -82,7 +82,7 @@ class Image : public Component {
 class Button : public Component {
  public:
   Button() = default;
-  Button(UiRect rect, std::function<void()> onClick) : rect(rect), onClick(std::move(onClick)) {}
+  Button(UiRect where, std::function<void()> click) : rect(where), onClick(std::move(click)) {}
 
   UiRect rect;
   std::function<void()> onClick;

@@ -330,8 +330,8 @@ TEST_P(ShippedSong, PeaksNearMinusThreeDecibelsWithAFullBody) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Soundtrack, ShippedSong, testing::ValuesIn(kSoundtrack),
-                         [](const testing::TestParamInfo<std::string_view>& info) {
-                           return std::string(info.param);
+                         [](const testing::TestParamInfo<std::string_view>& param) {
+                           return std::string(param.param);
                          });
 
 // The player as the mixer drives it: on the music bus, heard while it plays, gone once Stop has

@@ -40,16 +40,16 @@ class Enemy2Level : public LevelHarness {
     muzzle->transform.SetParent(e, false);
     muzzle->transform.SetLocalPosition({0.5f, -0.8f, 2});  // its z is not the shot's
     Enemy2& enemy = e->Add<Enemy2>();
-    enemy.Bullet = Template([](World& world) {
-      ObjectRef shot = world.Create("Shot");
+    enemy.Bullet = Template([](World& made) {
+      ObjectRef shot = made.Create("Shot");
       shot->SetTag(vocab::tag::Enemybullet1);
       return shot;
     });
     enemy.target = muzzle;
     enemy.Life = s.life;
-    enemy.Fire = Template([this](World& world) {
+    enemy.Fire = Template([this](World& made) {
       ++fires;
-      return world.Create("Explosion");
+      return made.Create("Explosion");
     });
     enemy.Score = s.score;
     enemy.Shottime = s.shottime;

@@ -105,9 +105,9 @@ TEST(Enemy, FiringPatternsFollowTheSetTemplates) {
         EXPECT_NEAR(s->transform.Position().x, t.MuzzleX(muzzle), 1e-4);
       int perTurn = 0;
       for (const auto& other : c.shots) perTurn += std::string_view(other.first) == name;
-      const int t = static_cast<int>(shots.size()) / perTurn;
-      if (turns < 0) turns = t;
-      EXPECT_EQ(t, turns) << "every template of the pattern fires at each successful turn";
+      const int fired = static_cast<int>(shots.size()) / perTurn;
+      if (turns < 0) turns = fired;
+      EXPECT_EQ(fired, turns) << "every template of the pattern fires at each successful turn";
     }
     if (c.shots.empty()) {
       for (const char* name : {"Bullet", "Bullet2", "Bullet3", "Laser"})

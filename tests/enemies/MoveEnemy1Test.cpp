@@ -55,8 +55,8 @@ class PathLevel : public LevelHarness {
     muzzle->transform.SetParent(e, false);
     muzzle->transform.SetLocalPosition({0, -0.6f, 0});
     MoveEnemy1& m = e->Add<MoveEnemy1>();
-    m.Bullet = Template([](World& world) {
-      ObjectRef shot = world.Create("Shot");
+    m.Bullet = Template([](World& made) {
+      ObjectRef shot = made.Create("Shot");
       shot->SetTag(vocab::tag::Enemybullet1);
       return shot;
     });
@@ -64,9 +64,9 @@ class PathLevel : public LevelHarness {
     m.Life = s.life;
     m.Score = s.score;
     m.direction = s.direction;
-    m.Fire = Template([this](World& world) {
+    m.Fire = Template([this](World& made) {
       ++fires;
-      return world.Create("Explosion");
+      return made.Create("Explosion");
     });
     return e;
   }

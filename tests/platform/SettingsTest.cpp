@@ -414,12 +414,12 @@ TEST_F(SettingsTest, TwoCopiesActionsCommuteKeyByKey) {
         Rules(*s, 100);
         s->Open(dir_);
       }
-      auto act = [](Settings& s, const Act& act) {
+      auto apply = [](Settings& s, const Act& act) {
         s.SetInt("Gem", act.gem);
         for (const auto& [key, value] : act.set) s.SetInt(key, value);
       };
-      act(a, c.a);
-      act(b, c.b);
+      apply(a, c.a);
+      apply(b, c.b);
       Settings& first = aFirst ? a : b;
       Settings& second = aFirst ? b : a;
       first.Commit();

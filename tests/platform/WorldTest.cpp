@@ -447,8 +447,8 @@ INSTANTIATE_TEST_SUITE_P(
         IndexCase{"moving under a hidden parent hides, moving out shows again",
                   {"make a X", "make b X", "make c X", "hide 0", "child 2 0", "child 2 1",
                    "child 1 0", "root 1", "child 1 2", "root 2", "show 0"}}),
-    [](const ::testing::TestParamInfo<IndexCase>& info) {
-      return "Case" + std::to_string(info.index);
+    [](const ::testing::TestParamInfo<IndexCase>& param) {
+      return "Case" + std::to_string(param.index);
     });
 
 TEST(WorldInput, DragGoesToThePressedColliderEveryFrameUntilRelease) {
