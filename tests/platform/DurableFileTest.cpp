@@ -12,39 +12,16 @@
 #include <vector>
 
 #include "platform/DurableFile.h"
+#include "support/TempFolder.h"
 
 namespace sw {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadText;
 using namespace std::chrono_literals;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class DurableFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "starwake-durable-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path dir_;
-};
+class DurableFileTest : public test::TempFolderTest {};
 
 // A writer without a lock must never take a file at its temp name for an abandoned one: it may
 // be another copy's save in progress.

@@ -13,38 +13,15 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "support/TempFolder.h"
 
 namespace sw {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadText;
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class FilesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "starwake-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path dir_;
-};
+class FilesTest : public test::TempFolderTest {};
 
 TEST_F(FilesTest, ReadingTakesRegularFilesUpToTheCapAndNothingElse) {
   std::ofstream(dir_ / "eight", std::ios::binary) << "12345678";

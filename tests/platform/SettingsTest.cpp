@@ -25,23 +25,16 @@
 #include "platform/DataDir.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "support/TempFolder.h"
 #include "support/Process.h"
 
 namespace sw {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadText;
+using test::WriteText;
 using namespace std::string_literals;
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 int CountLinesWith(const Log& log, std::string_view fragment) {
   int count = 0;
@@ -50,17 +43,11 @@ int CountLinesWith(const Log& log, std::string_view fragment) {
   return count;
 }
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public test::TempFolderTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "starwake-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    dir_ = pattern;
+    TempFolderTest::SetUp();
     log_.Capture(true);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // The game's ranges for a few keys.
@@ -75,7 +62,6 @@ class SettingsTest : public ::testing::Test {
   fs::path Bad() const { return dir_ / "settings.ini.bad"; }
   fs::path Lock() const { return dir_ / "settings.ini.lock"; }
 
-  fs::path dir_;
   Log log_;
 };
 
