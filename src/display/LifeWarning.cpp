@@ -23,7 +23,10 @@ constexpr Color kHot{1, 0.45f, 0.35f, 1};
 void LifeWarning::Start() {
   manage_ = FindManage(GetWorld());
   bar_ = Object().GetRef<Slider>();
-  if (bar_) normal_ = bar_->fill;
+  if (!bar_) return;
+  normal_ = bar_->fill;
+  normalTrack_ = bar_->track;
+  normalOutline_ = bar_->outline;
 }
 
 void LifeWarning::Update() {
@@ -38,12 +41,18 @@ void LifeWarning::Update() {
   low_ = low;
   if (!low) {
     bar_->fill = normal_;
+    bar_->track = normalTrack_;
+    bar_->outline = normalOutline_;
     return;
   }
   clock_ += DeltaTime();
   const float t = 0.5f + 0.5f * std::sin(clock_ * kTau * kPulsesPerSecond);
-  bar_->fill = {kDim.r + (kHot.r - kDim.r) * t, kDim.g + (kHot.g - kDim.g) * t,
-                kDim.b + (kHot.b - kDim.b) * t, 1};
+  const Color pulse{kDim.r + (kHot.r - kDim.r) * t, kDim.g + (kHot.g - kDim.g) * t,
+                    kDim.b + (kHot.b - kDim.b) * t, 1};
+  bar_->fill = pulse;
+  // The whole bar warns, not only what is left of it: a sliver is easy to miss.
+  bar_->outline = pulse;
+  bar_->track = {0.3f, 0.02f, 0.04f, 0.85f};
 }
 
 }  // namespace sw

@@ -30,7 +30,7 @@ class LifeWarning : public Component {
  private:
   Ref<Manage> manage_;
   Ref<Slider> bar_;
-  Color normal_;
+  Color normal_, normalTrack_, normalOutline_;
   bool low_ = false;
   bool armed_ = true;
   float clock_ = 0;

@@ -59,6 +59,8 @@ class Slider : public Component {
   float maxValue = 1;
   UiRect rect;
   Color fill{0.3f, 0.95f, 0.6f, 1};
+  Color track{10 / 255.0f, 16 / 255.0f, 34 / 255.0f, 190 / 255.0f};  // behind the fill
+  Color outline{200 / 255.0f, 230 / 255.0f, 1, 160 / 255.0f};
 };
 
 // A picture in screen space: icons, panel backgrounds, markers.

@@ -95,7 +95,7 @@ TEST_F(Feedback, ABossDeathShakesHarderThanAHit) {
 
 TEST_F(Feedback, LowLifeTurnsTheBarAndWarnsOnceUntilLifeRecovers) {
   Slider& bar = *h.world.Find(vocab::name::Barlife)->Get<Slider>();
-  const Color normal = bar.fill;
+  const Color normal = bar.fill, normalTrack = bar.track;
   struct Fall {
     float life;
     bool low;
@@ -117,6 +117,7 @@ TEST_F(Feedback, LowLifeTurnsTheBarAndWarnsOnceUntilLifeRecovers) {
     EXPECT_EQ(warning->Low(), f.low);
     EXPECT_EQ(CuesPlayed(), f.cues);
     EXPECT_EQ(bar.fill == normal, !f.low);
+    EXPECT_EQ(bar.track == normalTrack, !f.low) << "the whole bar warns, not only its sliver";
   }
   // It pulses: the colour moves over time.
   const Color now = bar.fill;

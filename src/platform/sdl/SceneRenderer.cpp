@@ -275,14 +275,15 @@ void SceneRenderer::DrawUi(const World& world, int w, int h) {
       const float range = slider->maxValue - slider->minValue;
       const float k =
           range != 0 ? std::clamp((slider->value - slider->minValue) / range, 0.0f, 1.0f) : 0;
-      ops_.Fill(DrawList::Op::Kind::Fill, box, {10, 16, 34, 190});
+      const auto rgba = [](Color v) {
+        return SDL_Color{Channel(v.r), Channel(v.g), Channel(v.b), Channel(v.a)};
+      };
+      ops_.Fill(DrawList::Op::Kind::Fill, box, rgba(slider->track));
       const float inset = std::max(2.0f, 4 * s);
       const SDL_FRect fill{box.x + inset, box.y + inset, (box.w - 2 * inset) * k,
                            box.h - 2 * inset};
-      const Color f = slider->fill;
-      ops_.Fill(DrawList::Op::Kind::Fill, fill,
-                {Channel(f.r), Channel(f.g), Channel(f.b), Channel(f.a)});
-      ops_.Fill(DrawList::Op::Kind::Outline, box, {200, 230, 255, 160});
+      ops_.Fill(DrawList::Op::Kind::Fill, fill, rgba(slider->fill));
+      ops_.Fill(DrawList::Op::Kind::Outline, box, rgba(slider->outline));
     } else if (const auto* text = dynamic_cast<const Text*>(c)) {
       const ScreenBox box = Place(text->rect, screen);
       const int px = std::max(6, static_cast<int>(text->fontSize * s + 0.5f));
