@@ -44,6 +44,36 @@ void HeadlessBackend::Gather(InputFrame& frame) {
         break;
     }
   }
+  frame.keys.insert(frame.keys.end(), padEvents_.keys.begin(), padEvents_.keys.end());
+  frame.padsAdded = std::move(padEvents_.padsAdded);
+  frame.padsRemoved = std::move(padEvents_.padsRemoved);
+  padEvents_.Clear();
+  held_.Report(frame);
+}
+
+bool HeadlessBackend::PlugIn(std::string& error) {
+  if (pad_) {
+    error = "a pad is plugged in already";
+    return false;
+  }
+  pad_ = nextPadId_++;
+  held_.PadAdded(*pad_, padEvents_);
+  return true;
+}
+
+void HeadlessBackend::Press(PadButton button, bool down) {
+  if (pad_) held_.PadButtonChanged(*pad_, button, down, padEvents_);
+}
+
+// Read as SDL's 16-bit steps, so a script's tilt is what a window would see.
+void HeadlessBackend::Tilt(PadAxis axis, float value) {
+  if (pad_) held_.PadAxisMoved(*pad_, axis, PadAxisFromRaw(PadAxisToRaw(value)));
+}
+
+void HeadlessBackend::Unplug() {
+  if (!pad_) return;
+  held_.PadRemoved(*pad_, padEvents_);
+  pad_.reset();
 }
 
 }  // namespace sw

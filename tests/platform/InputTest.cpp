@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "platform/Input.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace sw::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(HeldInput, AKeyIsPressedOnceAndHeldUntilItsRelease) {
+  HeldInput hold;
+  InputFrame first;
+  hold.KeyDown("Left", first);
+  hold.KeyDown("Left Shift", first);
+  hold.Report(first);
+  EXPECT_EQ(first.keys, (Names{"Left", "Left Shift"}));
+  EXPECT_EQ(first.held, (Names{"Left", "Left Shift"}));
+
+  InputFrame second;
+  hold.KeyUp("Left");
+  hold.Report(second);
+  EXPECT_TRUE(second.keys.empty()) << "a press is reported in its own frame only";
+  EXPECT_EQ(second.held, (Names{"Left Shift"}));
+  EXPECT_TRUE(second.KeyHeld("Left Shift"));
+  EXPECT_FALSE(second.KeyHeld("Left"));
+
+  InputFrame third;
+  hold.ReleaseKeys();
+  hold.Report(third);
+  EXPECT_TRUE(third.held.empty());
+}
+
+TEST(HeldInput, PadsAreKeptApartByInstanceIdAndTheirButtonsAreKeys) {
+  HeldInput hold;
+  InputFrame f;
+  EXPECT_TRUE(hold.PadAdded(4, f));
+  EXPECT_TRUE(hold.PadAdded(9, f));
+  EXPECT_FALSE(hold.PadAdded(4, f)) << "announced twice, connected once";
+  hold.PadButtonChanged(4, PadButton::A, true, f);
+  hold.PadButtonChanged(9, PadButton::A, true, f);
+  hold.PadButtonChanged(9, PadButton::Up, true, f);
+  hold.PadButtonChanged(9, PadButton::Up, true, f);  // no second press without a release
+  hold.PadAxisMoved(9, PadAxis::LeftX, 0.5f);
+  hold.PadButtonChanged(5, PadButton::B, true, f);  // a pad that is not connected
+  hold.Report(f);
+  EXPECT_EQ(f.padsAdded, (std::vector<int>{4, 9}));
+  EXPECT_EQ(f.keys, (Names{"PadA", "PadA", "PadUp"}));
+  EXPECT_EQ(f.held, (Names{"PadA", "PadUp"}));
+  ASSERT_EQ(f.pads.size(), 2u);
+  EXPECT_EQ(f.pads[0].id, 4);
+  EXPECT_EQ(f.pads[1].axes[static_cast<std::size_t>(PadAxis::LeftX)], 0.5f);
+  EXPECT_EQ(f.pads[0].axes[static_cast<std::size_t>(PadAxis::LeftX)], 0);
+
+  // The one holding the d-pad goes: its buttons go with it, the other pad's stay.
+  InputFrame g;
+  hold.PadRemoved(9, g);
+  hold.PadRemoved(9, g);
+  hold.Report(g);
+  EXPECT_EQ(g.padsRemoved, (std::vector<int>{9}));
+  EXPECT_EQ(g.held, (Names{"PadA"}));
+  ASSERT_EQ(g.pads.size(), 1u);
+  EXPECT_EQ(g.pads[0].id, 4);
+}
+
+TEST(PadNames, ScriptNamesKeyNamesAndRawValuesMatchUp) {
+  for (std::size_t i = 0; i < kPadButtons; ++i) {
+    const auto b = static_cast<PadButton>(i);
+    EXPECT_EQ(PadButtonNamed(PadButtonName(b)), b);
+    EXPECT_EQ(PadKeyName(b).substr(0, 3), "Pad");
+  }
+  for (std::size_t i = 0; i < kPadAxes; ++i)
+    EXPECT_EQ(PadAxisNamed(PadAxisName(static_cast<PadAxis>(i))), static_cast<PadAxis>(i));
+  EXPECT_EQ(PadKeyName(PadButton::Start), "PadStart");
+  EXPECT_EQ(PadButtonNamed("dpleft"), PadButton::Left);
+  EXPECT_FALSE(PadButtonNamed("A")) << "SDL's names are lower case";
+  EXPECT_FALSE(PadAxisNamed("left"));
+  EXPECT_EQ(PadAxisFromRaw(32767), 1);
+  EXPECT_EQ(PadAxisFromRaw(-32768), -1);
+  EXPECT_EQ(PadAxisFromRaw(0), 0);
+  EXPECT_EQ(PadAxisToRaw(-1), -32767);
+  EXPECT_EQ(PadAxisToRaw(2), 32767);
+  EXPECT_NEAR(PadAxisFromRaw(PadAxisToRaw(0.3f)), 0.3f, 1.0f / 32767);
+}
+
+// The script's pad headless: reported from the next frame on, as SDL reports a real one.
+TEST(HeadlessPad, ChangesShowInTheNextFrameAndAPadPluggedInAgainIsANewOne) {
+  HeadlessBackend backend;
+  InputFrame f;
+  std::string error;
+  ASSERT_TRUE(backend.PlugIn(error)) << error;
+  EXPECT_FALSE(backend.PlugIn(error)) << "one at a time";
+  EXPECT_EQ(error, "a pad is plugged in already");
+  backend.Press(PadButton::Start, true);
+  backend.Tilt(PadAxis::LeftY, -0.5f);
+  backend.Gather(f);
+  ASSERT_EQ(f.padsAdded.size(), 1u);
+  const int first = f.padsAdded[0];
+  EXPECT_EQ(f.keys, (Names{"PadStart"}));
+  EXPECT_EQ(f.held, (Names{"PadStart"}));
+  ASSERT_EQ(f.pads.size(), 1u);
+  EXPECT_NEAR(f.pads[0].axes[static_cast<std::size_t>(PadAxis::LeftY)], -0.5f, 1e-4);
+
+  backend.Gather(f);
+  EXPECT_TRUE(f.padsAdded.empty() && f.keys.empty());
+  EXPECT_EQ(f.held, (Names{"PadStart"})) << "held across frames";
+
+  backend.Unplug();
+  backend.Gather(f);
+  EXPECT_EQ(f.padsRemoved, (std::vector<int>{first}));
+  EXPECT_TRUE(f.pads.empty() && f.held.empty());
+
+  ASSERT_TRUE(backend.PlugIn(error));
+  backend.Press(PadButton::Left, true);
+  backend.Gather(f);
+  ASSERT_EQ(f.padsAdded.size(), 1u);
+  EXPECT_NE(f.padsAdded[0], first);
+  ASSERT_EQ(f.pads.size(), 1u);
+  EXPECT_EQ(f.pads[0].id, f.padsAdded[0]);
+  EXPECT_EQ(f.held, (Names{"PadLeft"}));
+  EXPECT_FLOAT_EQ(f.pads[0].axes[static_cast<std::size_t>(PadAxis::LeftY)], 0)
+      << "a new pad starts at rest";
+}
+
+}  // namespace
+}  // namespace sw::test
