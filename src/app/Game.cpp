@@ -216,6 +216,7 @@ int RunGame(const Options& options, std::ostream& out) {
       std::cerr << "starwake: " << error << '\n';
       return 2;
     }
+    window->AddPadMappings(dataDir.dir);
   }
   Backend& platform = window ? static_cast<Backend&>(*window) : headlessShots;
 

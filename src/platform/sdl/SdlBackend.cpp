@@ -141,6 +141,7 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
     error = std::string("no display (") + SDL_GetError() + "); run with --headless";
     return;
   }
+  pads_ = std::make_unique<SdlPads>(log_);
   // Without a desktop SDL may fall back to a driver that shows nothing; that is no display
   // unless somebody asked for it by name.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -211,6 +212,7 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
 SdlBackend::~SdlBackend() {
   scene_.reset();
   audio_.reset();
+  pads_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   TTF_Quit();
@@ -236,6 +238,10 @@ Vec2 SdlBackend::FingerToPixels(const SDL_TouchFingerEvent& f) const {
   return {f.x * static_cast<float>(pixelW_), f.y * static_cast<float>(pixelH_)};
 }
 
+void SdlBackend::AddPadMappings(const std::optional<std::filesystem::path>& dataDir) {
+  if (pads_ && dataDir) pads_->AddMappings(*dataDir / "gamecontrollerdb.txt");
+}
+
 void SdlBackend::Gather(InputFrame& frame) {
   frame.Clear();
   for (const SDL_Event& e : held_) Handle(e, frame);
@@ -243,6 +249,7 @@ void SdlBackend::Gather(InputFrame& frame) {
   inputArrived_ = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e, frame);
+  hold_.Report(frame);
 }
 
 // Events that change what the game does or shows, as opposed to a mouse moved with no button.
@@ -256,13 +263,14 @@ bool SdlBackend::Wakes(const SDL_Event& e) const {
     case SDL_WINDOWEVENT:
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_KEYDOWN:
+    case SDL_KEYUP:  // a key let go stops the ship
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
       return true;
     default:
-      return false;
+      return SdlPads::IsPadEvent(e.type);
   }
 }
 
@@ -279,6 +287,7 @@ void SdlBackend::Handle(const SDL_Event& e, InputFrame& frame) {
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             frame.focusLost = true;
+            hold_.ReleaseKeys();
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             frame.focusGained = true;
@@ -309,6 +318,7 @@ void SdlBackend::Handle(const SDL_Event& e, InputFrame& frame) {
         break;
       case SDL_APP_WILLENTERBACKGROUND:
         frame.focusLost = true;
+        hold_.ReleaseKeys();
         break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
@@ -316,7 +326,10 @@ void SdlBackend::Handle(const SDL_Event& e, InputFrame& frame) {
           const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
-        frame.keys.emplace_back(SDL_GetKeyName(e.key.keysym.sym));
+        hold_.KeyDown(SDL_GetKeyName(e.key.keysym.sym), frame);
+        break;
+      case SDL_KEYUP:
+        hold_.KeyUp(SDL_GetKeyName(e.key.keysym.sym));
         break;
       // A touch screen also sends mouse events made from its touches: those are skipped, the
       // finger events are the finger.
@@ -357,6 +370,7 @@ void SdlBackend::Handle(const SDL_Event& e, InputFrame& frame) {
         frame.pointer.push_back({PointerEvent::Kind::Up, FingerToPixels(e.tfinger)});
         break;
       default:
+        if (pads_) pads_->Handle(e, hold_, frame);
         break;
     }
   }

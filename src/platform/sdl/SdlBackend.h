@@ -11,6 +11,7 @@
 #include "platform/Backend.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlPads.h"
 
 namespace sw {
 class Log;
@@ -20,7 +21,7 @@ class Speakers;
 namespace sw::sdl {
 
 // The game in a window: a resizable portrait window with the GPU renderer (the software one as
-// fallback), mouse and touch as the finger, keys, focus, and sound. Frames are drawn at the
+// fallback), mouse and touch as the finger, keys, game controllers, focus, and sound. Frames are drawn at the
 // display's rate; the loop waits for the display or sleeps, never spins.
 class SdlBackend final : public Backend {
  public:
@@ -42,6 +43,11 @@ class SdlBackend final : public Backend {
   void WaitUntil(double seconds) override;
   bool InputArrived() const override { return inputArrived_; }
 
+  // Adds the controller mappings of `gamecontrollerdb.txt` in the data folder, if it has one.
+  void AddPadMappings(const std::optional<std::filesystem::path>& dataDir);
+  // The pad a script plugs in; null when the window did not open.
+  VirtualPad* ScriptPad() { return pads_.get(); }
+
   // Saves what the window shows now as PNG; false, with `error` saying why, on failure. The
   // file is either written whole or the failure is reported.
   bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
@@ -61,6 +67,8 @@ class SdlBackend final : public Backend {
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<SdlPads> pads_;
+  HeldInput hold_;  // keys and pad buttons down
   std::optional<std::uint64_t> shown_;  // the hash of the picture on screen
   bool firstShown_ = false;
   int shownCount_ = 0;  // pictures presented since countedSince_

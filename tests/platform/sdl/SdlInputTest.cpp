@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/sdl/SdlBackend.h"
 #include "support/Harness.h"
+#include "support/TempFolder.h"
 
 namespace sw::test {
 namespace {
@@ -39,9 +42,29 @@ class SdlInput : public ::testing::Test {
     return e;
   }
 
+  static SDL_Event Key(Uint32 type, SDL_Keycode sym) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    return e;
+  }
+  static SDL_Event Window(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    return e;
+  }
+  InputFrame Gather() {
+    InputFrame frame;
+    backend->Gather(frame);
+    return frame;
+  }
+
   Harness h;
   std::unique_ptr<sdl::SdlBackend> backend;
 };
+
+using Names = std::vector<std::string>;
 
 TEST_F(SdlInput, ATouchAndTheMouseEventsMadeFromItCountOnce) {
   Push(Finger(SDL_FINGERDOWN, 0.5f, 0.25f));
@@ -82,6 +105,120 @@ TEST_F(SdlInput, TheMouseIsTheFingerAndKeysFocusAndQuitArrive) {
   EXPECT_EQ(frame.pointer[2].kind, PointerEvent::Kind::Up);
   EXPECT_EQ(frame.keys, (std::vector<std::string>{"Escape"}));
   EXPECT_TRUE(frame.quit);
+}
+
+TEST_F(SdlInput, KeysStayHeldUntilReleasedOrTheWindowLosesTheKeyboard) {
+  Push(Key(SDL_KEYDOWN, SDLK_LEFT));
+  Push(Key(SDL_KEYDOWN, SDLK_LSHIFT));
+  InputFrame f = Gather();
+  EXPECT_EQ(f.keys, (Names{"Left", "Left Shift"}));
+  EXPECT_EQ(f.held, (Names{"Left", "Left Shift"}));
+  f = Gather();
+  EXPECT_TRUE(f.keys.empty());
+  EXPECT_EQ(f.held, (Names{"Left", "Left Shift"})) << "held with no event at all";
+  Push(Key(SDL_KEYUP, SDLK_LEFT));
+  EXPECT_EQ(Gather().held, (Names{"Left Shift"}));
+  Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+  f = Gather();
+  EXPECT_TRUE(f.focusLost);
+  EXPECT_TRUE(f.held.empty());
+}
+
+// The script's pad is an SDL virtual joystick: it comes through SDL's game controller events as
+// a player's pad would, hot-plugged, and by instance id.
+TEST_F(SdlInput, AVirtualPadIsAControllerAndPluggedInAgainANewOne) {
+  VirtualPad* pad = backend->ScriptPad();
+  ASSERT_NE(pad, nullptr);
+  std::string error;
+  ASSERT_TRUE(pad->PlugIn(error)) << error;
+  InputFrame f = Gather();
+  ASSERT_EQ(f.padsAdded.size(), 1u);
+  const int first = f.padsAdded[0];
+  ASSERT_EQ(f.pads.size(), 1u);
+  EXPECT_EQ(f.pads[0].id, first);
+
+  pad->Press(PadButton::Start, true);
+  pad->Tilt(PadAxis::LeftX, 1);
+  pad->Tilt(PadAxis::LeftY, -0.5f);
+  f = Gather();
+  EXPECT_EQ(f.keys, (Names{"PadStart"}));
+  EXPECT_EQ(f.held, (Names{"PadStart"}));
+  ASSERT_EQ(f.pads.size(), 1u);
+  EXPECT_FLOAT_EQ(f.pads[0].axes[static_cast<std::size_t>(PadAxis::LeftX)], 1);
+  EXPECT_NEAR(f.pads[0].axes[static_cast<std::size_t>(PadAxis::LeftY)], -0.5f, 1e-4);
+  EXPECT_FLOAT_EQ(f.pads[0].axes[static_cast<std::size_t>(PadAxis::LeftTrigger)], 0)
+      << "a trigger starts released";
+  pad->Press(PadButton::Start, false);
+  EXPECT_TRUE(Gather().held.empty());
+
+  pad->Unplug();
+  f = Gather();
+  EXPECT_EQ(f.padsRemoved, (std::vector<int>{first}));
+  EXPECT_TRUE(f.pads.empty());
+
+  ASSERT_TRUE(pad->PlugIn(error)) << error;
+  f = Gather();
+  ASSERT_EQ(f.padsAdded.size(), 1u);
+  const int second = f.padsAdded[0];
+  EXPECT_NE(second, first);
+  pad->Press(PadButton::Right, true);
+  f = Gather();
+  EXPECT_EQ(f.held, (Names{"PadRight"})) << "the pad works under its new id";
+  ASSERT_EQ(f.pads.size(), 1u);
+  EXPECT_EQ(f.pads[0].id, second);
+  pad->Unplug();
+}
+
+TEST(SdlPads, APadConnectedBeforeTheWindowOpensIsFound) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  SDL_VirtualJoystickDesc desc{};
+  desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+  desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  const int index = SDL_JoystickAttachVirtualEx(&desc);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+  Harness h;
+  std::string error;
+  auto backend = std::make_unique<sdl::SdlBackend>(h.world, h.log, std::make_pair(360, 640), error);
+  ASSERT_TRUE(error.empty()) << error;
+  InputFrame f;
+  backend->Gather(f);
+  EXPECT_EQ(f.padsAdded, (std::vector<int>{id}));
+  ASSERT_EQ(f.pads.size(), 1u);
+  EXPECT_EQ(f.pads[0].id, id);
+  SDL_JoystickDetachVirtual(index);
+  backend->Gather(f);
+  EXPECT_EQ(f.padsRemoved, (std::vector<int>{id}));
+  backend.reset();
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+class SdlPadMappings : public TempFolderTest {};
+
+TEST_F(SdlPadMappings, TheDataFoldersMappingFileIsAddedAndAMissingOneIsNoError) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Harness h;
+  std::string error;
+  auto backend = std::make_unique<sdl::SdlBackend>(h.world, h.log, std::make_pair(360, 640), error);
+  ASSERT_TRUE(error.empty()) << error;
+  constexpr const char* kGuid = "03000000f00d0000beef000000000000";
+  h.log.Clear();
+  backend->AddPadMappings(dir_);
+  EXPECT_TRUE(h.log.Lines().empty()) << "no file, nothing to say";
+  WriteText(dir_ / "gamecontrollerdb.txt",
+            "# a pad of our own\n" + std::string(kGuid) +
+                ",Starwake test pad,a:b0,b:b1,start:b7,leftx:a0,lefty:a1,platform:Linux,\n");
+  backend->AddPadMappings(dir_);
+  char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(kGuid));
+  ASSERT_NE(mapping, nullptr) << SDL_GetError();
+  EXPECT_NE(std::string(mapping).find("Starwake test pad"), std::string::npos) << mapping;
+  SDL_free(mapping);
+  backend->AddPadMappings(std::nullopt);  // no data folder at all
 }
 
 }  // namespace
