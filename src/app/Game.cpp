@@ -246,7 +246,9 @@ int RunGame(const Options& options, std::ostream& out) {
 
   // Input: the platform's, then the script's, then the pilot's finger.
   std::optional<ScriptedInput> scripted;
-  if (script) scripted.emplace(world, platform, std::move(*script));
+  if (script)
+    scripted.emplace(world, platform, std::move(*script),
+                     window ? window->ScriptPad() : static_cast<VirtualPad*>(&headless));
   Backend& scriptedOrPlatform = scripted ? static_cast<Backend&>(*scripted) : platform;
   Pilot pilot(world, scriptedOrPlatform);
   Backend& backend = options.autoplay ? static_cast<Backend&>(pilot) : scriptedOrPlatform;

@@ -109,8 +109,91 @@ bool Coordinates(const std::vector<std::string_view>& words, std::vector<double>
   return true;
 }
 
-// One non-blank, non-comment line; false with `what` set when it is wrong.
-bool ParseLine(std::string_view text, ScriptCommand& c, std::string& what) {
+// The names a script may use, for the message that refuses another.
+std::string ButtonNames() {
+  std::string list;
+  for (std::size_t i = 0; i < kPadButtons; ++i)
+    list.append(i ? ", " : "").append(PadButtonName(static_cast<PadButton>(i)));
+  return list;
+}
+
+std::string AxisNames() {
+  std::string list;
+  for (std::size_t i = 0; i < kPadAxes; ++i)
+    list.append(i ? ", " : "").append(PadAxisName(static_cast<PadAxis>(i)));
+  return list;
+}
+
+// "pad ...": `plugged` says whether a pad is plugged in before the line, and after it.
+bool ParsePad(const std::vector<std::string_view>& args, ScriptCommand& c, bool& plugged,
+              std::string& what) {
+  using Verb = ScriptCommand::Verb;
+  const std::string_view sub = args.empty() ? std::string_view() : args[0];
+  if (sub == "add" || sub == "remove") {
+    if (args.size() != 1) {
+      what = "pad " + std::string(sub) + " takes nothing more";
+      return false;
+    }
+    if (plugged == (sub == "add")) {
+      what = sub == "add" ? "pad add: a pad is plugged in already"
+                          : "pad remove: no pad is plugged in";
+      return false;
+    }
+    plugged = sub == "add";
+    c.verb = plugged ? Verb::PadAdd : Verb::PadRemove;
+    return true;
+  }
+  if (sub == "button") {
+    if (args.size() != 3 || (args[2] != "down" && args[2] != "up")) {
+      what = "pad button needs a button name and down or up";
+      return false;
+    }
+    const std::optional<PadButton> button = PadButtonNamed(args[1]);
+    if (!button) {
+      what = "unknown pad button " + Quoted(args[1]) + " (" + ButtonNames() + ")";
+      return false;
+    }
+    c.verb = Verb::PadButton;
+    c.button = *button;
+    c.down = args[2] == "down";
+  } else if (sub == "axis") {
+    if (args.size() != 3) {
+      what = "pad axis needs an axis name and a value";
+      return false;
+    }
+    const std::optional<PadAxis> axis = PadAxisNamed(args[1]);
+    if (!axis) {
+      what = "unknown pad axis " + Quoted(args[1]) + " (" + AxisNames() + ")";
+      return false;
+    }
+    double value = 0;
+    const Reading r = Read(args[2], value);
+    if (r == Reading::NotANumber || r == Reading::NotFinite) {
+      what = "bad number " + Quoted(args[2]);
+      return false;
+    }
+    const double low = *axis == PadAxis::LeftTrigger || *axis == PadAxis::RightTrigger ? 0 : -1;
+    if (r == Reading::TooLarge || value < low || value > 1) {
+      what = OutOfRange("pad axis value", args[2], low, 1);
+      return false;
+    }
+    c.verb = Verb::PadAxis;
+    c.axis = *axis;
+    c.value = static_cast<float>(value);
+  } else {
+    what = "pad needs add, remove, button or axis";
+    return false;
+  }
+  if (!plugged) {
+    what = "pad " + std::string(sub) + ": no pad is plugged in";
+    return false;
+  }
+  return true;
+}
+
+// One non-blank, non-comment line; false with `what` set when it is wrong. `plugged` carries
+// whether the script's pad is plugged in from one line to the next.
+bool ParseLine(std::string_view text, ScriptCommand& c, bool& plugged, std::string& what) {
   std::string_view rest = text;
   const std::string_view time = Word(rest);
   if (!Seconds(time, "bad time", "time", c.seconds, what)) return false;
@@ -158,10 +241,23 @@ bool ParseLine(std::string_view text, ScriptCommand& c, std::string& what) {
       what = "key needs a key name";
       return false;
     }
+    // SDL key names may have spaces ("Left Shift"); theirs are capitalised ("Down").
+    if (args[0] == "down" || args[0] == "up") {
+      std::string_view name = rest;
+      Word(name);
+      if (name.empty()) {
+        what = "key " + std::string(args[0]) + " needs a key name";
+        return false;
+      }
+      c.verb = args[0] == "down" ? ScriptCommand::Verb::KeyDown : ScriptCommand::Verb::KeyUp;
+      c.name = std::string(name);
+      return true;
+    }
     c.verb = ScriptCommand::Verb::Key;
-    c.name = std::string(rest);  // SDL key names may have spaces ("Left Shift")
+    c.name = std::string(rest);
     return true;
   }
+  if (verb == "pad") return ParsePad(args, c, plugged, what);
   if (verb == "focus") {
     if (args.size() != 1 || (args[0] != "off" && args[0] != "on")) {
       what = "focus needs off or on";
@@ -180,6 +276,7 @@ bool ParseLine(std::string_view text, ScriptCommand& c, std::string& what) {
 std::optional<Script> ParseScript(std::string_view text, std::string& error) {
   Script script;
   int line = 0;
+  bool plugged = false;
   while (!text.empty() || line == 0) {
     ++line;
     const auto end = text.find('\n');
@@ -191,7 +288,7 @@ std::optional<Script> ParseScript(std::string_view text, std::string& error) {
     ScriptCommand c;
     c.line = line;
     std::string what;
-    if (!ParseLine(trimmed, c, what)) {
+    if (!ParseLine(trimmed, c, plugged, what)) {
       error = "script line " + std::to_string(line) + ": " + what;
       return std::nullopt;
     }
@@ -227,6 +324,7 @@ void ScriptedInput::Gather(InputFrame& frame) {
   inner_.Gather(frame);
   const double now = Elapsed();
   if (!failed_) Advance(now, frame);
+  held_.Report(frame);
 }
 
 double ScriptedInput::Elapsed() {
@@ -276,6 +374,25 @@ void ScriptedInput::Run(const ScriptCommand& c, InputFrame& frame) {
       break;
     case ScriptCommand::Verb::Key:
       frame.keys.push_back(c.name);
+      break;
+    case ScriptCommand::Verb::KeyDown:
+      held_.KeyDown(c.name, frame);
+      break;
+    case ScriptCommand::Verb::KeyUp:
+      held_.KeyUp(c.name);
+      break;
+    case ScriptCommand::Verb::PadAdd:
+      if (std::string error; !pad_ || !pad_->PlugIn(error))
+        Fail(c, "pad add: " + (pad_ ? error : std::string("no game controllers here")));
+      break;
+    case ScriptCommand::Verb::PadRemove:
+      if (pad_) pad_->Unplug();
+      break;
+    case ScriptCommand::Verb::PadButton:
+      if (pad_) pad_->Press(c.button, c.down);
+      break;
+    case ScriptCommand::Verb::PadAxis:
+      if (pad_) pad_->Tilt(c.axis, c.value);
       break;
     case ScriptCommand::Verb::Focus:
       (c.focusOn ? frame.focusGained : frame.focusLost) = true;

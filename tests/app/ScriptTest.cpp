@@ -4,6 +4,7 @@
 
 #include "app/Script.h"
 #include "platform/Ui.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "support/Harness.h"
 
 namespace sw::test {
@@ -329,6 +330,151 @@ TEST(ScriptKeys, KeyAndFocusLinesSetTheFrameAfterTheInnerInput) {
   EXPECT_TRUE(f.focusGained);
   EXPECT_FALSE(f.focusLost);
   EXPECT_EQ(f.keys, std::vector<std::string>{"Z"});
+}
+
+TEST(ScriptParse, ReadsHeldKeysAndPadLines) {
+  const Script s = Parse(
+      "0 key down Left Shift\n"
+      "0.5 key up Left Shift\n"
+      "1 key Down\n"  // SDL's arrow: a press, as before
+      "1 pad add\n"
+      "1 pad button start down\n"
+      "1 pad button dpup up\n"
+      "2 pad axis lefty -0.75\n"
+      "2 pad axis righttrigger 1\n"
+      "3 pad remove\n"
+      "3 pad add\n");
+  ASSERT_EQ(s.commands.size(), 10u);
+  EXPECT_EQ(s.commands[0].verb, Verb::KeyDown);
+  EXPECT_EQ(s.commands[0].name, "Left Shift");
+  EXPECT_EQ(s.commands[1].verb, Verb::KeyUp);
+  EXPECT_EQ(s.commands[1].name, "Left Shift");
+  EXPECT_EQ(s.commands[2].verb, Verb::Key);
+  EXPECT_EQ(s.commands[2].name, "Down");
+  EXPECT_EQ(s.commands[3].verb, Verb::PadAdd);
+  EXPECT_EQ(s.commands[4].verb, Verb::PadButton);
+  EXPECT_EQ(s.commands[4].button, PadButton::Start);
+  EXPECT_TRUE(s.commands[4].down);
+  EXPECT_EQ(s.commands[5].button, PadButton::Up);
+  EXPECT_FALSE(s.commands[5].down);
+  EXPECT_EQ(s.commands[6].verb, Verb::PadAxis);
+  EXPECT_EQ(s.commands[6].axis, PadAxis::LeftY);
+  EXPECT_EQ(s.commands[6].value, -0.75f);
+  EXPECT_EQ(s.commands[7].axis, PadAxis::RightTrigger);
+  EXPECT_EQ(s.commands[7].value, 1);
+  EXPECT_EQ(s.commands[8].verb, Verb::PadRemove);
+  EXPECT_EQ(s.commands[9].verb, Verb::PadAdd);
+  EXPECT_EQ(s.commands[9].line, 10);
+}
+
+TEST(ScriptParse, RejectsBadHeldKeyAndPadLinesNamingThem) {
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const std::string buttons =
+      "(a, b, x, y, back, guide, start, leftstick, rightstick, leftshoulder, rightshoulder, "
+      "dpup, dpdown, dpleft, dpright)";
+  const std::string axes = "(leftx, lefty, rightx, righty, lefttrigger, righttrigger)";
+  const Case cases[] = {
+      {"1 key down", "script line 1: key down needs a key name"},
+      {"1 key up  ", "script line 1: key up needs a key name"},
+      {"1 pad", "script line 1: pad needs add, remove, button or axis"},
+      {"1 pad plug", "script line 1: pad needs add, remove, button or axis"},
+      {"1 pad add 2", "script line 1: pad add takes nothing more"},
+      {"1 pad add\n2 pad remove now", "script line 2: pad remove takes nothing more"},
+      // One pad at a time, and none to press before it is plugged in or after it is gone.
+      {"1 pad add\n2 pad add", "script line 2: pad add: a pad is plugged in already"},
+      {"1 pad remove", "script line 1: pad remove: no pad is plugged in"},
+      {"1 pad add\n2 pad remove\n3 pad remove", "script line 3: pad remove: no pad is plugged in"},
+      {"1 pad button a down", "script line 1: pad button: no pad is plugged in"},
+      {"1 pad add\n2 pad remove\n3 pad axis leftx 1",
+       "script line 3: pad axis: no pad is plugged in"},
+      {"0 pad add\n1 pad button a", "script line 2: pad button needs a button name and down or up"},
+      {"0 pad add\n1 pad button a pressed",
+       "script line 2: pad button needs a button name and down or up"},
+      {"0 pad add\n1 pad button A down", "script line 2: unknown pad button 'A' " + buttons},
+      {"0 pad add\n1 pad button \x1b[2J down",
+       "script line 2: unknown pad button '\\x1b[2J' " + buttons},
+      {"0 pad add\n1 pad axis leftx", "script line 2: pad axis needs an axis name and a value"},
+      {"0 pad add\n1 pad axis leftx 1 2", "script line 2: pad axis needs an axis name and a value"},
+      {"0 pad add\n1 pad axis stick 1", "script line 2: unknown pad axis 'stick' " + axes},
+      {"0 pad add\n1 pad axis leftx far", "script line 2: bad number 'far'"},
+      {"0 pad add\n1 pad axis leftx nan", "script line 2: bad number 'nan'"},
+      {"0 pad add\n1 pad axis leftx 1.5",
+       "script line 2: pad axis value 1.5 out of range (-1 to 1)"},
+      {"0 pad add\n1 pad axis lefty -1e400",
+       "script line 2: pad axis value -1e400 out of range (-1 to 1)"},
+      {"0 pad add\n1 pad axis lefttrigger -0.5",
+       "script line 2: pad axis value -0.5 out of range (0 to 1)"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseScript(c.text, error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+TEST(ScriptKeys, AKeyDownIsPressedOnceAndHeldUntilItsKeyUp) {
+  Playback p("0.5 key down Left Shift\n0.5 key down Right\n1 key up Right");
+  int pressed = 0, held = 0, shiftHeld = 0;
+  for (int n = 1; n <= 90; ++n) {
+    const InputFrame f = p.Frame();
+    pressed += static_cast<int>(std::count(f.keys.begin(), f.keys.end(), "Right"));
+    held += f.KeyHeld("Right") ? 1 : 0;
+    shiftHeld += f.KeyHeld("Left Shift") ? 1 : 0;
+    if (n == 30) {
+      EXPECT_EQ(f.keys, (std::vector<std::string>{"Left Shift", "Right"}));
+    }
+  }
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(held, 30) << "from the frame at 0.5 s to the one before 1 s";
+  EXPECT_EQ(shiftHeld, 61) << "never let go";
+}
+
+// The pad goes to the backend's, which reports it from the next frame, as SDL would.
+TEST(ScriptPad, PadLinesPlugAPadIntoTheBackend) {
+  Harness h;
+  HeadlessBackend headless;
+  ScriptedInput input(h.world, headless,
+                      Parse("0 pad add\n0 pad axis leftx 1\n"
+                            "0.5 pad button b down\n1 pad remove\n"
+                            "1.5 pad add"),
+                      &headless);
+  auto frame = [&] {
+    InputFrame f;
+    input.Gather(f);
+    h.world.Step(f);
+    return f;
+  };
+  EXPECT_TRUE(frame().pads.empty()) << "the lines at 0 run in the first frame";
+  InputFrame f = frame();
+  ASSERT_EQ(f.padsAdded.size(), 1u);
+  const int first = f.padsAdded[0];
+  ASSERT_EQ(f.pads.size(), 1u);
+  EXPECT_FLOAT_EQ(f.pads[0].axes[static_cast<std::size_t>(PadAxis::LeftX)], 1);
+  int pressedAt = 0, removedAt = 0, addedAgainAt = 0;
+  for (int n = 3; n <= 100; ++n) {
+    f = frame();
+    if (std::count(f.keys.begin(), f.keys.end(), "PadB")) pressedAt = n;
+    if (!f.padsRemoved.empty()) removedAt = n;
+    if (!f.padsAdded.empty()) {
+      addedAgainAt = n;
+      EXPECT_NE(f.padsAdded[0], first);
+    }
+  }
+  EXPECT_EQ(pressedAt, 31);
+  EXPECT_EQ(removedAt, 61);
+  EXPECT_EQ(addedAgainAt, 91);
+  EXPECT_TRUE(input.Done());
+  EXPECT_FALSE(input.Failed());
+}
+
+TEST(ScriptPad, WithoutControllersAPadLineFailsTheRun) {
+  Playback p("0 key A\n0.5 pad add\n1 key B");
+  for (int n = 0; n < 90; ++n) p.Frame();
+  EXPECT_TRUE(p.input.Failed());
+  EXPECT_EQ(p.input.Error(), "script line 2: pad add: no game controllers here");
 }
 
 }  // namespace
