@@ -6,6 +6,7 @@
 #include "content/Shots.h"
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
+#include "input/Flight.h"
 #include "platform/Physics.h"
 #include "platform/World.h"
 #include "player/Player.h"
@@ -70,6 +71,7 @@ Template MakeShip(const ShipDef& def) {
     p.Shottime = def.shottime;
     p.Playersprite = {def.sprite, def.banking};
     p.Fire = BigExplosion();
+    o->Add<Flight>();  // after the Player, whose steering it takes over
     for (std::size_t i = 0; i < def.muzzles.size(); ++i) {
       ObjectRef m = w.Create("Muzzle " + std::to_string(i));
       m->transform.SetParent(o, false);

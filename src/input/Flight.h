@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Input.h"
+
+namespace sw {
+
+class Manage;
+class Player;
+
+// Keyboard and gamepad flight: the arrows or WASD, the d-pad or the left stick fly the ship at a
+// steady speed (Shift slower, for threading bullets; the stick's tilt sets the speed) over the
+// play field, from where a finger at its bottom holds it up to where its shots still fly. The
+// finger comes first: while a drag steers, held keys wait; a key pressed or the stick tilted while
+// the finger rests takes the ship, and the finger takes it back by moving.
+class Flight : public Component {
+ public:
+  static constexpr float kSpeedPerRate = 1.4f;  // units a second per unit of the follow rate
+  static constexpr float kSlow = 0.4f;          // the share of it with Shift held
+  static constexpr float kDeadZone = 0.25f;     // of the stick's tilt: an idle stick drifts
+  static constexpr float kFingerLift = 1;       // the ship flies this far above the finger
+  static constexpr float kUnderShotLine = 1;    // and keeps this far under the shot line
+
+  void Start() override;
+  void Update() override;
+
+  // Where the input asks to go, y up, at most 1 long: keys and the d-pad at full speed, the stick
+  // tilted furthest past its dead zone as far as it is.
+  static Vec2 Wanted(const InputFrame& input);
+  // Units a second at full tilt.
+  float FullSpeed() const;
+
+ private:
+  void Bank(float across);
+
+  Ref<Manage> manage;
+  Ref<Player> player;
+  bool asked = false;  // last frame's input asked to fly
+};
+
+}  // namespace sw

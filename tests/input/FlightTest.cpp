@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "flow/Rules.h"
+#include "input/Flight.h"
+#include "player/ShipFixture.h"
+
+namespace sw::test {
+namespace {
+
+namespace field = rules::field;
+
+// The ship of the player fixture (follow rate 6), able to fly by keys and pads.
+class FlightHarness : public ShipHarness {
+ public:
+  FlightHarness() {
+    ship->Add<Flight>();
+    Step();
+  }
+
+  // Steps frames with these keys and pad buttons held, and these pads connected.
+  void Hold(const std::vector<std::string>& keys, int frames,
+            const std::vector<PadState>& pads = {}) {
+    for (int i = 0; i < frames; ++i) {
+      input.held = keys;
+      input.pads = pads;
+      Step();
+    }
+  }
+  Vec3 At() const { return ship->transform.Position(); }
+  Vec2 Screen(Vec2 w) { return world.MainCamera()->WorldToScreen({w.x, w.y, 0}); }
+
+  static constexpr float kFull = Flight::kSpeedPerRate * 6;  // units a second
+};
+
+PadState Stick(float x, float y, int id = 1) {
+  PadState pad{.id = id};
+  pad.axes[static_cast<std::size_t>(PadAxis::LeftX)] = x;
+  pad.axes[static_cast<std::size_t>(PadAxis::LeftY)] = y;
+  return pad;
+}
+
+TEST(KeyFlight, KeysFlyAtASteadySpeedShiftSlowerDiagonalsNoFaster) {
+  struct Case {
+    std::vector<std::string> keys;
+    Vec2 way;  // unit direction times the share of full speed
+    const char* sprite;
+    float scaleX;
+  };
+  const float d = 0.70710678f;
+  const Case cases[] = {
+      {{"Right"}, {1, 0}, "ship1-bank", -1},
+      {{"A"}, {-1, 0}, "ship1-bank", 1},
+      {{"W", "D"}, {d, d}, "ship1-bank", -1},
+      {{"Down", "Left Shift"}, {0, -Flight::kSlow}, "ship1", 1},
+      {{"Left", "Right Shift"}, {-Flight::kSlow, 0}, "ship1-bank", 1},
+      {{"PadUp"}, {0, 1}, "ship1", 1},
+      {{"Left", "Right"}, {0, 0}, "ship1", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys.front() + (c.keys.size() > 1 ? " + " + c.keys[1] : ""));
+    FlightHarness h;
+    const Vec3 start = h.At();
+    h.Hold(c.keys, 1);
+    // Full speed from the first frame on: no easing in.
+    EXPECT_NEAR(h.At().x - start.x, c.way.x * FlightHarness::kFull / 60, 1e-4);
+    EXPECT_NEAR(h.At().y - start.y, c.way.y * FlightHarness::kFull / 60, 1e-4);
+    h.Hold(c.keys, 29);
+    EXPECT_NEAR(h.At().x - start.x, c.way.x * FlightHarness::kFull * 0.5f, 1e-3);
+    EXPECT_NEAR(h.At().y - start.y, c.way.y * FlightHarness::kFull * 0.5f, 1e-3);
+    EXPECT_FLOAT_EQ(h.At().z, start.z);
+    EXPECT_EQ(h.ship->Get<SpriteRenderer>()->sprite, c.sprite);
+    EXPECT_FLOAT_EQ(h.ship->transform.LocalScale().x, c.scaleX);
+    const Vec3 stopped = h.At();
+    h.Hold({}, 30);
+    EXPECT_EQ(h.At(), stopped) << "stops when let go";
+  }
+}
+
+TEST(PadFlight, TheStickFliesAsFarAsItIsTiltedPastItsDeadZone) {
+  struct Case {
+    const char* what;
+    std::vector<PadState> pads;
+    Vec2 way;
+  };
+  const float d = 0.70710678f;
+  const Case cases[] = {
+      {"an idle stick that drifts", {Stick(0.2f, -0.1f)}, {0, 0}},
+      {"full tilt up (the stick's y is down)", {Stick(0, -1)}, {0, 1}},
+      {"half way past the dead zone", {Stick(0.625f, 0)}, {0.5f, 0}},
+      {"a corner, past 1", {Stick(1, 1)}, {d, -d}},
+      {"the pad tilted furthest of two", {Stick(0.1f, 0.1f, 1), Stick(-1, 0, 2)}, {-1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlightHarness h;
+    const Vec3 start = h.At();
+    h.Hold({}, 30, c.pads);
+    EXPECT_NEAR(h.At().x - start.x, c.way.x * FlightHarness::kFull * 0.5f, 1e-3);
+    EXPECT_NEAR(h.At().y - start.y, c.way.y * FlightHarness::kFull * 0.5f, 1e-3);
+  }
+  // The d-pad is a key: whole speed, whatever the stick says.
+  FlightHarness h;
+  const Vec3 start = h.At();
+  h.Hold({"PadLeft"}, 30, {Stick(0.6f, 0)});
+  EXPECT_NEAR(h.At().x - start.x, -FlightHarness::kFull * 0.5f, 1e-3);
+}
+
+TEST(KeyFlight, TheShipStaysOverTheFieldWhereItsShotsStillFly) {
+  FlightHarness h;
+  h.Hold({"Right"}, 180);
+  EXPECT_FLOAT_EQ(h.At().x, field::kRight);
+  h.Hold({"Down", "Left"}, 300);
+  EXPECT_FLOAT_EQ(h.At().x, field::kLeft);
+  EXPECT_FLOAT_EQ(h.At().y, field::kBottomEdge + Flight::kFingerLift);
+  h.Hold({"Up"}, 300);
+  EXPECT_FLOAT_EQ(h.At().y, field::kShotTop - Flight::kUnderShotLine) << "where its shots fly";
+
+  // A finger may leave the ship past an edge: keys never take it further, nor snap it back.
+  FlightHarness g;
+  g.ship->transform.SetPosition({7, -5, -5});
+  g.Hold({"Right"}, 30);
+  EXPECT_FLOAT_EQ(g.At().x, 7);
+  g.Hold({"Left"}, 1);
+  EXPECT_NEAR(g.At().x, 7 - FlightHarness::kFull / 60, 1e-4);
+}
+
+TEST(KeyFlight, AFingerComesFirstAndTakesTheShipBackByMoving) {
+  FlightHarness h;
+  const Vec2 finger = h.Screen({0, -8});
+  h.Press(finger);
+  h.StepSeconds(2);
+  ASSERT_NEAR(h.At().x, 0, 0.01);
+  ASSERT_NEAR(h.At().y, -7, 0.01);
+
+  // A key pressed while the finger rests takes the ship, and keeps it when let go.
+  h.Hold({"Right"}, 30);
+  EXPECT_FALSE(h.manage->Move);
+  EXPECT_NEAR(h.At().x, FlightHarness::kFull * 0.5f, 0.01);
+  const Vec3 flown = h.At();
+  h.Hold({}, 60);
+  EXPECT_EQ(h.At(), flown) << "the resting finger does not pull it back";
+  h.MovePointer(finger + Vec2{2, 0});  // a tremble is not a move
+  h.StepSeconds(1);
+  EXPECT_EQ(h.At(), flown);
+
+  // The finger moves: the drag steers again, and keys held from before wait.
+  h.Hold({"Left"}, 10);
+  EXPECT_NEAR(h.At().x, flown.x - FlightHarness::kFull / 6, 0.01) << "pressed afresh";
+  h.MovePointer(h.Screen({-3, -8}));
+  h.Hold({"Left"}, 180);
+  EXPECT_TRUE(h.manage->Move);
+  EXPECT_NEAR(h.At().x, -3, 0.01);
+  EXPECT_NEAR(h.At().y, -7, 0.01);
+
+  // A fresh press takes it once more; a finger that keeps moving takes it straight back.
+  for (int i = 0; i < 60; ++i) {
+    h.MovePointer(h.Screen({i % 2 ? -3.0f : -2.7f, -8}));
+    h.Hold({"Up"}, 1);
+  }
+  EXPECT_TRUE(h.manage->Move);
+  EXPECT_NEAR(h.At().y, -7, 0.1);
+
+  // Let go of the finger: the keys have the ship from now on.
+  h.Lift(h.Screen({-3, -8}));
+  h.Step();
+  h.Hold({"Down"}, 15);
+  EXPECT_NEAR(h.At().y, -7 - FlightHarness::kFull * 0.25f, 0.1);
+}
+
+TEST(KeyFlight, NoFlightWhilePausedOrFlyingOffAfterAWin) {
+  FlightHarness h;
+  const Vec3 start = h.At();
+  h.world.SetTimeScale(0);
+  h.Hold({"Left"}, 30, {Stick(1, 0)});
+  EXPECT_EQ(h.At(), start);
+  h.world.SetTimeScale(1);
+  h.manage->Moveup = true;
+  h.Hold({"Left"}, 30);
+  EXPECT_FLOAT_EQ(h.At().x, start.x) << "the ship flies straight up and away";
+  EXPECT_GT(h.At().y, start.y);
+}
+
+}  // namespace
+}  // namespace sw::test
