@@ -22,6 +22,7 @@
 #include "flow/Rules.h"
 #include "flow/Startgame.h"
 #include "flow/Vocabulary.h"
+#include "input/PauseKeys.h"
 #include "menus/Buttons.h"
 #include "menus/Shortcuts.h"
 #include "platform/Audio.h"
@@ -144,6 +145,7 @@ void AddPauseButton(World& w) {
   keys.onEscape = {"Resume", "Pause"};
   keys.onFocusLost = {"Pause"};
   keys.unlessShown = {kWinPanel, kLosePanel};
+  keys.Object().Add<PauseKeys>();
 }
 
 void AddTouchArea(World& w) {

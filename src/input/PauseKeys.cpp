@@ -1,0 +1,34 @@
+#include "input/PauseKeys.h"
+
+#include "menus/Shortcuts.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+namespace sw {
+
+void PauseKeys::PressFirst(const std::vector<std::string>& names) {
+  for (const std::string& name : names)
+    if (const Ref<Button> button = GetWorld().FindComponent<Button>(name);
+        button && button->Started()) {
+      button->Click();
+      return;
+    }
+}
+
+void PauseKeys::Update() {
+  World& world = GetWorld();
+  const InputFrame& input = world.CurrentInput();
+  // What Escape or a lost focus do in the same frame is done once, by the Shortcuts.
+  const bool pause =
+      (world.KeyPressed("P") || world.KeyPressed("PadStart")) && !world.KeyPressed("Escape");
+  const bool unplugged = !input.padsRemoved.empty() && !input.focusLost;
+  if (!pause && !unplugged) return;  // most frames: nothing to look up
+  const Shortcuts* keys = Object().Get<Shortcuts>();
+  if (!keys) return;
+  for (const std::string& name : keys->unlessShown)
+    if (world.Find(name)) return;
+  if (unplugged) PressFirst(keys->onFocusLost);
+  if (pause) PressFirst(keys->onEscape);
+}
+
+}  // namespace sw

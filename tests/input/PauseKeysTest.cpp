@@ -1,0 +1,93 @@
+// P, a pad's Start and a pad unplugged, in the real scenes.
+#include <gtest/gtest.h>
+
+#include "content/Scenes.h"
+#include "flow/Manage.h"
+#include "flow/Vocabulary.h"
+#include "input/PauseKeys.h"
+#include "platform/Ui.h"
+#include "support/Harness.h"
+
+namespace sw::test {
+namespace {
+
+class PauseKeysFlow : public ::testing::Test {
+ protected:
+  PauseKeysFlow() {
+    h.world.Ads().Configure(ads::Fill::Off, 0);
+    RegisterScenes(h.world);
+    h.world.OpenScene(vocab::scene::Start);
+    h.StepSeconds(3.6);  // the splash
+  }
+
+  void Tap(std::string_view name) {
+    const Ref<Button> b = h.world.FindComponent<Button>(name);
+    ASSERT_TRUE(b) << "no active button " << name;
+    const Vec2 at = Place(b->rect, h.world.ScreenSize()).Centre();
+    h.Press(at);
+    h.Lift(at);
+    h.Step();
+  }
+  void Play() {
+    Tap(vocab::name::Playbutton);
+    h.StepSeconds(3);
+    ASSERT_EQ(h.world.ActiveScene(), vocab::scene::Play);
+  }
+  void Keys(std::vector<std::string> keys) {
+    h.input.keys = std::move(keys);
+    h.Step();
+  }
+  bool Paused() const { return h.world.TimeScale() == 0 && h.world.Find("Pausemenu"); }
+
+  Harness h;
+};
+
+TEST_F(PauseKeysFlow, PAndStartPauseAndResumeAsEscapeDoes) {
+  Play();
+  for (const char* key : {"P", "PadStart"}) {
+    SCOPED_TRACE(key);
+    Keys({key});
+    EXPECT_TRUE(Paused());
+    h.StepSeconds(1);
+    Keys({key});
+    EXPECT_FALSE(Paused());
+    EXPECT_EQ(h.world.TimeScale(), 1);
+  }
+  // With Escape in the same frame it is one press, not a pause undone at once.
+  Keys({"Escape", "P"});
+  EXPECT_TRUE(Paused());
+  Keys({"P", "Escape"});
+  EXPECT_FALSE(Paused());
+}
+
+TEST_F(PauseKeysFlow, APadUnpluggedInPlayPausesAndStaysPaused) {
+  Play();
+  h.input.padsRemoved = {3};
+  h.Step();
+  EXPECT_TRUE(Paused());
+  h.input.padsRemoved = {4};
+  h.Step();
+  EXPECT_TRUE(Paused()) << "a second one going does not resume";
+  Keys({"PadStart"});
+  EXPECT_FALSE(Paused());
+  h.input.padsRemoved = {5};
+  h.input.focusLost = true;  // both at once: one pause
+  h.Step();
+  EXPECT_TRUE(Paused());
+}
+
+TEST_F(PauseKeysFlow, NothingOnceTheShipIsLostNorInTheMenu) {
+  h.input.padsRemoved = {1};
+  Keys({"P"});
+  EXPECT_EQ(h.world.ActiveScene(), vocab::scene::Menu);
+  EXPECT_EQ(h.world.TimeScale(), 1);
+  Play();
+  FindManage(h.world)->End = true;
+  h.input.padsRemoved = {2};
+  Keys({"PadStart"});
+  EXPECT_EQ(h.world.TimeScale(), 1);
+  EXPECT_FALSE(h.world.Find("Pausemenu"));
+}
+
+}  // namespace
+}  // namespace sw::test
