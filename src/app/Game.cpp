@@ -102,6 +102,8 @@ RunReport MakeReport(World& world, bool levelPlayed, double wallSeconds) {
       r.shipLife = std::max(0, static_cast<int>(m->Life));
     }
   }
+  if (const ObjectRef ship = world.Find(vocab::name::Player); ship && levelPlayed)
+    r.ship = ship->transform.Position().xy();
   return r;
 }
 

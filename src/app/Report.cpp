@@ -13,7 +13,12 @@ std::string ToJson(const RunReport& r) {
                 r.level, r.outcome.c_str(), r.score, static_cast<unsigned long long>(r.frames),
                 r.gameSeconds, r.wallSeconds, r.gems, r.lock, r.peakObjects, r.enemies, r.shipLife,
                 r.saved ? "true" : "false");
-  return buffer;
+  std::string json = buffer;
+  if (r.ship) {
+    std::snprintf(buffer, sizeof buffer, ",\"ship_x\":%.3f,\"ship_y\":%.3f}", r.ship->x, r.ship->y);
+    json.replace(json.size() - 1, 1, buffer);
+  }
+  return json;
 }
 
 }  // namespace sw

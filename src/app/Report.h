@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/Math.h"
 
 namespace sw {
 
@@ -19,6 +22,9 @@ struct RunReport {
   std::size_t enemies = 0;  // met in the run: gone or still there
   int shipLife = 0;         // the ship's life at the end, 0 once lost
   bool saved = true;        // every change of the stored progress is on disk
+
+  // Where the ship is at the end, in world units, when there is one.
+  std::optional<Vec2> ship;
 };
 
 std::string ToJson(const RunReport& report);
