@@ -47,7 +47,7 @@ const char* UsageText() {
   --seed K               random seed (same seed and input, same game)
   --frames F             stop after F logic frames
   --seconds T            stop after T seconds of game time at normal speed
-  --script FILE          timed input: taps, drags, keys and focus changes (at most 1 MiB)
+  --script FILE          timed input: taps, drags, keys, focus and a pad (at most 1 MiB)
   --data-dir DIR         where settings are stored
   --size WxH             screen size in pixels (headless default 1080x2400)
   --screenshot FILE      save the last frame as PNG
