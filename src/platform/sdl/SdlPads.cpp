@@ -71,6 +71,15 @@ bool SdlPads::Handle(const SDL_Event& e, HeldInput& hold, InputFrame& frame) {
       }
       open_.emplace_back(id, controller);
       hold.PadAdded(id, frame);
+      // What moved before it was opened sent no event: a stick held as it was plugged in, or a
+      // script's pad set in the frame it was plugged in.
+      for (std::size_t a = 0; a < kPadAxes; ++a)
+        hold.PadAxisMoved(id, static_cast<PadAxis>(a),
+                          PadAxisFromRaw(SDL_GameControllerGetAxis(
+                              controller, static_cast<SDL_GameControllerAxis>(a))));
+      for (std::size_t b = 0; b < kPadButtons; ++b)
+        if (SDL_GameControllerGetButton(controller, static_cast<SDL_GameControllerButton>(b)))
+          hold.PadButtonChanged(id, static_cast<PadButton>(b), true, frame);
       const char* name = SDL_GameControllerName(controller);
       log_.Debug("pads: " + EscapeText(name ? name : "a controller") + " connected (instance " +
                  std::to_string(id) + ")");

@@ -156,14 +156,20 @@ TEST_F(SdlInput, AVirtualPadIsAControllerAndPluggedInAgainANewOne) {
   EXPECT_EQ(f.padsRemoved, (std::vector<int>{first}));
   EXPECT_TRUE(f.pads.empty());
 
+  // Set as it is plugged in, before SDL has announced it: nothing is lost.
   ASSERT_TRUE(pad->PlugIn(error)) << error;
+  pad->Press(PadButton::A, true);
+  pad->Tilt(PadAxis::LeftX, -1);
   f = Gather();
   ASSERT_EQ(f.padsAdded.size(), 1u);
   const int second = f.padsAdded[0];
   EXPECT_NE(second, first);
+  EXPECT_EQ(f.keys, (Names{"PadA"}));
+  ASSERT_EQ(f.pads.size(), 1u);
+  EXPECT_FLOAT_EQ(f.pads[0].axes[static_cast<std::size_t>(PadAxis::LeftX)], -1);
   pad->Press(PadButton::Right, true);
   f = Gather();
-  EXPECT_EQ(f.held, (Names{"PadRight"})) << "the pad works under its new id";
+  EXPECT_EQ(f.held, (Names{"PadA", "PadRight"})) << "the pad works under its new id";
   ASSERT_EQ(f.pads.size(), 1u);
   EXPECT_EQ(f.pads[0].id, second);
   pad->Unplug();
