@@ -9,6 +9,8 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/World.h"
+#include "progress/Store.h"
+#include "progress/Tally.h"
 
 namespace sw {
 
@@ -51,6 +53,7 @@ void LimitStoredKeys(Settings& settings) {
   for (std::string_view flag : {vocab::key::UnlockPlayer2, vocab::key::UnlockPlayer3,
                                 vocab::key::UnlockPlayer4, vocab::key::UnlockPlayer5})
     settings.Limit(std::string(flag), 0, 1);
+  progress::LimitProgressKeys(settings);
 }
 
 Ref<Manage> FindManage(World& world) {
@@ -73,12 +76,44 @@ void Manage::Start() {
                                 vocab::key::UnlockPlayer4, vocab::key::UnlockPlayer5})
     settings.Rule(std::string(flag), Settings::Merge::Largest);
   settings.Rule(std::string(vocab::key::Player), Settings::Merge::Latest);
+  progress::RegisterProgressKeys(settings);
   ReadStored();
+  tally = MakeRef(Object().Add<progress::Tally>());
 }
 
 void Manage::Update() {
-  // A save brought in another copy's progress, or undid a purchase it could no longer pay for.
+  // A save brought in another copy's progress, undid a purchase it could no longer pay for, or
+  // paid the stars of a win.
   if (GetWorld().GetSettings().Revision() != storedRevision) ReadStored();
+  // Home from the pause panel: the level is left, and what it counted so far still counts.
+  if (tally && tally->Open() && GetWorld().ActiveScene() != tally->Scene())
+    SaveResult(Ending::Left);
+}
+
+void Manage::BeginLevel(std::int32_t waves) {
+  if (!tally) return;
+  if (tally->Open()) SaveResult(Ending::Left);
+  Result = {};
+  tally->Begin(waves);
+}
+
+void Manage::ReachWave(std::int32_t wave) {
+  if (tally) tally->ReachWave(wave);
+}
+
+void Manage::SaveResult(Ending ending) {
+  if (!tally || !tally->Open()) return;
+  Settings& settings = GetWorld().GetSettings();
+  Result = {};
+  Result.counts = tally->Close();
+  Result.won = ending == Ending::Won;
+  if (Result.won) {
+    Result.stars = progress::StarsFor(true, Result.counts);
+    const progress::WinWrite win = progress::SaveWin(settings, Level, Score, Result.stars);
+    Result.newBest = win.newBest;
+    Result.best = win.best;
+  }
+  progress::SaveRecords(settings, Result.counts, Result.won);
 }
 
 void Manage::ReadStored() {
@@ -186,6 +221,7 @@ Sequence Manage::SplashSequence() {
 Sequence Manage::LoseSequence() {
   co_await Wait(1.5f);
   if (!End) co_return;
+  SaveResult(Ending::Lost);
   SpawnPanel(Losemenu);
   GetWorld().SetTimeScale(0);
 }
@@ -193,7 +229,9 @@ Sequence Manage::LoseSequence() {
 Sequence Manage::WinSequence() {
   co_await Wait(3.0f);
   if (!Myplayer) co_return;
+  // One action: the stars, best and records land with the win's Lock and Gem, or none of them.
   SaveLock();
+  SaveResult(Ending::Won);
   SpawnPanel(Winmenu);
 }
 
