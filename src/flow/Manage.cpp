@@ -98,7 +98,8 @@ void Manage::BeginLevel(std::int32_t waves) {
 }
 
 void Manage::ReachWave(std::int32_t wave) {
-  if (tally) tally->ReachWave(wave);
+  // A wave that comes after the ship was lost is not one it reached.
+  if (tally && !End) tally->ReachWave(wave);
 }
 
 void Manage::SaveResult(Ending ending) {

@@ -244,6 +244,7 @@ TEST(LevelResult, TheWaveReachedIsTheDirectorsLatest) {
   for (int wave : {2, 3, 4}) copy.manage->ReachWave(wave);
   copy.manage->Myplayer = copy.h.world.Create("Ship");
   copy.manage->Losegame();
+  copy.manage->ReachWave(5);  // the formations go on after the ship is lost
   copy.h.StepSeconds(1.6);
   EXPECT_EQ(progress::WaveLine(copy.manage->Result.counts), "WAVE 4 OF 9");
 }
