@@ -49,9 +49,10 @@ TEST(SharedFolder, APurchaseAndAWinAtOnceBothLand) {
     ASSERT_EQ(buyer.exitCode, 0) << buyer.err;
     ASSERT_EQ(winner.exitCode, 0) << winner.err;
     ASSERT_EQ(Field(winner.out, "outcome"), "won");
+    // The winner has met every bonus item on the way, each naming itself once.
     EXPECT_EQ(ReadSettings(data),
-              "Gem=225\nLock=4\nPlayer=3\nUnlockPlayer2=0\nUnlockPlayer3=1\nUnlockPlayer4=0\n"
-              "UnlockPlayer5=0\n");
+              "Gem=225\nLock=4\nPlayer=3\nSeenGun=1\nSeenLife=1\nSeenRocket=1\nSeenStar=1\n"
+              "UnlockPlayer2=0\nUnlockPlayer3=1\nUnlockPlayer4=0\nUnlockPlayer5=0\n");
   }
 }
 
