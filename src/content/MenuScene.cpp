@@ -1,9 +1,11 @@
 #include "content/MenuScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/AdControl.h"
 #include "ads/AdUnits.h"
+#include "content/Formations.h"
 #include "content/Levels.h"
 #include "content/ManagerTemplate.h"
 #include "content/PlayScene.h"
@@ -20,12 +22,26 @@
 #include "menus/Refusal.h"
 #include "menus/Shortcuts.h"
 #include "platform/Audio.h"
+#include "progress/Keys.h"
 
 namespace sw::content {
 namespace {
 
 UiRect Centred(float x, float y, float w, float h) {
   return {.anchor = {0.5f, 0.5f}, .offset = {x, y}, .size = {w, h}};
+}
+
+// Whether a boss leads one of the level's waves, as the level's plan says.
+bool BossLevel(int level) {
+  const auto& design = ShippedLevelPlan().levels[static_cast<std::size_t>(level)];
+  return design && std::any_of(design->waves.begin(), design->waves.end(),
+                               [](const WavePlan& wave) { return LedByBoss(wave.formation); });
+}
+
+ObjectRef Part(World& w, const std::string& name, ObjectRef parent) {
+  ObjectRef o = w.Create(name);
+  o->transform.SetParent(parent, false);
+  return o;
 }
 
 ObjectRef LevelPanel(World& w, ObjectRef canvas) {
@@ -53,6 +69,17 @@ ObjectRef LevelPanel(World& w, ObjectRef canvas) {
     marks.won = w.Create("Level " + n + " won");
     marks.won->transform.SetParent(b.Self(), false);
     marks.won->Add<Image>("ui-check", Centred(cx + 52, cy + 52, 42, 42));
+    // Under the number, in line with the won mark: the level's stars.
+    marks.stars = Part(w, "Level " + n + " stars", b.Self());
+    for (int k = 0; k < progress::kMaxStars; ++k) {
+      const float x = cx - 52 + 30 * static_cast<float>(k);
+      ObjectRef star = Part(w, "Level " + n + " star " + std::to_string(k + 1), marks.stars);
+      marks.star[static_cast<std::size_t>(k)] =
+          MakeRef(star->Add<Image>(LevelMarks::kStarUnlit, Centred(x, cy + 52, 30, 30)));
+    }
+    marks.bossLevel = BossLevel(level);
+    marks.boss = Part(w, "Level " + n + " boss", b.Self());
+    marks.boss->Add<Image>("ui-boss", Centred(cx - 52, cy - 52, 40, 40));
     marks.next = w.Create("Level " + n + " next");
     marks.next->transform.SetParent(b.Self(), false);
     Image& glow = marks.next->Add<Image>("ui-next", Centred(cx, cy, 176, 176));
