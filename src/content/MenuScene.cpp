@@ -14,11 +14,13 @@
 #include "flow/Manage.h"
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
+#include "menus/Alongside.h"
 #include "menus/Buttons.h"
 #include "menus/LevelMarks.h"
 #include "menus/Levelsbutton.h"
 #include "menus/Menu.h"
 #include "menus/MenuStatus.h"
+#include "menus/Records.h"
 #include "menus/Refusal.h"
 #include "menus/Shortcuts.h"
 #include "platform/Audio.h"
@@ -30,6 +32,9 @@ namespace {
 UiRect Centred(float x, float y, float w, float h) {
   return {.anchor = {0.5f, 0.5f}, .offset = {x, y}, .size = {w, h}};
 }
+
+constexpr std::string_view kRecordsButton = "Records-button";
+constexpr Color kCaption{0.62f, 0.74f, 0.9f, 1};  // the small words under a value
 
 // Whether a boss leads one of the level's waves, as the level's plan says.
 bool BossLevel(int level) {
@@ -139,6 +144,59 @@ ObjectRef ShipPanel(World& w, ObjectRef canvas) {
   return panel;
 }
 
+// The stars, the counters of all play and the best score of each level, as the panel's
+// `Records` reads them when it opens.
+ObjectRef RecordsPanel(World& w, ObjectRef canvas) {
+  ObjectRef panel = ModalPanel(w, "Records panel", Centred(0, 40, 1000, 1600), canvas);
+  Records& records = panel->Add<Records>();
+  Header(w, "Records title", "RECORDS", Centred(0, -655, 900, 150), 68, panel);
+  auto text = [&](const std::string& name, const std::string& words, UiRect rect, float size,
+                  Color color = {}) {
+    Ref<Text> t = Label(w, name, words, rect, size, panel);
+    t->color = color;
+    return t;
+  };
+  Part(w, "Records stars icon", panel)->Add<Image>("ui-star", Centred(-150, -510, 72, 72));
+  records.stars = text("Records stars", "", Centred(40, -510, 300, 90), 64);
+  text("Records stars caption", "STARS", Centred(0, -450, 400, 44), 32, kCaption);
+  const struct {
+    const char* name;
+    const char* caption;
+    Ref<Text>& value;
+    Ref<Text>* words;  // kept when the panel rewrites it
+  } tiles[] = {{"Records wins", "LEVELS WON", records.wins, nullptr},
+               {"Records bosses", "BOSSES BEATEN", records.bosses, nullptr},
+               {"Records kills", "ENEMIES DESTROYED", records.kills, nullptr},
+               {"Records time", Records::kMinutes, records.time, &records.timeUnit}};
+  for (std::size_t i = 0; i < std::size(tiles); ++i) {
+    const float x = -225.0f + 450.0f * static_cast<float>(i % 2);
+    const float y = -320.0f + 160.0f * static_cast<float>(i / 2);
+    Part(w, std::string(tiles[i].name) + " tile", panel)
+        ->Add<Image>("ui-panel", Centred(x, y, 420, 140))
+        .slice = kButtonCorner;
+    tiles[i].value = text(tiles[i].name, "", Centred(x, y - 18, 400, 70), 54);
+    const Ref<Text> words = text(std::string(tiles[i].name) + " caption", tiles[i].caption,
+                                 Centred(x, y + 36, 400, 40), 28, kCaption);
+    if (tiles[i].words) *tiles[i].words = words;
+  }
+  text("Records best title", "BEST SCORES", Centred(0, -50, 600, 60), 40);
+  constexpr int kColumns = 5;
+  for (int level = 1; level <= rules::kLevels; ++level) {
+    const int column = (level - 1) % kColumns, row = (level - 1) / kColumns;
+    const float x = -360.0f + 180.0f * static_cast<float>(column);
+    const float y = 36.0f + 90.0f * static_cast<float>(row);
+    const std::string n = std::to_string(level);
+    const auto slot = static_cast<std::size_t>(level);
+    records.bestName[slot] =
+        text("Records level " + n, "LEVEL " + n, Centred(x, y - 20, 170, 34), 24, kCaption);
+    records.best[slot] =
+        text("Records best " + n, Records::kNoScore, Centred(x, y + 14, 170, 48), 38);
+  }
+  MakeButton(w, "Records close", Centred(0, 640, 420, 140), "BACK", panel,
+             &Buttons::Exitrecordsmenu);
+  return panel;
+}
+
 // Under the title: the ship that will fly and the gems to spend.
 void AddStatus(World& w, ObjectRef canvas) {
   ObjectRef o = w.Create("Menu status");
@@ -200,6 +258,7 @@ void BuildMenuScene(World& w) {
   const ObjectRef notice = DamageNotice(w, canvas);
   ObjectRef levels = LevelPanel(w, canvas);
   ObjectRef ships = ShipPanel(w, canvas);
+  ObjectRef records = RecordsPanel(w, canvas);
   Buttons& play = MakeButton(w, std::string(vocab::name::Playbutton), Centred(0, -120, 600, 170),
                              "PLAY", canvas, &Buttons::Playbutton, 70);
   MakeMain(play);
@@ -218,12 +277,21 @@ void BuildMenuScene(World& w) {
   sound.Soundsprite = icon;
   sound.Sprite = {"ui-sound-on", "ui-sound-off"};
   sound.Checksoundsprites = true;
-  MakeButton(w, std::string(vocab::name::ExitButton), Centred(300, 560, 240, 170), "EXIT", canvas,
-             &Buttons::Exitgame);
+  Buttons& exitButton = MakeButton(w, std::string(vocab::name::ExitButton),
+                                   Centred(300, 560, 240, 170), "EXIT", canvas, &Buttons::Exitgame);
+  // Between the sound switch and EXIT, and hidden with them under a panel.
+  Buttons& openRecords = MakeButton(w, std::string(kRecordsButton), Centred(-17.5f, 560, 280, 170),
+                                    "RECORDS", canvas, &Buttons::Recordsbutton, 44);
+  openRecords.Mymenu = records;
   // The panels start hidden, after their buttons were made (a hidden panel's parts wait to start).
   levels->SetActive(false);
   ships->SetActive(false);
-  AddShortcuts(w, {"Levels close", "Ships close"}, {});
+  records->SetActive(false);
+  AddShortcuts(w, {"Levels close", "Ships close", "Records close"}, {});
+  // After the shortcuts: a panel that Escape closes gives the button back in the same frame.
+  Alongside& row = w.Create("Records row")->Add<Alongside>();
+  row.leader = exitButton.Self();
+  row.items = {openRecords.Self()};
 }
 
 void BuildStartScene(World& w) {
