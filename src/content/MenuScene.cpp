@@ -95,6 +95,26 @@ ObjectRef LevelPanel(World& w, ObjectRef canvas) {
   return panel;
 }
 
+// Under a ship's name: its hull's life and its rate of fire against the best of the ships, and
+// the side shots of its third gun.
+void AddShipTraits(World& w, const std::string& n, float y, const ShipRating& rating,
+                   ObjectRef row) {
+  const float at = y + 48;
+  auto bar = [&](const std::string& what, const Sprite& icon, float x, float value, Color fill) {
+    ObjectRef o = Part(w, "Ship " + n + " " + what, row);
+    o->Add<Image>(icon, Centred(x, at, 42, 42));
+    Slider& s = o->Add<Slider>(Centred(x + 88, at, 120, 18));
+    s.value = value;
+    s.fill = fill;
+  };
+  bar("life", "bonus-life", -185, rating.life, {0.3f, 0.95f, 0.6f, 1});
+  bar("guns", "bonus-gun", 15, rating.guns, {1, 0.82f, 0.3f, 1});
+  ObjectRef special = Part(w, "Ship " + n + " special", row);
+  special->Add<Image>(rating.darts ? "ui-shot-darts" : "ui-shot-spread", Centred(215, at, 42, 42));
+  special->Add<Text>(rating.darts ? "DARTS" : "SPREAD", Centred(300, at, 124, 44), 28).color =
+      kCaption;
+}
+
 ObjectRef ShipPanel(World& w, ObjectRef canvas) {
   ObjectRef panel = ModalPanel(w, "Ships panel", Centred(0, 40, 1000, 1600), canvas);
   Menu& menu = panel->Add<Menu>();
@@ -105,6 +125,7 @@ ObjectRef ShipPanel(World& w, ObjectRef canvas) {
   // Centred in a box that ends short of the icon, however long the balance grows.
   menu.Gemscore = Label(w, "Gem balance", "", Centred(50, -505, 560, 80), 46, panel);
   menu.Gems.resize(rules::kShips + 1);
+  const auto ratings = RateShips(ShipTraitsTable());
   for (int ship = 1; ship <= rules::kShips; ++ship) {
     const std::string n = std::to_string(ship);
     const float y = -345.0f + 185.0f * static_cast<float>(ship - 1);
@@ -119,6 +140,7 @@ ObjectRef ShipPanel(World& w, ObjectRef canvas) {
     picture->transform.SetParent(b.Self(), false);
     picture->Add<Image>("ship" + n, Centred(-300, y, 150, 150));
     Label(w, "Ship " + n + " name", "SHIP " + n, Centred(-60, y, 260, 80), 50, b.Self());
+    AddShipTraits(w, n, y, ratings[static_cast<std::size_t>(ship)], b.Self());
     ObjectRef marker = w.Create("Ship " + n + " selected");
     marker->transform.SetParent(b.Self(), false);
     marker->Add<Text>("SELECTED", Centred(250, y, 260, 70), 40).color = {0.5f, 1, 0.7f, 1};
