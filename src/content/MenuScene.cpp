@@ -111,7 +111,7 @@ void AddShipTraits(World& w, const std::string& n, float y, const ShipRating& ra
   bar("guns", "bonus-gun", 15, rating.guns, {1, 0.82f, 0.3f, 1});
   ObjectRef special = Part(w, "Ship " + n + " special", row);
   special->Add<Image>(rating.darts ? "ui-shot-darts" : "ui-shot-spread", Centred(215, at, 42, 42));
-  special->Add<Text>(rating.darts ? "DARTS" : "SPREAD", Centred(300, at, 124, 44), 28).color =
+  special->Add<Text>(rating.darts ? "DARTS" : "SPREAD", Centred(306, at, 124, 44), 28).color =
       kCaption;
 }
 
