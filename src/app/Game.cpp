@@ -40,6 +40,7 @@
 #include "platform/sdl/SdlBackend.h"
 #include "progress/Keys.h"
 #include "progress/Tally.h"
+#include "progress/Store.h"
 #include "progress/Teaching.h"
 
 #ifdef __EMSCRIPTEN__
@@ -195,6 +196,7 @@ int RunGame(const Options& options, std::ostream& out) {
   Settings settings(log);
   const DataDirResult dataDir = PrepareDataDir(options.dataDir);
   LimitStoredKeys(settings);
+  progress::LimitProgressKeys(settings);
   progress::RegisterTeachingKeys(settings);
   settings.Open(dataDir.dir, dataDir.problem,
                 dataDir.writable ? Settings::Access::ReadWrite : Settings::Access::ReadOnly);

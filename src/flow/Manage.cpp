@@ -9,8 +9,6 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/World.h"
-#include "progress/Store.h"
-#include "progress/Tally.h"
 
 namespace sw {
 
@@ -53,7 +51,6 @@ void LimitStoredKeys(Settings& settings) {
   for (std::string_view flag : {vocab::key::UnlockPlayer2, vocab::key::UnlockPlayer3,
                                 vocab::key::UnlockPlayer4, vocab::key::UnlockPlayer5})
     settings.Limit(std::string(flag), 0, 1);
-  progress::LimitProgressKeys(settings);
 }
 
 Ref<Manage> FindManage(World& world) {
@@ -76,9 +73,7 @@ void Manage::Start() {
                                 vocab::key::UnlockPlayer4, vocab::key::UnlockPlayer5})
     settings.Rule(std::string(flag), Settings::Merge::Largest);
   settings.Rule(std::string(vocab::key::Player), Settings::Merge::Latest);
-  progress::RegisterProgressKeys(settings);
   ReadStored();
-  tally = MakeRef(Object().Add<progress::Tally>());
 }
 
 void Manage::Update() {
@@ -86,35 +81,26 @@ void Manage::Update() {
   // paid the stars of a win.
   if (GetWorld().GetSettings().Revision() != storedRevision) ReadStored();
   // Home from the pause panel: the level is left, and what it counted so far still counts.
-  if (tally && tally->Open() && GetWorld().ActiveScene() != tally->Scene())
+  if (Keeper && Keeper->Open() && GetWorld().ActiveScene() != Keeper->Scene())
     SaveResult(Ending::Left);
 }
 
 void Manage::BeginLevel(std::int32_t waves) {
-  if (!tally) return;
-  if (tally->Open()) SaveResult(Ending::Left);
+  if (!Keeper) return;
+  if (Keeper->Open()) SaveResult(Ending::Left);
   Result = {};
-  tally->Begin(waves);
+  Keeper->Begin(waves);
 }
 
 void Manage::ReachWave(std::int32_t wave) {
   // A wave that comes after the ship was lost is not one it reached.
-  if (tally && !End) tally->ReachWave(wave);
+  if (Keeper && !End) Keeper->ReachWave(wave);
 }
 
 void Manage::SaveResult(Ending ending) {
-  if (!tally || !tally->Open()) return;
+  if (!Keeper || !Keeper->Open()) return;
   Settings& settings = GetWorld().GetSettings();
-  Result = {};
-  Result.counts = tally->Close();
-  Result.won = ending == Ending::Won;
-  if (Result.won) {
-    Result.stars = progress::StarsFor(true, Result.counts);
-    const progress::WinWrite win = progress::SaveWin(settings, Level, Score, Result.stars);
-    Result.newBest = win.newBest;
-    Result.best = win.best;
-  }
-  progress::SaveRecords(settings, Result.counts, Result.won);
+  Result = Keeper->Close(settings, Level, Score, ending == Ending::Won);
 }
 
 void Manage::ReadStored() {

@@ -8,14 +8,11 @@
 #include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/Template.h"
-#include "progress/Stars.h"
+#include "flow/LevelKeeper.h"
 
 namespace sw {
 
 class Settings;
-namespace progress {
-class Tally;
-}
 
 // The game manager: lives for the whole run on the object "Manage" and holds the game state that
 // outlives a scene. Other components read and write its fields directly.
@@ -48,7 +45,10 @@ class Manage : public Component {
   std::int32_t Playable = rules::kLevels;
   std::string Unplayable;
   // What the last level played came to: its result panel shows it.
-  progress::LevelResult Result;
+  LevelResult Result;
+  // Keeps each level's progress; on the manager's own object, so it lives as long. Set by the
+  // scene that builds the manager; without one nothing is counted.
+  LevelKeeper* Keeper = nullptr;
 
   void Start() override;
   void Update() override;
@@ -81,7 +81,6 @@ class Manage : public Component {
   void SaveResult(Ending ending);
 
   std::uint64_t storedRevision = 0;  // of the settings the fields were last read from
-  Ref<progress::Tally> tally;
 };
 
 // The `Manage` component of the object "Manage", as every component looks it up when it starts.
@@ -95,7 +94,8 @@ std::int32_t* UnlockField(Manage& manage, int ship);
 bool Startable(const Manage& manage, int level, std::string& why);
 
 // Gives the stored keys their ranges: gems from 0, `Lock` 1 to one past the last level (reached
-// once all are won), `Player` a ship number, unlock flags 0 or 1, and the progress keys theirs.
+// once all are won), `Player` a ship number, unlock flags 0 or 1. The progress keys get theirs
+// from progress::LimitProgressKeys.
 void LimitStoredKeys(Settings& settings);
 
 // Addition that stops at the ends of the int range instead of wrapping.

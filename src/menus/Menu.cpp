@@ -37,11 +37,11 @@ void Menu::Start() {
   if (Levelcomplete) Levelcomplete->text = "Level " + std::to_string(manage->Level) + " complete";
   if (Levelscore) Levelscore->text = "Score : " + std::to_string(manage->Score);
   ShowGem();
-  const progress::LevelResult& result = manage->Result;
+  const LevelResult& result = manage->Result;
   if (Starsearned) Starsearned->sprite = "ui-stars-" + std::to_string(result.stars);
   if (Newbest) Newbest->SetActive(result.newBest);
   if (Wavereached) {
-    Wavereached->text = progress::WaveLine(result.counts);
+    Wavereached->text = WaveLine(result.counts);
     if (Wavereached->text.empty()) Wavereached->Object().SetActive(false);
   }
   std::string why;

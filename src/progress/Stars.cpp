@@ -14,10 +14,4 @@ int StarsFor(bool won, const LevelCounts& c) {
   return c.lifeLost <= kThreeStarLifeLost ? kMaxStars : 2;
 }
 
-std::string WaveLine(const LevelCounts& c) {
-  if (c.waves <= 0) return {};
-  const int wave = std::clamp(c.wave, 1, c.waves);
-  return "WAVE " + std::to_string(wave) + " OF " + std::to_string(c.waves);
-}
-
 }  // namespace sw::progress

@@ -5,18 +5,12 @@
 
 #include <string>
 
+#include "flow/LevelKeeper.h"
+
 namespace sw::progress {
 
-// One level as it was played, from its first wave to its result panel (or to leaving it).
-struct LevelCounts {
-  int came = 0;         // enemies that entered the level, bosses included
-  int destroyed = 0;    // of them, shot down or rammed; the rest got away or were still there
-  int bosses = 0;       // bosses destroyed
-  float lifeLost = 0;   // damage taken, in life points (a full bar is 300), heals not deducted
-  double seconds = 0;   // game time: a pause does not count
-  int wave = 0;         // the wave reached, from 1
-  int waves = 0;        // waves in the level
-};
+using sw::LevelCounts;
+using sw::LevelResult;
 
 // A win is one star; the second asks for most of what came, the third for that and little
 // damage taken. Chosen from tools/balance runs (docs/balance.md, 20 seeds a level): at four in
@@ -29,17 +23,5 @@ inline constexpr float kThreeStarLifeLost = 100;  // at most, with the second st
 
 // 0 for a level not won; otherwise 1 to kMaxStars (progress/Keys.h).
 int StarsFor(bool won, const LevelCounts& counts);
-
-// What the last level played came to: what its result panel and the run's report show.
-struct LevelResult {
-  LevelCounts counts;
-  bool won = false;
-  int stars = 0;         // earned by this win
-  bool newBest = false;  // the score beat the stored best
-  int best = 0;          // the best score stored for the level after this win
-};
-
-// "WAVE 4 OF 9": how far a level got. Empty when the level's waves are not known.
-std::string WaveLine(const LevelCounts& counts);
 
 }  // namespace sw::progress

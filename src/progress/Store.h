@@ -3,13 +3,9 @@
 // The progress keys in the settings: their ranges, how two copies' changes merge, and the
 // writes a level's end makes, all in the frame's one action with the win's Lock and Gem.
 
-namespace sw {
-class Settings;
-}
+#include "flow/LevelKeeper.h"
 
 namespace sw::progress {
-
-struct LevelCounts;
 
 // Ranges: stars 0 to 3, best scores and records from 0. Set before the settings are opened.
 void LimitProgressKeys(Settings& settings);

@@ -11,10 +11,12 @@
 #include "flow/Vocabulary.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "progress/Store.h"
 
 namespace sw::progress {
 
 void Tally::Start() {
+  RegisterProgressKeys(GetWorld().GetSettings());
   StartSequence(Watch());
 }
 
@@ -38,7 +40,7 @@ void Tally::ReachWave(int wave) {
   if (open_) counts_.wave = std::clamp(wave, counts_.wave, std::max(counts_.waves, wave));
 }
 
-LevelCounts Tally::Close() {
+LevelCounts Tally::Stop() {
   open_ = false;
   return counts_;
 }
@@ -77,6 +79,20 @@ void Tally::Look() {
     life_ = manage->Life;
   }
   counts_.seconds = world.GameSeconds() - beganAt_;
+}
+
+LevelResult Tally::Close(Settings& settings, int level, std::int32_t score, bool won) {
+  LevelResult result;
+  result.counts = Stop();
+  result.won = won;
+  if (won) {
+    result.stars = StarsFor(true, result.counts);
+    const WinWrite win = SaveWin(settings, level, score, result.stars);
+    result.newBest = win.newBest;
+    result.best = win.best;
+  }
+  SaveRecords(settings, result.counts, won);
+  return result;
 }
 
 }  // namespace sw::progress

@@ -21,26 +21,26 @@ class Manage;
 
 namespace sw::progress {
 
-class Tally : public Component {
+class Tally : public Component, public LevelKeeper {
  public:
   void Start() override;
 
   // A level begins: counting starts from nothing, from the ship's life now.
-  void Begin(int waves);
-  void ReachWave(int wave);
-  bool Open() const { return open_; }
-  // The scene the open level is played in: leaving it leaves the level.
-  const std::string& Scene() const { return scene_; }
+  void Begin(int waves) override;
+  void ReachWave(int wave) override;
+  bool Open() const override { return open_; }
+  const std::string& Scene() const override { return scene_; }
+  LevelResult Close(Settings& settings, int level, std::int32_t score, bool won) override;
   // The counts so far; up to date as of this frame's look, which comes after the updates.
   const LevelCounts& Counts() const { return counts_; }
-  // The level is over: its counts, and nothing more is counted until the next begins.
-  LevelCounts Close();
 
  private:
   // One look a frame, after every update and before the contacts: an enemy marked for removal
   // then, at the bottom edge, has left the field by itself, since enemies die only by contact.
   Sequence Watch();
   void Look();
+  // The level is over: its counts, and nothing more is counted until the next begins.
+  LevelCounts Stop();
 
   Ref<Manage> manage;
   bool open_ = false;

@@ -240,13 +240,13 @@ TEST(LevelResult, TheWaveReachedIsTheDirectorsLatest) {
   copy.h.world.LoadScene("Test level");
   copy.h.Step();
   copy.manage->BeginLevel(9);
-  EXPECT_EQ(progress::WaveLine(copy.manage->Result.counts), "");
+  EXPECT_EQ(WaveLine(copy.manage->Result.counts), "");
   for (int wave : {2, 3, 4}) copy.manage->ReachWave(wave);
   copy.manage->Myplayer = copy.h.world.Create("Ship");
   copy.manage->Losegame();
   copy.manage->ReachWave(5);  // the formations go on after the ship is lost
   copy.h.StepSeconds(1.6);
-  EXPECT_EQ(progress::WaveLine(copy.manage->Result.counts), "WAVE 4 OF 9");
+  EXPECT_EQ(WaveLine(copy.manage->Result.counts), "WAVE 4 OF 9");
 }
 
 TEST(StarsFor, ALevelNotWonEarnsNone) {
@@ -262,7 +262,7 @@ TEST(WaveLine, SaysHowFarTheLevelGot) {
   const Case cases[] = {{4, 9, "WAVE 4 OF 9"}, {1, 1, "WAVE 1 OF 1"}, {0, 6, "WAVE 1 OF 6"},
                         {12, 9, "WAVE 9 OF 9"}, {3, 0, ""}};
   for (const Case& c : cases)
-    EXPECT_EQ(progress::WaveLine({.wave = c.wave, .waves = c.waves}), c.line) << c.line;
+    EXPECT_EQ(WaveLine({.wave = c.wave, .waves = c.waves}), c.line) << c.line;
 }
 
 }  // namespace
