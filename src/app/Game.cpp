@@ -38,6 +38,10 @@
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/SdlBackend.h"
+#include "progress/Keys.h"
+#include "progress/Tally.h"
+#include "progress/Store.h"
+#include "progress/Teaching.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -100,6 +104,16 @@ RunReport MakeReport(World& world, bool levelPlayed, double wallSeconds) {
       r.level = m->Level;
       r.score = m->Score;
       r.shipLife = std::max(0, static_cast<int>(m->Life));
+      // A level still under way has no result yet: its counts so far.
+      const Ref<progress::Tally> tally = m->Object().GetRef<progress::Tally>();
+      const progress::LevelCounts& counts =
+          tally && tally->Open() ? tally->Counts() : m->Result.counts;
+      r.destroyed = counts.destroyed;
+      r.lifeLost = static_cast<int>(std::lround(counts.lifeLost));
+      if (r.outcome == "won") {
+        r.stars = m->Result.stars;
+        r.best = stored.GetInt(progress::BestKey(m->Level), m->Result.best);
+      }
     }
   }
   if (const ObjectRef ship = world.Find(vocab::name::Player); ship && levelPlayed)
@@ -184,6 +198,8 @@ int RunGame(const Options& options, std::ostream& out) {
   Settings settings(log);
   const DataDirResult dataDir = PrepareDataDir(options.dataDir);
   LimitStoredKeys(settings);
+  progress::LimitProgressKeys(settings);
+  progress::RegisterTeachingKeys(settings);
   settings.Open(dataDir.dir, dataDir.problem,
                 dataDir.writable ? Settings::Access::ReadWrite : Settings::Access::ReadOnly);
   Random random(options.seed ? *options.seed : std::random_device{}());

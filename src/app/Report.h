@@ -22,7 +22,11 @@ struct RunReport {
   std::size_t enemies = 0;  // met in the run: gone or still there
   int shipLife = 0;         // the ship's life at the end, 0 once lost
   bool saved = true;        // every change of the stored progress is on disk
-
+  // After a won level its stars and the best score stored for it; 0 otherwise.
+  int stars = 0;
+  int best = 0;
+  int destroyed = 0;  // enemies of the last level played destroyed, so far
+  int lifeLost = 0;   // damage the ship took in it, in life points
   // Where the ship is at the end, in world units, when there is one.
   std::optional<Vec2> ship;
 };

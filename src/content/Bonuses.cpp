@@ -1,9 +1,11 @@
 #include "content/Bonuses.h"
 
+#include <string>
 #include <string_view>
 
 #include "content/Effects.h"
 #include "display/Callout.h"
+#include "display/FirstSight.h"
 #include "enemies/Movedown.h"
 #include "enemies/Rotation.h"
 #include "flow/Rules.h"
@@ -11,6 +13,7 @@
 #include "platform/Physics.h"
 #include "platform/Sprite.h"
 #include "platform/World.h"
+#include "progress/Teaching.h"
 #include "projectiles/Destroygameabjects.h"
 
 namespace sw::content {
@@ -27,6 +30,7 @@ struct BonusDef {
   std::string_view tag;
   Sprite sprite;
   const char* says;  // shown where it is taken, so a player learns what each one does
+  std::string_view seen;  // stored once the item has named itself on first sight
 };
 
 Template MakeBonus(BonusDef def) {
@@ -41,6 +45,7 @@ Template MakeBonus(BonusDef def) {
     m.Particle = BonusSparkle();
     o->Add<Destroygameabjects>().Destroythis = kFallSeconds;
     o->Add<PickupName>(def.says);
+    o->Add<FirstSight>(def.says, std::string(def.seen));
     return o;
   });
 }
@@ -48,10 +53,13 @@ Template MakeBonus(BonusDef def) {
 }  // namespace
 
 std::vector<Template> BonusItems() {
-  return {MakeBonus({"Life bonus", vocab::tag::Life, "bonus-life", "LIFE +100"}),
-          MakeBonus({"Gun bonus", vocab::tag::Gun, "bonus-gun", "GUN +1"}),
-          MakeBonus({"Star bonus", vocab::tag::Star, "bonus-star", "STAR SHOT"}),
-          MakeBonus({"Rocket bonus", vocab::tag::Rocket, "bonus-rocket", "ROCKETS"})};
+  return {MakeBonus(
+              {"Life bonus", vocab::tag::Life, "bonus-life", "LIFE +100", progress::kSeenLifeKey}),
+          MakeBonus({"Gun bonus", vocab::tag::Gun, "bonus-gun", "GUN +1", progress::kSeenGunKey}),
+          MakeBonus(
+              {"Star bonus", vocab::tag::Star, "bonus-star", "STAR SHOT", progress::kSeenStarKey}),
+          MakeBonus({"Rocket bonus", vocab::tag::Rocket, "bonus-rocket", "ROCKETS",
+                     progress::kSeenRocketKey})};
 }
 
 }  // namespace sw::content

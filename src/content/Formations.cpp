@@ -125,6 +125,8 @@ FormationDef Def(Shape shape) {
 
 }  // namespace
 
+bool LedByBoss(Shape shape) { return Def(shape).boss.has_value(); }
+
 Template MakeFormation(Shape shape, Tuning tuning) {
   return Template([shape, tuning](World& w) {
     const FormationDef def = Def(shape);

@@ -32,5 +32,7 @@ enum class Shape {
 inline constexpr float kFormationRowHeight = 8;
 
 Template MakeFormation(Shape shape, Tuning tuning = {});
+// Whether a boss leads the formation.
+bool LedByBoss(Shape shape);
 
 }  // namespace sw::content

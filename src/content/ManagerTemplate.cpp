@@ -8,6 +8,7 @@
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/World.h"
+#include "progress/Tally.h"
 
 namespace sw {
 
@@ -26,6 +27,7 @@ ObjectRef BuildManager(World& world, const ManagerDef& def) {
   m.Pausemenu = content::PausePanel();
   m.Winmenu = content::WinPanel();
   m.Losemenu = content::LosePanel();
+  m.Keeper = &object->Add<progress::Tally>();
   m.Playable = content::PlayableLevels();
   // The plan names its files in level order: the first fault is the one that bars the way.
   if (const auto& errors = content::ShippedLevelPlan().errors;

@@ -1,9 +1,11 @@
 #include "content/MenuScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/AdControl.h"
 #include "ads/AdUnits.h"
+#include "content/Formations.h"
 #include "content/Levels.h"
 #include "content/ManagerTemplate.h"
 #include "content/PlayScene.h"
@@ -12,20 +14,39 @@
 #include "flow/Manage.h"
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
+#include "menus/Alongside.h"
 #include "menus/Buttons.h"
 #include "menus/LevelMarks.h"
 #include "menus/Levelsbutton.h"
 #include "menus/Menu.h"
 #include "menus/MenuStatus.h"
+#include "menus/Records.h"
 #include "menus/Refusal.h"
 #include "menus/Shortcuts.h"
 #include "platform/Audio.h"
+#include "progress/Keys.h"
 
 namespace sw::content {
 namespace {
 
 UiRect Centred(float x, float y, float w, float h) {
   return {.anchor = {0.5f, 0.5f}, .offset = {x, y}, .size = {w, h}};
+}
+
+constexpr std::string_view kRecordsButton = "Records-button";
+constexpr Color kCaption{0.62f, 0.74f, 0.9f, 1};  // the small words under a value
+
+// Whether a boss leads one of the level's waves, as the level's plan says.
+bool BossLevel(int level) {
+  const auto& design = ShippedLevelPlan().levels[static_cast<std::size_t>(level)];
+  return design && std::any_of(design->waves.begin(), design->waves.end(),
+                               [](const WavePlan& wave) { return LedByBoss(wave.formation); });
+}
+
+ObjectRef Part(World& w, const std::string& name, ObjectRef parent) {
+  ObjectRef o = w.Create(name);
+  o->transform.SetParent(parent, false);
+  return o;
 }
 
 ObjectRef LevelPanel(World& w, ObjectRef canvas) {
@@ -53,6 +74,17 @@ ObjectRef LevelPanel(World& w, ObjectRef canvas) {
     marks.won = w.Create("Level " + n + " won");
     marks.won->transform.SetParent(b.Self(), false);
     marks.won->Add<Image>("ui-check", Centred(cx + 52, cy + 52, 42, 42));
+    // Under the number, in line with the won mark: the level's stars.
+    marks.stars = Part(w, "Level " + n + " stars", b.Self());
+    for (int k = 0; k < progress::kMaxStars; ++k) {
+      const float x = cx - 52 + 30 * static_cast<float>(k);
+      ObjectRef star = Part(w, "Level " + n + " star " + std::to_string(k + 1), marks.stars);
+      marks.star[static_cast<std::size_t>(k)] =
+          MakeRef(star->Add<Image>(LevelMarks::kStarUnlit, Centred(x, cy + 52, 30, 30)));
+    }
+    marks.bossLevel = BossLevel(level);
+    marks.boss = Part(w, "Level " + n + " boss", b.Self());
+    marks.boss->Add<Image>("ui-boss", Centred(cx - 52, cy - 52, 40, 40));
     marks.next = w.Create("Level " + n + " next");
     marks.next->transform.SetParent(b.Self(), false);
     Image& glow = marks.next->Add<Image>("ui-next", Centred(cx, cy, 176, 176));
@@ -61,6 +93,26 @@ ObjectRef LevelPanel(World& w, ObjectRef canvas) {
   MakeButton(w, "Levels close", Centred(0, 640, 420, 140), "BACK", panel,
              &Levelsbutton::Exitlevelsmenu);
   return panel;
+}
+
+// Under a ship's name: its hull's life and its rate of fire against the best of the ships, and
+// the side shots of its third gun.
+void AddShipTraits(World& w, const std::string& n, float y, const ShipRating& rating,
+                   ObjectRef row) {
+  const float at = y + 48;
+  auto bar = [&](const std::string& what, const Sprite& icon, float x, float value, Color fill) {
+    ObjectRef o = Part(w, "Ship " + n + " " + what, row);
+    o->Add<Image>(icon, Centred(x, at, 42, 42));
+    Slider& s = o->Add<Slider>(Centred(x + 88, at, 120, 18));
+    s.value = value;
+    s.fill = fill;
+  };
+  bar("life", "bonus-life", -185, rating.life, {0.3f, 0.95f, 0.6f, 1});
+  bar("guns", "bonus-gun", 15, rating.guns, {1, 0.82f, 0.3f, 1});
+  ObjectRef special = Part(w, "Ship " + n + " special", row);
+  special->Add<Image>(rating.darts ? "ui-shot-darts" : "ui-shot-spread", Centred(215, at, 42, 42));
+  special->Add<Text>(rating.darts ? "DARTS" : "SPREAD", Centred(306, at, 124, 44), 28).color =
+      kCaption;
 }
 
 ObjectRef ShipPanel(World& w, ObjectRef canvas) {
@@ -73,6 +125,7 @@ ObjectRef ShipPanel(World& w, ObjectRef canvas) {
   // Centred in a box that ends short of the icon, however long the balance grows.
   menu.Gemscore = Label(w, "Gem balance", "", Centred(50, -505, 560, 80), 46, panel);
   menu.Gems.resize(rules::kShips + 1);
+  const auto ratings = RateShips(ShipTraitsTable());
   for (int ship = 1; ship <= rules::kShips; ++ship) {
     const std::string n = std::to_string(ship);
     const float y = -345.0f + 185.0f * static_cast<float>(ship - 1);
@@ -87,6 +140,7 @@ ObjectRef ShipPanel(World& w, ObjectRef canvas) {
     picture->transform.SetParent(b.Self(), false);
     picture->Add<Image>("ship" + n, Centred(-300, y, 150, 150));
     Label(w, "Ship " + n + " name", "SHIP " + n, Centred(-60, y, 260, 80), 50, b.Self());
+    AddShipTraits(w, n, y, ratings[static_cast<std::size_t>(ship)], b.Self());
     ObjectRef marker = w.Create("Ship " + n + " selected");
     marker->transform.SetParent(b.Self(), false);
     marker->Add<Text>("SELECTED", Centred(250, y, 260, 70), 40).color = {0.5f, 1, 0.7f, 1};
@@ -109,6 +163,59 @@ ObjectRef ShipPanel(World& w, ObjectRef canvas) {
     b.Lock = lock;
   }
   MakeButton(w, "Ships close", Centred(0, 640, 420, 140), "BACK", panel, &Buttons::Exitplayersmenu);
+  return panel;
+}
+
+// The stars, the counters of all play and the best score of each level, as the panel's
+// `Records` reads them when it opens.
+ObjectRef RecordsPanel(World& w, ObjectRef canvas) {
+  ObjectRef panel = ModalPanel(w, "Records panel", Centred(0, 40, 1000, 1600), canvas);
+  Records& records = panel->Add<Records>();
+  Header(w, "Records title", "RECORDS", Centred(0, -655, 900, 150), 68, panel);
+  auto text = [&](const std::string& name, const std::string& words, UiRect rect, float size,
+                  Color color = {}) {
+    Ref<Text> t = Label(w, name, words, rect, size, panel);
+    t->color = color;
+    return t;
+  };
+  Part(w, "Records stars icon", panel)->Add<Image>("ui-star", Centred(-150, -510, 72, 72));
+  records.stars = text("Records stars", "", Centred(40, -510, 300, 90), 64);
+  text("Records stars caption", "STARS", Centred(0, -450, 400, 44), 32, kCaption);
+  const struct {
+    const char* name;
+    const char* caption;
+    Ref<Text>& value;
+    Ref<Text>* words;  // kept when the panel rewrites it
+  } tiles[] = {{"Records wins", "LEVELS WON", records.wins, nullptr},
+               {"Records bosses", "BOSSES BEATEN", records.bosses, nullptr},
+               {"Records kills", "ENEMIES DESTROYED", records.kills, nullptr},
+               {"Records time", Records::kMinutes, records.time, &records.timeUnit}};
+  for (std::size_t i = 0; i < std::size(tiles); ++i) {
+    const float x = -225.0f + 450.0f * static_cast<float>(i % 2);
+    const float y = -320.0f + 160.0f * static_cast<float>(i / 2);
+    Part(w, std::string(tiles[i].name) + " tile", panel)
+        ->Add<Image>("ui-panel", Centred(x, y, 420, 140))
+        .slice = kButtonCorner;
+    tiles[i].value = text(tiles[i].name, "", Centred(x, y - 18, 400, 70), 54);
+    const Ref<Text> words = text(std::string(tiles[i].name) + " caption", tiles[i].caption,
+                                 Centred(x, y + 36, 400, 40), 28, kCaption);
+    if (tiles[i].words) *tiles[i].words = words;
+  }
+  text("Records best title", "BEST SCORES", Centred(0, -50, 600, 60), 40);
+  constexpr int kColumns = 5;
+  for (int level = 1; level <= rules::kLevels; ++level) {
+    const int column = (level - 1) % kColumns, row = (level - 1) / kColumns;
+    const float x = -360.0f + 180.0f * static_cast<float>(column);
+    const float y = 36.0f + 90.0f * static_cast<float>(row);
+    const std::string n = std::to_string(level);
+    const auto slot = static_cast<std::size_t>(level);
+    records.bestName[slot] =
+        text("Records level " + n, "LEVEL " + n, Centred(x, y - 20, 170, 34), 24, kCaption);
+    records.best[slot] =
+        text("Records best " + n, Records::kNoScore, Centred(x, y + 14, 170, 48), 38);
+  }
+  MakeButton(w, "Records close", Centred(0, 640, 420, 140), "BACK", panel,
+             &Buttons::Exitrecordsmenu);
   return panel;
 }
 
@@ -173,6 +280,7 @@ void BuildMenuScene(World& w) {
   const ObjectRef notice = DamageNotice(w, canvas);
   ObjectRef levels = LevelPanel(w, canvas);
   ObjectRef ships = ShipPanel(w, canvas);
+  ObjectRef records = RecordsPanel(w, canvas);
   Buttons& play = MakeButton(w, std::string(vocab::name::Playbutton), Centred(0, -120, 600, 170),
                              "PLAY", canvas, &Buttons::Playbutton, 70);
   MakeMain(play);
@@ -191,12 +299,21 @@ void BuildMenuScene(World& w) {
   sound.Soundsprite = icon;
   sound.Sprite = {"ui-sound-on", "ui-sound-off"};
   sound.Checksoundsprites = true;
-  MakeButton(w, std::string(vocab::name::ExitButton), Centred(300, 560, 240, 170), "EXIT", canvas,
-             &Buttons::Exitgame);
+  Buttons& exitButton = MakeButton(w, std::string(vocab::name::ExitButton),
+                                   Centred(300, 560, 240, 170), "EXIT", canvas, &Buttons::Exitgame);
+  // Between the sound switch and EXIT, and hidden with them under a panel.
+  Buttons& openRecords = MakeButton(w, std::string(kRecordsButton), Centred(-17.5f, 560, 280, 170),
+                                    "RECORDS", canvas, &Buttons::Recordsbutton, 44);
+  openRecords.Mymenu = records;
   // The panels start hidden, after their buttons were made (a hidden panel's parts wait to start).
   levels->SetActive(false);
   ships->SetActive(false);
-  AddShortcuts(w, {"Levels close", "Ships close"}, {});
+  records->SetActive(false);
+  AddShortcuts(w, {"Levels close", "Ships close", "Records close"}, {});
+  // After the shortcuts: a panel that Escape closes gives the button back in the same frame.
+  Alongside& row = w.Create("Records row")->Add<Alongside>();
+  row.leader = exitButton.Self();
+  row.items = {openRecords.Self()};
 }
 
 void BuildStartScene(World& w) {

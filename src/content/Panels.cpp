@@ -11,6 +11,10 @@ namespace sw::content {
 namespace {
 
 constexpr float kWidth = 800;
+// The pictures of three stars are 224 by 64.
+constexpr float kStarsWidth = 420;
+constexpr float kStarsHeight = 120;
+constexpr Color kBestGold{1.0f, 0.84f, 0.42f, 1};
 
 UiRect Row(float height, float width = 600) {
   return {.anchor = {0.5f, 0.5f}, .offset = {0, 0}, .size = {width, height}};
@@ -56,12 +60,18 @@ Template WinPanel() {
     menu.Levelcomplete = Header(w, "Level line", "", Row(130, kWidth - 80), 64, panel);
     menu.Levelscore = Label(w, "Score line", "", Row(80, 700), 54, panel);
     menu.Gemscore = Label(w, "Gem line", "", Row(80, 700), 54, panel);
+    ObjectRef stars = w.Create("Stars line");
+    stars->transform.SetParent(panel, false);
+    menu.Starsearned = MakeRef(stars->Add<Image>("ui-stars-0", Row(kStarsHeight, kStarsWidth)));
+    const Ref<Text> best = Label(w, "New best", "NEW BEST", Row(60, 400), 46, panel);
+    best->color = kBestGold;
+    menu.Newbest = best->Object().Ref();
     menu.Nextlevelbutton =
         PanelButton(w, "Next level", "NEXT LEVEL", panel, &Buttons::Nextlevelbutton, true);
     menu.Againbutton = PanelButton(w, "Again", "AGAIN", panel, &Buttons::Againbutton);
-    StackUp(panel, {menu.Levelcomplete->Object().Ref(), menu.Levelscore->Object().Ref(),
-                    menu.Gemscore->Object().Ref(), menu.Nextlevelbutton, menu.Againbutton,
-                    PanelButton(w, "Home", "HOME", panel, &Buttons::Homebutton)});
+    StackUp(panel, {menu.Levelcomplete->Object().Ref(), stars, menu.Levelscore->Object().Ref(),
+                    menu.Newbest, menu.Gemscore->Object().Ref(), menu.Nextlevelbutton,
+                    menu.Againbutton, PanelButton(w, "Home", "HOME", panel, &Buttons::Homebutton)});
     return panel;
   });
 }
@@ -71,8 +81,9 @@ Template LosePanel() {
     ObjectRef panel = ModalPanel(w, kLosePanel, Row(0, kWidth));
     Menu& menu = panel->Add<Menu>();
     menu.Levelscore = Label(w, "Score line", "", Row(80, 700), 54, panel);
+    menu.Wavereached = Label(w, "Wave line", "", Row(70, 700), 50, panel);
     StackUp(panel, {Header(w, "Lost title", "SHIP LOST", Row(130, kWidth - 80), 76, panel).Object(),
-                    menu.Levelscore->Object().Ref(),
+                    menu.Wavereached->Object().Ref(), menu.Levelscore->Object().Ref(),
                     PanelButton(w, "Again", "AGAIN", panel, &Buttons::Againbutton, true),
                     PanelButton(w, "Home", "HOME", panel, &Buttons::Homebutton)});
     return panel;

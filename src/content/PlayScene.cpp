@@ -13,6 +13,8 @@
 #include "content/Ships.h"
 #include "content/Widgets.h"
 #include "display/CameraFit.h"
+#include "display/FlightHint.h"
+#include "display/Lettering.h"
 #include "display/LifeWarning.h"
 #include "display/Shake.h"
 #include "enemies/Audiopitch.h"
@@ -28,6 +30,7 @@
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Physics.h"
+#include "platform/Settings.h"
 #include "platform/Sprite.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
@@ -177,6 +180,26 @@ void AddLaunch(World& w) {
   }
 }
 
+// Built only for the flight that teaches, so every other flight has the objects it always had.
+void AddFlightHint(World& w) {
+  const Ref<Manage> manage = FindManage(w);
+  if (!manage || !FlightHint::Wanted(*manage, w.GetSettings())) return;
+  ObjectRef o = w.Create("Flight hint");
+  FlightHint& hint = o->Add<FlightHint>();
+  ObjectRef track = w.Create("Flight hint track");
+  track->transform.SetParent(o, false);
+  hint.track = MakeRef(track->Add<SpriteRenderer>("finger-track", Vec2{4.1f, 0.41f}));
+  track->SetActive(false);
+  ObjectRef finger = w.Create("Flight hint finger");
+  finger->transform.SetParent(o, false);
+  hint.finger = MakeRef(finger->Add<SpriteRenderer>("finger", Vec2{1.3f, 1.885f}));
+  finger->SetActive(false);
+  ObjectRef words = w.Create("Flight hint words");
+  words->transform.SetParent(w.Find(vocab::name::Canvas), false);
+  hint.words = MakeRef(words->Add<Text>(FlightHint::kWords, UiRect{}, lettering::kFontSize));
+  words->SetActive(false);
+}
+
 }  // namespace
 
 void AddCamera(World& world) {
@@ -224,6 +247,7 @@ void BuildPlayScene(World& w) {
   AddPauseButton(w);
   AddTouchArea(w);
   AddLaunch(w);
+  AddFlightHint(w);
 }
 
 }  // namespace sw::content

@@ -77,8 +77,30 @@ void Manage::Start() {
 }
 
 void Manage::Update() {
-  // A save brought in another copy's progress, or undid a purchase it could no longer pay for.
+  // A save brought in another copy's progress, undid a purchase it could no longer pay for, or
+  // paid the stars of a win.
   if (GetWorld().GetSettings().Revision() != storedRevision) ReadStored();
+  // Home from the pause panel: the level is left, and what it counted so far still counts.
+  if (Keeper && Keeper->Open() && GetWorld().ActiveScene() != Keeper->Scene())
+    SaveResult(Ending::Left);
+}
+
+void Manage::BeginLevel(std::int32_t waves) {
+  if (!Keeper) return;
+  if (Keeper->Open()) SaveResult(Ending::Left);
+  Result = {};
+  Keeper->Begin(waves);
+}
+
+void Manage::ReachWave(std::int32_t wave) {
+  // A wave that comes after the ship was lost is not one it reached.
+  if (Keeper && !End) Keeper->ReachWave(wave);
+}
+
+void Manage::SaveResult(Ending ending) {
+  if (!Keeper || !Keeper->Open()) return;
+  Settings& settings = GetWorld().GetSettings();
+  Result = Keeper->Close(settings, Level, Score, ending == Ending::Won);
 }
 
 void Manage::ReadStored() {
@@ -186,6 +208,7 @@ Sequence Manage::SplashSequence() {
 Sequence Manage::LoseSequence() {
   co_await Wait(1.5f);
   if (!End) co_return;
+  SaveResult(Ending::Lost);
   SpawnPanel(Losemenu);
   GetWorld().SetTimeScale(0);
 }
@@ -193,7 +216,9 @@ Sequence Manage::LoseSequence() {
 Sequence Manage::WinSequence() {
   co_await Wait(3.0f);
   if (!Myplayer) co_return;
+  // One action: the stars, best and records land with the win's Lock and Gem, or none of them.
   SaveLock();
+  SaveResult(Ending::Won);
   SpawnPanel(Winmenu);
 }
 

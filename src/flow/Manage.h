@@ -8,6 +8,7 @@
 #include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/Template.h"
+#include "flow/LevelKeeper.h"
 
 namespace sw {
 
@@ -43,6 +44,11 @@ class Manage : public Component {
   // says why) and bars the way to itself and every later one.
   std::int32_t Playable = rules::kLevels;
   std::string Unplayable;
+  // What the last level played came to: its result panel shows it.
+  LevelResult Result;
+  // Keeps each level's progress; on the manager's own object, so it lives as long. Set by the
+  // scene that builds the manager; without one nothing is counted.
+  LevelKeeper* Keeper = nullptr;
 
   void Start() override;
   void Update() override;
@@ -57,6 +63,9 @@ class Manage : public Component {
   void Pausebutton();
   void Losegame();
   void Endgame();
+  // The level director's first wave is under way (of `waves`), or a later one.
+  void BeginLevel(std::int32_t waves);
+  void ReachWave(std::int32_t wave);
 
  private:
   Sequence SplashSequence();
@@ -67,6 +76,9 @@ class Manage : public Component {
   void SpawnPanel(const Template& panel);
   // The stored keys into the fields, each with the field's value as its default.
   void ReadStored();
+  enum class Ending { Won, Lost, Left };
+  // Closes the open level: its `Result`, and its stars, best and records in this frame's action.
+  void SaveResult(Ending ending);
 
   std::uint64_t storedRevision = 0;  // of the settings the fields were last read from
 };
@@ -82,7 +94,8 @@ std::int32_t* UnlockField(Manage& manage, int ship);
 bool Startable(const Manage& manage, int level, std::string& why);
 
 // Gives the stored keys their ranges: gems from 0, `Lock` 1 to one past the last level (reached
-// once all are won), `Player` a ship number, unlock flags 0 or 1.
+// once all are won), `Player` a ship number, unlock flags 0 or 1. The progress keys get theirs
+// from progress::LimitProgressKeys.
 void LimitStoredKeys(Settings& settings);
 
 // Addition that stops at the ends of the int range instead of wrapping.

@@ -36,8 +36,15 @@ void Managelevel::RollBonus() {
   if (bonusRoll <= chance) SpawnBonus();
 }
 
+std::int32_t Managelevel::Waves() const {
+  std::int32_t waves = 0;
+  for (const Template& formation : Enemybox) waves += formation ? 1 : 0;
+  return waves;
+}
+
 void Managelevel::Start() {
   manage = FindManage(GetWorld());
+  if (manage) manage->BeginLevel(Waves());
   RollBonus();
   GetWorld().Spawn(At(Enemybox, Level), kFormationSpawn);
   if (At(Rightenemies, Level)) rightActive = true;
@@ -51,6 +58,7 @@ void Managelevel::Nextenemybox() {
   if (next) {
     GetWorld().Spawn(next, kFormationSpawn);
     RollBonus();
+    if (manage) manage->ReachWave(SaturatingAdd(Level, 1));
   }
   if (At(Rightenemies, Level)) rightActive = true;
   if (At(Upenemies, Level)) topActive = true;

@@ -24,6 +24,8 @@ class Managelevel : public Component {
   void Start() override;
   void Update() override;
   void Nextenemybox();
+  // The level's waves: its formations, not counting the empty entry that ends it.
+  std::int32_t Waves() const;
 
  private:
   void RollBonus();

@@ -8,6 +8,7 @@
 #include "flow/Vocabulary.h"
 #include "menus/Menu.h"
 #include "menus/MenuSlots.h"
+#include "menus/Records.h"
 #include "menus/Refusal.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -82,6 +83,19 @@ void Buttons::Selectplsyersbutton() {
 }
 
 void Buttons::Exitplayersmenu() {
+  RestoreMainMenu(*manage);
+  Click();
+}
+
+void Buttons::Recordsbutton() {
+  Click();
+  FillSlots();
+  // The main menu's buttons go and the panel in `Mymenu` comes, as for the level grid.
+  manage->Showlevelsmenu();
+  if (Records* records = Mymenu ? Mymenu->Get<Records>() : nullptr) records->Show();
+}
+
+void Buttons::Exitrecordsmenu() {
   RestoreMainMenu(*manage);
   Click();
 }

@@ -27,6 +27,8 @@ class Buttons : public Component {
   void Levelsbutton();
   void Selectplsyersbutton();
   void Exitplayersmenu();
+  void Recordsbutton();
+  void Exitrecordsmenu();
   void Soundbutton();
   void Exitgame();
   void Selectplayer();

@@ -36,7 +36,14 @@ void Menu::Start() {
   GetTransform().SetLocalScale({1, 1});
   if (Levelcomplete) Levelcomplete->text = "Level " + std::to_string(manage->Level) + " complete";
   if (Levelscore) Levelscore->text = "Score : " + std::to_string(manage->Score);
-  if (Gemscore) Gemscore->text = "Gem Score : " + std::to_string(manage->Gem);
+  ShowGem();
+  const LevelResult& result = manage->Result;
+  if (Starsearned) Starsearned->sprite = "ui-stars-" + std::to_string(result.stars);
+  if (Newbest) Newbest->SetActive(result.newBest);
+  if (Wavereached) {
+    Wavereached->text = WaveLine(result.counts);
+    if (Wavereached->text.empty()) Wavereached->Object().SetActive(false);
+  }
   std::string why;
   const bool noNext =
       manage->Level >= rules::kLevels || !Startable(*manage, manage->Level + 1, why);
@@ -46,8 +53,13 @@ void Menu::Start() {
   }
 }
 
+void Menu::Update() {
+  if (manage && manage->Gem != shownGem) ShowGem();
+}
+
 void Menu::ShowGem() {
   if (!manage) manage = FindManage(GetWorld());  // a panel may be asked before its first frame
+  shownGem = manage->Gem;
   if (Gemscore) Gemscore->text = "Gem Score : " + std::to_string(manage->Gem);
 }
 

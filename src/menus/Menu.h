@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/Component.h"
@@ -9,8 +10,8 @@ namespace sw {
 
 class Manage;
 
-// An information panel: the win and lose panels of a level (level, score and gem lines) and the
-// ship-select panel (selected marker, price tags, gem balance).
+// An information panel: the win and lose panels of a level (level, stars, score, best, gem and
+// wave lines) and the ship-select panel (selected marker, price tags, gem balance).
 class Menu : public Component {
  public:
   std::vector<ObjectRef> Selects;  // "selected" markers, slot k-1 for ship k
@@ -19,6 +20,9 @@ class Menu : public Component {
   Ref<Text> Gemscore;
 
   void Start() override;
+  // Keeps the gem line current: a win's stars are paid by the save at the end of the frame the
+  // panel opened in, and another copy's save may change the balance too.
+  void Update() override;
   void ShowGem();
   void ShowSelectplayer();
 
@@ -29,6 +33,12 @@ class Menu : public Component {
   ObjectRef Nextlevelbutton;
   ObjectRef Againbutton;
   Ref<Text> Levelcomplete;
+  Ref<Image> Starsearned;  // the win's stars, one picture for each count
+  ObjectRef Newbest;       // shown when the win's score beat the stored best
+  Ref<Text> Wavereached;   // how far a lost level got
+
+ private:
+  std::int32_t shownGem = 0;
 };
 
 }  // namespace sw

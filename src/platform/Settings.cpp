@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -233,6 +234,26 @@ void Settings::Rule(std::string key, Merge merge, int missing) {
   rules_.insert_or_assign(std::move(key), KeyRule{merge, missing});
 }
 
+void Settings::Reward(std::string key, std::string to, int per) {
+  rewards_.insert_or_assign(std::move(key), Payment{std::move(to), per});
+}
+
+bool Settings::Pay(std::string_view key, std::int64_t was, std::int64_t now,
+                   Values& values) const {
+  const auto reward = rewards_.find(key);
+  if (reward == rewards_.end() || now <= was) return false;
+  const Payment& pay = reward->second;
+  const auto it = values.find(pay.to);
+  const std::int64_t balance = it == values.end() ? RuleOf(pay.to).missing : it->second;
+  // A payment is earned whatever the balance: at the end of the range it stops there.
+  const auto limit = limits_.find(pay.to);
+  const std::int64_t min = limit == limits_.end() ? INT32_MIN : limit->second.min;
+  const std::int64_t max = limit == limits_.end() ? INT32_MAX : limit->second.max;
+  const std::int64_t paid = std::clamp(balance + pay.per * (now - was), min, max);
+  values.insert_or_assign(pay.to, static_cast<int>(paid));
+  return true;
+}
+
 Settings::KeyRule Settings::RuleOf(std::string_view key) const {
   const auto it = rules_.find(key);
   return it == rules_.end() ? KeyRule{} : it->second;
@@ -279,6 +300,8 @@ void Settings::SetInt(std::string_view key, int value) {
     frameBefore_.try_emplace(std::string(key), before);  // the first change of the frame counts
   } else {
     lost_ = true;  // the game said at start that it cannot save here
+    // No save will meet this rise, so it pays now: alone, this copy has nothing to merge with.
+    if (Pay(key, before.value_or(RuleOf(key).missing), value, values_)) ++revision_;
   }
 }
 
@@ -390,10 +413,13 @@ std::optional<std::string> Settings::Apply(const Action& action, Values& values)
       case Merge::Latest:
         result.insert_or_assign(change.key, static_cast<int>(change.value));
         break;
-      case Merge::Largest:
+      case Merge::Largest: {
+        const std::int64_t was = it == result.end() ? RuleOf(change.key).missing : it->second;
         if (it == result.end() || it->second < change.value)
           result.insert_or_assign(change.key, static_cast<int>(change.value));
+        Pay(change.key, was, change.value, result);
         break;
+      }
       case Merge::Count: {
         const std::int64_t was = it == result.end() ? RuleOf(change.key).missing : it->second;
         const std::int64_t sum = was + change.value;

@@ -46,6 +46,11 @@ class Settings {
   // Keys without a rule are `Latest`. `missing` is the value a `Count` key has while no copy has
   // stored it, which must be the default its readers use.
   void Rule(std::string key, Merge merge, int missing = 0);
+  // A `Largest` key whose rise pays into the `Count` key `to`: when an action raises `key` above
+  // the value it meets on disk, `per` times the rise is added to `to` in the same save. What
+  // another copy has already raised is on disk by then, so each rise is paid once, whichever copy
+  // saves first. Where the game cannot save, the rise is paid in memory when it is set.
+  void Reward(std::string key, std::string to, int per);
 
   // nullopt keeps the game memory-only and logs `problem` (or a default line) once. A folder
   // replaces the values in memory with those in its settings.ini, if there is one. ReadOnly
@@ -73,8 +78,8 @@ class Settings {
   // change was made where the game cannot save.
   bool Saved() const;
 
-  // Grows whenever a save brought in what other copies stored, or refused one of this copy's
-  // actions: the values read before may have changed.
+  // Grows whenever a save brought in what other copies stored, refused one of this copy's
+  // actions or paid a reward: the values read before may have changed.
   std::uint64_t Revision() const { return revision_; }
 
   bool Persistent() const { return dir_.has_value(); }
@@ -91,6 +96,11 @@ class Settings {
     int missing = 0;
   };
   using Rules = std::map<std::string, KeyRule, std::less<>>;
+  struct Payment {
+    std::string to;
+    int per = 0;
+  };
+  using Rewards = std::map<std::string, Payment, std::less<>>;
 
  private:
   // One change of an action: the new value, or for a `Count` key how much it changed by.
@@ -108,12 +118,16 @@ class Settings {
   KeyRule RuleOf(std::string_view key) const;
   // Applies `action` to `values`, or leaves them as they were and says why it cannot be.
   std::optional<std::string> Apply(const Action& action, Values& values) const;
+  // What `key` rising from `was` to `now` pays into `values`, by its reward, if it has one.
+  // Returns whether it paid.
+  bool Pay(std::string_view key, std::int64_t was, std::int64_t now, Values& values) const;
 
   Log& log_;
   std::optional<std::filesystem::path> dir_;
   Values values_;
   Limits limits_;
   Rules rules_;
+  Rewards rewards_;
   // The keys changed in this frame, with their value before (none: the key was not there).
   std::map<std::string, std::optional<int>, std::less<>> frameBefore_;
   std::vector<Action> pending_;  // ended actions not on disk yet, oldest first

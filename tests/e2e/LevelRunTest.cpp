@@ -30,13 +30,21 @@ TEST(LevelRun, ThePilotWinsLevelOneAndTheRewardIsStored) {
   EXPECT_EQ(Field(r.out, "outcome"), "won") << r.out;
   EXPECT_EQ(Field(r.out, "level"), "1");
   EXPECT_GT(std::stoi(Field(r.out, "score")), 0);
-  EXPECT_EQ(Field(r.out, "gems"), "25");
+  // The first win's 25 gems and 5 for each of its stars, paid once.
+  const int stars = std::stoi(Field(r.out, "stars"));
+  EXPECT_GE(stars, 1);
+  EXPECT_LE(stars, 3);
+  const std::string gems = std::to_string(25 + 5 * stars);
+  EXPECT_EQ(Field(r.out, "gems"), gems);
   EXPECT_EQ(Field(r.out, "lock"), "2");
+  EXPECT_EQ(Field(r.out, "best"), Field(r.out, "score"));
   std::ifstream ini(data.Path() / "settings.ini");
   std::stringstream text;
   text << ini.rdbuf();
-  EXPECT_NE(text.str().find("Gem=25"), std::string::npos) << text.str();
-  EXPECT_NE(text.str().find("Lock=2"), std::string::npos) << text.str();
+  for (const std::string& line : {"Gem=" + gems, std::string("Lock=2"),
+                                  "Best1=" + Field(r.out, "score"), "Stars1=" + std::to_string(stars),
+                                  std::string("Wins=1"), "Kills=" + Field(r.out, "destroyed")})
+    EXPECT_NE(text.str().find(line + "\n"), std::string::npos) << line << " in " << text.str();
 }
 
 TEST(LevelRun, TheSameSeedPlaysTheSameGame) {

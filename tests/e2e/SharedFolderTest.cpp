@@ -49,9 +49,23 @@ TEST(SharedFolder, APurchaseAndAWinAtOnceBothLand) {
     ASSERT_EQ(buyer.exitCode, 0) << buyer.err;
     ASSERT_EQ(winner.exitCode, 0) << winner.err;
     ASSERT_EQ(Field(winner.out, "outcome"), "won");
-    EXPECT_EQ(ReadSettings(data),
-              "Gem=225\nLock=4\nPlayer=3\nUnlockPlayer2=0\nUnlockPlayer3=1\nUnlockPlayer4=0\n"
-              "UnlockPlayer5=0\n");
+    // The win also stored its best, its stars (5 gems each) and its records, and the winner met
+    // every bonus item on the way, each naming itself once; the seconds played depend on nothing
+    // here, so that line is checked apart.
+    std::string stored = ReadSettings(data);
+    const auto seconds = stored.find("Seconds=");
+    ASSERT_NE(seconds, std::string::npos) << stored;
+    const auto end = stored.find('\n', seconds);
+    EXPECT_GT(std::stoi(stored.substr(seconds + 8, end - seconds - 8)), 0) << stored;
+    stored.erase(seconds, end + 1 - seconds);
+    const int stars = std::stoi(Field(winner.out, "stars"));
+    EXPECT_EQ(stored, "Best3=" + Field(winner.out, "score") + "\nGem=" +
+                          std::to_string(225 + 5 * stars) + "\nKills=" +
+                          Field(winner.out, "destroyed") +
+                          "\nLock=4\nPlayer=3\nSeenGun=1\nSeenLife=1\nSeenRocket=1\nSeenStar=1\n"
+                          "Stars3=" + std::to_string(stars) +
+                          "\nUnlockPlayer2=0\nUnlockPlayer3=1\nUnlockPlayer4=0\n"
+                          "UnlockPlayer5=0\nWins=1\n");
   }
 }
 

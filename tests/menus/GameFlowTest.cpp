@@ -5,6 +5,7 @@
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "platform/Ui.h"
+#include "progress/Keys.h"
 #include "support/Harness.h"
 
 namespace sw::test {
@@ -58,7 +59,10 @@ TEST_F(GameFlow, SplashLeadsToTheMainMenu) {
 TEST_F(GameFlow, WinningLevelOneShowsTheResultAndNextLevelStartsLevelTwo) {
   WinLevelOne();
   EXPECT_EQ(TextOf("Level line"), "Level 1 complete");
-  EXPECT_EQ(TextOf("Gem line"), "Gem Score : 25");
+  // The first win's 25 and its stars' first pay, which the gem line shows a frame after the save.
+  ASSERT_GE(M().Result.stars, 1);
+  EXPECT_EQ(TextOf("Gem line"),
+            "Gem Score : " + std::to_string(25 + progress::kStarGems * M().Result.stars));
   EXPECT_EQ(TextOf("Score line"), "Score : " + std::to_string(M().Score));
   EXPECT_EQ(h.settings.GetInt(vocab::key::Lock, 0), 2);
   h.input.keys.push_back("Escape");

@@ -452,6 +452,153 @@ TEST_F(SettingsTest, AnActionTheStoredBalanceCannotPayIsUndoneWhole) {
   EXPECT_TRUE(log_.Contains("UnlockPlayer3")) << log_.Lines()[0];
 }
 
+// The game's star rule: a level's stars only grow, and each star's first rise pays 5 gems.
+void StarRules(Settings& s, int missingGems = 0) {
+  Rules(s, missingGems);
+  s.Limit("Stars1", 0, 3);
+  s.Rule("Stars1", Settings::Merge::Largest);
+  s.Reward("Stars1", "Gem", 5);
+}
+
+// Two copies earn stars on the same level and save in either order: every star is paid once.
+TEST_F(SettingsTest, AStarsRisePaysOnceWhicheverCopySavesFirst) {
+  struct Act {
+    int gems;   // the copy's own gain in the action (a win's 25 or 5), before any star pay
+    int stars;  // 0: the action leaves the stars alone
+  };
+  struct Case {
+    const char* name;
+    std::string start;
+    Act a, b;
+    std::string after;  // in either order
+  };
+  const Case cases[] = {
+      {"two and three stars", "Gem=0\n", {0, 2}, {0, 3}, "Gem=15\nStars1=3\n"},
+      {"both three", "Gem=0\n", {0, 3}, {0, 3}, "Gem=15\nStars1=3\n"},
+      {"with the first wins' gems", "Gem=40\n", {25, 3}, {25, 2}, "Gem=105\nStars1=3\n"},
+      {"replays that earn no more than is stored", "Gem=15\nStars1=3\n", {5, 2}, {5, 3},
+       "Gem=25\nStars1=3\n"},
+      {"one more star over a stored one", "Gem=5\nStars1=1\n", {5, 2}, {5, 0},
+       "Gem=20\nStars1=2\n"},
+      {"nothing stored yet: the balance starts from its default", "", {25, 1}, {5, 0},
+       "Gem=135\nStars1=1\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool aFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (aFirst ? ", a saves first" : ", b saves first"));
+      fs::remove(File());
+      if (!c.start.empty()) WriteText(File(), c.start);
+      const int missingGems = c.start.empty() ? 100 : 0;
+      Settings a(log_), b(log_);
+      for (Settings* s : {&a, &b}) {
+        Limit(*s);
+        StarRules(*s, missingGems);
+        s->Open(dir_);
+      }
+      auto act = [&](Settings& s, const Act& what) {
+        if (what.gems != 0) s.SetInt("Gem", s.GetInt("Gem", missingGems) + what.gems);
+        if (what.stars > s.GetInt("Stars1", 0)) s.SetInt("Stars1", what.stars);
+      };
+      act(a, c.a);
+      act(b, c.b);
+      (aFirst ? a : b).Commit();
+      Settings& second = aFirst ? b : a;
+      second.Commit();
+      EXPECT_EQ(ReadText(File()), c.after);
+      // The paid gems are in memory after the save, for the game to show.
+      Settings reader(log_);
+      reader.Open(dir_);
+      EXPECT_EQ(second.GetInt("Gem", -1), reader.GetInt("Gem", -1));
+      EXPECT_TRUE(log_.Lines().empty()) << log_.Lines()[0];
+    }
+  }
+}
+
+TEST_F(SettingsTest, EachStarIsPaidOnceAcrossSavesRetriesAndRestarts) {
+  {
+    Settings s(log_);
+    Limit(s);
+    StarRules(s);
+    s.Open(dir_);
+    s.SetInt("Stars1", 2);
+    const std::uint64_t revision = s.Revision();
+    s.Commit();
+    EXPECT_EQ(s.GetInt("Gem", 0), 10);
+    EXPECT_GT(s.Revision(), revision) << "the game is told to read the paid gems";
+    s.SetInt("Stars1", 2);  // a replay with as many stars
+    s.Commit();
+    EXPECT_EQ(ReadText(File()), "Gem=10\nStars1=2\n");
+  }
+  // Two rises wait behind a held lock and land in one save: each pays its own stars.
+  Settings s(log_);
+  Limit(s);
+  StarRules(s);
+  s.Open(dir_);
+  const int other = ::open(Lock().c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  s.SetInt("Stars1", 3);
+  s.Commit();
+  s.SetInt("Gem", s.GetInt("Gem", 0) + 5);
+  s.Commit();
+  EXPECT_TRUE(s.Pending());
+  ::close(other);
+  ASSERT_TRUE(s.Flush());
+  EXPECT_EQ(ReadText(File()), "Gem=20\nStars1=3\n");
+  EXPECT_EQ(s.GetInt("Gem", 0), 20);
+
+  // Reopened: the stars stored are paid for, and a lowered value in memory raises nothing.
+  Settings again(log_);
+  Limit(again);
+  StarRules(again);
+  again.Open(dir_);
+  again.SetInt("Stars1", 3);
+  again.Commit();
+  EXPECT_EQ(ReadText(File()), "Gem=20\nStars1=3\n");
+}
+
+TEST_F(SettingsTest, APaymentStopsAtTheTopOfItsBalance) {
+  WriteText(File(), "Gem=" + std::to_string(INT_MAX - 7) + "\n");
+  Settings s(log_);
+  Limit(s);
+  StarRules(s);
+  s.Open(dir_);
+  s.SetInt("Stars1", 3);
+  s.Commit();
+  EXPECT_EQ(ReadText(File()), "Gem=" + std::to_string(INT_MAX) + "\nStars1=3\n");
+  EXPECT_TRUE(log_.Lines().empty());
+}
+
+// Where nothing is saved there is no save to pay at: the rise pays when it is set.
+TEST_F(SettingsTest, WithoutAFolderARisePaysInMemory) {
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only folder" : "no folder");
+    fs::remove(File());
+    Settings s(log_);
+    Limit(s);
+    StarRules(s);
+    if (readOnly) {
+      WriteText(File(), "Gem=1\n");
+      s.Open(dir_, "read-only", Settings::Access::ReadOnly);
+    } else {
+      s.Open(std::nullopt);
+    }
+    const int start = s.GetInt("Gem", 0);
+    std::uint64_t revision = s.Revision();
+    s.SetInt("Stars1", 2);
+    EXPECT_EQ(s.GetInt("Gem", 0), start + 10);
+    EXPECT_GT(s.Revision(), revision);
+    revision = s.Revision();
+    s.SetInt("Stars1", 2);
+    s.SetInt("Stars1", 3);
+    EXPECT_EQ(s.GetInt("Gem", 0), start + 15);
+    EXPECT_GT(s.Revision(), revision);
+    if (readOnly) {
+      EXPECT_EQ(ReadText(File()), "Gem=1\n");
+    }
+  }
+}
+
 // Each copy's actions queue up while the other holds the lock; none is lost or counted twice.
 TEST_F(SettingsTest, CopiesSavingAtOnceApplyEveryAction) {
   constexpr int kCopies = 2;

@@ -160,9 +160,18 @@ TEST(BalanceJudge, ALongLogLineIsCutOnACharacterBoundary) {
   }
 }
 
+// What games with stars add to a report.
+struct Stars {
+  std::optional<double> stars, destroyed, lifeLost;
+};
+
 RunResult Played(int level, std::uint64_t seed, double score, double seconds, double peak,
-                 std::optional<double> enemies, const char* outcome = "won") {
-  return {level, seed, Report{level, outcome, score, seconds, peak, enemies}, {}};
+                 std::optional<double> enemies, const char* outcome = "won", Stars extra = {}) {
+  return {level,
+          seed,
+          Report{level, outcome, score, seconds, peak, enemies, extra.stars, extra.destroyed,
+                 extra.lifeLost},
+          {}};
 }
 
 TEST(BalanceTable, ASmallSetOfRuns) {
@@ -191,6 +200,53 @@ TEST(BalanceTable, ASmallSetOfRuns) {
             "Runs without a report:\n"
             "\n"
             "- level 2, seed 3: exit 2, no report\n");
+}
+
+TEST(BalanceReport, ReadsTheStarsAndWhatTheyCameFrom) {
+  const ParsedReport parsed = ParseReport(
+      R"({"level":3,"outcome":"won","score":995,"game_seconds":80.2,"peak_objects":109,)"
+      R"("enemies":57,"stars":2,"best":1200,"destroyed":52,"life_lost":135})");
+  ASSERT_TRUE(parsed.report) << parsed.error;
+  EXPECT_EQ(parsed.report->stars, 2);
+  EXPECT_EQ(parsed.report->destroyed, 52);
+  EXPECT_EQ(parsed.report->lifeLost, 135);
+  for (const char* key : {"stars", "destroyed", "life_lost"}) {
+    SCOPED_TRACE(key);
+    const ParsedReport bad = ParseReport(
+        std::string(R"({"level":1,"outcome":"won","score":3,"game_seconds":1,"peak_objects":2,")") +
+        key + R"(":"3"})");
+    EXPECT_FALSE(bad.report);
+    EXPECT_NE(bad.error.find(key), std::string::npos) << bad.error;
+  }
+}
+
+// The star columns are over the won runs only, and appear once any report has stars.
+TEST(BalanceTable, StarColumnsCountTheWonRuns) {
+  const std::vector<RunResult> runs{
+      Played(1, 1, 100, 60, 80, 40, "won", {3, 40, 0}),
+      Played(1, 2, 100, 60, 80, 40, "won", {2, 36, 150}),
+      Played(1, 3, 100, 60, 80, 40, "won", {3, 38, 20}),
+      Played(1, 4, 100, 60, 80, 40, "lost", {0, 10, 300}),  // not counted
+      Played(2, 1, 100, 60, 80, 50, "won", {1, 20, 90}),
+      Played(2, 2, 100, 60, 80, 50, "lost", {0, 45, 310}),
+      Played(3, 1, 100, 60, 80, 50, "lost", {0, 30, 300}),
+  };
+  const std::string table = FormatMarkdown({true, 1, 4}, runs);
+  const auto header = table.substr(table.find("| level"), table.find('\n', table.find("| level")) -
+                                                             table.find("| level"));
+  EXPECT_NE(header.find("| won: destroyed | won: life lost | won: stars 1/2/3 |"),
+            std::string::npos)
+      << header;
+  // Level 1: 40, 36 and 38 of 40 destroyed, a median of 95%; 0, 150 and 20 lost, median 20.
+  EXPECT_NE(table.find("|          95.0% |             20 |            0/1/2 |\n"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(table.find("|          40.0% |             90 |            1/0/0 |\n"),
+            std::string::npos)
+      << table;
+  EXPECT_NE(table.find("|              – |              – |                – |\n"),
+            std::string::npos)
+      << "a level never won" << table;
 }
 
 TEST(BalanceTable, TheHeadingNamesTheModeAndTheSeeds) {

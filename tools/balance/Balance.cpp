@@ -97,6 +97,20 @@ std::string MarkdownTable(const std::vector<std::vector<std::string>>& rows) {
   return out;
 }
 
+// How many won runs earned one, two and three stars: "2/5/13".
+std::string StarCounts(const std::vector<const Report*>& reports) {
+  int counts[4] = {0, 0, 0, 0};
+  bool any = false;
+  for (const Report* r : reports)
+    if (r->outcome == "won" && r->stars && *r->stars >= 1 && *r->stars <= 3) {
+      ++counts[static_cast<int>(*r->stars)];
+      any = true;
+    }
+  if (!any) return std::string(kUnknown);
+  return std::to_string(counts[1]) + "/" + std::to_string(counts[2]) + "/" +
+         std::to_string(counts[3]);
+}
+
 std::string SeedRange(const TableTitle& t) {
   if (t.seeds == 1) return "seed " + std::to_string(t.firstSeed);
   return "seeds " + std::to_string(t.firstSeed) + "-" +
@@ -140,10 +154,14 @@ ParsedReport ParseReport(std::string_view output) {
     if (!value) return {std::nullopt, std::string("report without a number for ") + key};
     *field = value->get<double>();
   }
-  if (j.contains("enemies")) {
-    const json* enemies = number("enemies");
-    if (!enemies) return {std::nullopt, "report with enemies that is not a number"};
-    r.enemies = enemies->get<double>();
+  for (auto [key, field] : {std::pair{"enemies", &r.enemies},
+                            {"stars", &r.stars},
+                            {"destroyed", &r.destroyed},
+                            {"life_lost", &r.lifeLost}}) {
+    if (!j.contains(key)) continue;
+    const json* value = number(key);
+    if (!value) return {std::nullopt, std::string("report with ") + key + " that is not a number"};
+    *field = value->get<double>();
   }
   return {r, {}};
 }
@@ -191,15 +209,24 @@ std::string FormatMarkdown(const TableTitle& title, const std::vector<RunResult>
       failed.push_back(&run);
   }
 
+  // Tables of games from before stars keep their old columns.
+  const bool withStars = std::any_of(runs.begin(), runs.end(), [](const RunResult& run) {
+    return run.report && (run.report->stars || run.report->destroyed || run.report->lifeLost);
+  });
   std::vector<std::vector<std::string>> rows{{"level", "win rate", "median length (game s)",
                                               "median peak objects", "enemies per minute",
                                               "median score"}};
+  if (withStars)
+    rows.front().insert(rows.front().end(), {"won: destroyed", "won: life lost", "won: stars 1/2/3"});
   int wonAll = 0, totalAll = 0;
   for (const auto& [level, reports] : byLevel) {
     int won = 0;
-    std::vector<double> length, peak, perMinute, score;
+    std::vector<double> length, peak, perMinute, score, destroyed, lifeLost;
     for (const Report* r : reports) {
       won += r->outcome == "won";
+      if (r->outcome == "won" && r->destroyed && r->enemies && *r->enemies > 0)
+        destroyed.push_back(100 * *r->destroyed / *r->enemies);
+      if (r->outcome == "won" && r->lifeLost) lifeLost.push_back(*r->lifeLost);
       length.push_back(r->gameSeconds);
       peak.push_back(r->peakObjects);
       score.push_back(r->score);
@@ -214,6 +241,10 @@ std::string FormatMarkdown(const TableTitle& title, const std::vector<RunResult>
                     OrUnknown(Median(peak), Count),
                     OrUnknown(Median(perMinute), [](double v) { return Fixed(v, 1); }),
                     OrUnknown(Median(score), Count)});
+    if (withStars)
+      rows.back().insert(rows.back().end(),
+                         {OrUnknown(Median(destroyed), [](double v) { return Fixed(v, 1) + "%"; }),
+                          OrUnknown(Median(lifeLost), Count), StarCounts(reports)});
   }
 
   std::string out =

@@ -16,6 +16,10 @@ struct Report {
   double gameSeconds = 0;
   double peakObjects = 0;
   std::optional<double> enemies;  // games before the enemy count leave it out
+  // Games before stars leave these out.
+  std::optional<double> stars;      // earned by a win
+  std::optional<double> destroyed;  // enemies destroyed
+  std::optional<double> lifeLost;   // damage the ship took
 };
 
 struct ParsedReport {
@@ -55,7 +59,9 @@ struct TableTitle {
   int seeds = 0;
 };
 
-// Heading, one row per level, a totals line and the runs without a report.
+// Heading, one row per level, a totals line and the runs without a report. Once a report has
+// stars, three more columns are over the won runs: the share of enemies destroyed and the life
+// lost (medians), and how many earned one, two and three stars.
 std::string FormatMarkdown(const TableTitle& title, const std::vector<RunResult>& runs);
 
 }  // namespace sw::balance

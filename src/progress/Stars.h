@@ -1,0 +1,27 @@
+#pragma once
+
+// What a level came to, from the counts the game keeps while it is played, and the stars a win
+// earns for it.
+
+#include <string>
+
+#include "flow/LevelKeeper.h"
+
+namespace sw::progress {
+
+using sw::LevelCounts;
+using sw::LevelResult;
+
+// A win is one star; the second asks for most of what came, the third for that and little
+// damage taken. Chosen from tools/balance runs (docs/balance.md, 20 seeds a level): at four in
+// five and a third of the bar the built-in pilot earns three stars on nearly every win of levels
+// 1 to 5 and two thirds of 6 to 10, and none past 15, where it destroys about 75% and loses
+// about 300 (heals let it lose more than a bar): the late third star takes better play than the
+// pilot's. A ship left alone wins only levels 1 and 2, whose enemies all fly into its fire.
+inline constexpr double kTwoStarShare = 0.8;       // of the enemies that came, destroyed
+inline constexpr float kThreeStarLifeLost = 100;  // at most, with the second star's share
+
+// 0 for a level not won; otherwise 1 to kMaxStars (progress/Keys.h).
+int StarsFor(bool won, const LevelCounts& counts);
+
+}  // namespace sw::progress

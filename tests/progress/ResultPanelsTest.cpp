@@ -1,0 +1,93 @@
+// The result panels of the real game: the win's stars and NEW BEST, the lost level's wave.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/Scenes.h"
+#include "flow/Manage.h"
+#include "flow/Managelevel.h"
+#include "flow/Vocabulary.h"
+#include "platform/Ui.h"
+#include "progress/Keys.h"
+#include "support/Harness.h"
+
+namespace sw::test {
+namespace {
+
+class ResultPanels : public ::testing::Test {
+ protected:
+  ResultPanels() {
+    h.world.Ads().Configure(ads::Fill::Off, 0);
+    RegisterScenes(h.world);
+    h.world.OpenScene(vocab::scene::Start);
+    h.StepSeconds(3.6);  // the splash
+  }
+
+  Manage& M() { return *FindManage(h.world); }
+  bool Shown(std::string_view name) { return static_cast<bool>(h.world.Find(name)); }
+  std::string TextOf(std::string_view name) {
+    const Ref<Text> t = h.world.FindComponent<Text>(name);
+    return t ? t->text : "<none>";
+  }
+  void Play() {
+    const Ref<Button> b = h.world.FindComponent<Button>(vocab::name::Playbutton);
+    ASSERT_TRUE(b);
+    const Vec2 at = Place(b->rect, h.world.ScreenSize()).Centre();
+    h.Press(at);
+    h.Lift(at);
+    h.Step();
+  }
+  // Level 1's formations run into the ship's fire until it is won.
+  void WinLevelOne() {
+    Play();
+    for (int i = 0; i < 60 * 120 && !Shown(vocab::name::Winmenu); ++i) h.Step();
+    ASSERT_TRUE(Shown(vocab::name::Winmenu));
+    h.Step();  // the panel starts and fills its lines
+  }
+
+  Harness h;
+};
+
+TEST_F(ResultPanels, AFirstWinShowsItsStarsAndANewBest) {
+  WinLevelOne();
+  const int stars = M().Result.stars;
+  ASSERT_GE(stars, 1);
+  const Ref<Image> picture = h.world.FindComponent<Image>("Stars line");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->sprite, "ui-stars-" + std::to_string(stars));
+  EXPECT_EQ(TextOf("New best"), "NEW BEST");
+  EXPECT_EQ(h.settings.GetInt(progress::BestKey(1), 0), M().Score);
+}
+
+TEST_F(ResultPanels, AWinBelowTheStoredBestShowsNoNewBest) {
+  h.settings.SetInt(progress::BestKey(1), 99999);
+  WinLevelOne();
+  EXPECT_TRUE(Shown("Stars line"));
+  EXPECT_FALSE(Shown("New best"));
+  EXPECT_TRUE(Shown("Score line")) << "the panel closed up over the hidden line";
+  EXPECT_EQ(h.settings.GetInt(progress::BestKey(1), 0), 99999);
+}
+
+TEST_F(ResultPanels, ALostLevelSaysTheWaveItReached) {
+  Play();
+  const Ref<Managelevel> director = [&] {
+    for (int i = 0; i < 60 * 10; ++i, h.Step())
+      if (auto d = h.world.FindComponent<Managelevel>(vocab::name::Managelevel)) return d;
+    return Ref<Managelevel>();
+  }();
+  ASSERT_TRUE(director);
+  // Into the second wave at least, so the line is not just the first.
+  for (int i = 0; i < 60 * 60 && director->Level < 1; ++i) h.Step();
+  ASSERT_GE(director->Level, 1);
+  const int wave = director->Level + 1;
+  const int waves = director->Waves();
+  M().Losegame();
+  h.StepSeconds(1.6);
+  ASSERT_TRUE(Shown(vocab::name::Losemenu));
+  EXPECT_EQ(TextOf("Wave line"),
+            "WAVE " + std::to_string(wave) + " OF " + std::to_string(waves));
+  EXPECT_EQ(waves, 6) << "level 1's plan";
+}
+
+}  // namespace
+}  // namespace sw::test
