@@ -38,6 +38,7 @@
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/SdlBackend.h"
+#include "prefs/Choices.h"
 #include "progress/Keys.h"
 #include "progress/Tally.h"
 #include "progress/Store.h"
@@ -200,6 +201,7 @@ int RunGame(const Options& options, std::ostream& out) {
   LimitStoredKeys(settings);
   progress::LimitProgressKeys(settings);
   progress::RegisterTeachingKeys(settings);
+  prefs::RegisterChoiceKeys(settings);
   settings.Open(dataDir.dir, dataDir.problem,
                 dataDir.writable ? Settings::Access::ReadWrite : Settings::Access::ReadOnly);
   Random random(options.seed ? *options.seed : std::random_device{}());

@@ -1,0 +1,54 @@
+#pragma once
+
+// The stored keys of a player's choices: sound, comfort and assists. Each starts at the value that
+// gives the game as it always played, so a player who changes nothing gets that game. A choice
+// is the player's latest word, so between two copies the one saved last wins; a damaged value is
+// dropped as it is read and its default applies.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/Settings.h"
+
+namespace sw::prefs {
+
+struct Choice {
+  std::string_view key;
+  int min;
+  int max;
+  int fallback;  // the value that gives the game as it always played
+};
+
+// Bus volumes in tenths of the mix's own levels: 10 is the mix as it was made.
+inline constexpr Choice kMusicVolume{"MusicVolume", 0, 10, 10};
+inline constexpr Choice kEffectsVolume{"EffectsVolume", 0, 10, 10};
+// The manager's sound switch, kept across launches: 0 sound on, 1 off.
+inline constexpr Choice kSound{"Sound", 0, 1, 0};
+inline constexpr Choice kShake{"Shake", 0, 1, 1};              // the picture shakes on a hard hit
+inline constexpr Choice kCalmFlashes{"CalmFlashes", 0, 1, 0};  // hit flashes and blasts dimmed
+// How far above the finger the ship flies: 0 near (as it always did), 1 farther, 2 farthest.
+inline constexpr Choice kFingerGap{"FingerGap", 0, 2, 0};
+inline constexpr Choice kVibrate{"Vibrate", 0, 1, 0};  // where the platform can vibrate
+// Assists: the game at 75 % speed, and one continue per level at the lose panel.
+inline constexpr Choice kSlowGame{"SlowGame", 0, 1, 0};
+inline constexpr Choice kContinues{"Continues", 0, 1, 0};
+
+inline constexpr std::array<Choice, 9> kChoices = {kMusicVolume, kEffectsVolume, kSound,
+                                                  kShake,       kCalmFlashes,   kFingerGap,
+                                                  kVibrate,     kSlowGame,      kContinues};
+
+// Their ranges and merge rule, given before the settings are opened.
+inline void RegisterChoiceKeys(Settings& settings) {
+  for (const Choice& c : kChoices) {
+    settings.Limit(std::string(c.key), c.min, c.max);
+    settings.Rule(std::string(c.key), Settings::Merge::Latest);
+  }
+}
+
+inline int Get(const Settings& settings, const Choice& c) {
+  return settings.GetInt(c.key, c.fallback);
+}
+inline bool IsOn(const Settings& settings, const Choice& c) { return Get(settings, c) != 0; }
+
+}  // namespace sw::prefs
