@@ -17,6 +17,7 @@ constexpr float kStarsWidth = 420;
 constexpr float kStarsHeight = 120;
 constexpr Color kBestGold{1.0f, 0.84f, 0.42f, 1};
 constexpr Color kAssistBlue{0.62f, 0.82f, 1.0f, 0.9f};  // a quiet note, not a reward
+constexpr float kCloserGap = 25;                          // between the rows of a fuller panel
 
 UiRect Row(float height, float width = 600) {
   return {.anchor = {0.5f, 0.5f}, .offset = {0, 0}, .size = {width, height}};
@@ -32,9 +33,10 @@ ObjectRef PanelButton(World& w, const char* name, const char* label, ObjectRef p
 }
 
 // The panel's rows, top to bottom, centred as built and closing up over any that go.
-void StackUp(ObjectRef panel, std::vector<ObjectRef> rows) {
+void StackUp(ObjectRef panel, std::vector<ObjectRef> rows, float gap = Stack{}.gap) {
   Stack& s = panel->Add<Stack>();
   s.items = std::move(rows);
+  s.gap = gap;
   s.top = -s.Height() / 2;
   World& w = panel->GetWorld();
   for (ObjectId child : panel->transform.Children())
@@ -73,17 +75,20 @@ Template WinPanel() {
     menu.Againbutton = PanelButton(w, "Again", "AGAIN", panel, &Buttons::Againbutton);
     std::vector<ObjectRef> rows = {menu.Levelcomplete->Object().Ref(), stars};
     // Under the stars, which a continued level shows unearned: the assists it was played with.
-    // A level played without them has the panel it always had.
+    // The rows draw closer for it, so the panel still fits a landscape screen under the HUD; a
+    // level played without them has the panel it always had.
+    float gap = Stack{}.gap;
     if (const Ref<Manage> m = FindManage(w); m && m->Result.assists.Any()) {
-      menu.Assistsused = Label(w, "Assists line", "", Row(60, 700), 40, panel);
+      menu.Assistsused = Label(w, "Assists line", "", Row(46, 700), 38, panel);
       menu.Assistsused->color = kAssistBlue;
       rows.push_back(menu.Assistsused->Object().Ref());
+      gap = kCloserGap;
     }
     for (ObjectRef row : {menu.Levelscore->Object().Ref(), menu.Newbest,
                           menu.Gemscore->Object().Ref(), menu.Nextlevelbutton, menu.Againbutton,
                           PanelButton(w, "Home", "HOME", panel, &Buttons::Homebutton)})
       rows.push_back(row);
-    StackUp(panel, std::move(rows));
+    StackUp(panel, std::move(rows), gap);
     return panel;
   });
 }
