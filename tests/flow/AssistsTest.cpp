@@ -101,6 +101,12 @@ TEST(SlowGame, RunsTheLevelAtItsPaceWhilePauseAndTheLosePanelStillStopIt) {
     g.h.Step(60);
     EXPECT_NEAR(g.h.world.GameSeconds() - before, c.scale, 1e-4);
     EXPECT_GT(g.h.world.CountEverTagged(vocab::tag::Playerbullet1), shots) << "the ship fires";
+    const float x = g.Ship()->transform.Position().x;
+    for (int i = 0; i < 20; ++i) {
+      g.h.input.held = {"Right"};
+      g.h.Step();
+    }
+    EXPECT_GT(g.Ship()->transform.Position().x, x + 0.1f) << "and flies by keys";
 
     g.Tap("Pause");
     EXPECT_EQ(g.h.world.TimeScale(), 0);
