@@ -111,6 +111,8 @@ RunReport MakeReport(World& world, bool levelPlayed, double wallSeconds) {
           tally && tally->Open() ? tally->Counts() : m->Result.counts;
       r.destroyed = counts.destroyed;
       r.lifeLost = static_cast<int>(std::lround(counts.lifeLost));
+      r.slower = m->Assists.slower;
+      r.continued = m->Assists.continued;
       if (r.outcome == "won") {
         r.stars = m->Result.stars;
         r.best = stored.GetInt(progress::BestKey(m->Level), m->Result.best);

@@ -25,12 +25,22 @@ void Soundtrack::Play(const Ref<AudioSource>& music) {
 }
 
 void Soundtrack::Update() {
-  if (!manage_ || part_ == Part::Over) return;
+  if (!manage_) return;
+  if (part_ == Part::Over) {
+    // A continue takes the level up again, and the music it was lost in starts over.
+    if (!lostIn_ || manage_->End || GetWorld().Find(vocab::name::Winmenu)) return;
+    if (lose) lose->Stop();
+    part_ = *lostIn_;
+    lostIn_.reset();
+    Play(part_ == Part::Boss ? boss : level);
+    return;
+  }
   World& world = GetWorld();
   const bool won = static_cast<bool>(world.Find(vocab::name::Winmenu));
   if (manage_->End || won) {
     Silence();
     Play(won ? win : lose);
+    if (!won) lostIn_ = part_;
     part_ = Part::Over;
     return;
   }

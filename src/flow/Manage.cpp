@@ -3,12 +3,14 @@
 #include <limits>
 #include <string>
 
+#include "flow/Barlife.h"
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/World.h"
+#include "prefs/Choices.h"
 
 namespace sw {
 
@@ -100,7 +102,37 @@ void Manage::ReachWave(std::int32_t wave) {
 void Manage::SaveResult(Ending ending) {
   if (!Keeper || !Keeper->Open()) return;
   Settings& settings = GetWorld().GetSettings();
-  Result = Keeper->Close(settings, Level, Score, ending == Ending::Won);
+  Result = Keeper->Close(settings, Level, Score, ending == Ending::Won, Assists);
+}
+
+void Manage::RunAtPace() {
+  World& world = GetWorld();
+  Pace = prefs::IsOn(world.GetSettings(), prefs::kSlowGame) ? rules::kSlowPace : 1;
+  if (Pace < 1) Assists.slower = true;
+  world.SetTimeScale(Pace);
+}
+
+bool Manage::CanContinue() const {
+  return !Assists.continued && prefs::IsOn(GetWorld().GetSettings(), prefs::kContinues);
+}
+
+void Manage::Continuegame() {
+  if (!End || !CanContinue()) return;
+  World& world = GetWorld();
+  End = false;
+  Assists.continued = true;
+  Life = 300;
+  if (const Ref<Barlife> bar = world.FindComponent<Barlife>(vocab::name::Barlife))
+    bar->Showbarlife();
+  SafeUntil = world.GameSeconds() + rules::kSafeSeconds;
+  if (Playership)
+    if (ObjectRef ship = world.Spawn(Playership, Lostat))
+      ship->SetName(std::string(vocab::name::Player));
+  RunAtPace();
+}
+
+void Manage::Giveup() {
+  if (End) SaveResult(Ending::Lost);
 }
 
 void Manage::ReadStored() {
@@ -190,6 +222,7 @@ void Manage::Pausebutton() {
 }
 
 void Manage::Losegame() {
+  if (const GameObject* ship = Myplayer.Get()) Lostat = ship->transform.Position();
   End = true;
   StartSequence(LoseSequence());
 }
@@ -208,7 +241,14 @@ Sequence Manage::SplashSequence() {
 Sequence Manage::LoseSequence() {
   co_await Wait(1.5f);
   if (!End) co_return;
-  SaveResult(Ending::Lost);
+  if (CanContinue()) {
+    // The level may yet go on, so it stays open; its panel shows how far it got so far.
+    Result = {};
+    if (Keeper && Keeper->Open()) Result.counts = Keeper->Counts();
+    Result.assists = Assists;
+  } else {
+    SaveResult(Ending::Lost);
+  }
   SpawnPanel(Losemenu);
   GetWorld().SetTimeScale(0);
 }

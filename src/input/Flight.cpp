@@ -65,7 +65,8 @@ void Flight::Update() {
   const Vec2 way = Wanted(input);
   const bool started = way != Vec2{} && !asked;
   asked = way != Vec2{};
-  if (!asked || !manage || manage->Moveup || !manage->Targetposition || world.TimeScale() != 1)
+  if (!asked || !manage || manage->Moveup || !manage->Targetposition ||
+      world.TimeScale() != manage->Pace)
     return;
   if (manage->Move) {  // a finger steers
     if (!started) return;

@@ -171,7 +171,7 @@ void Buttons::Pausebutton() {
 
 void Buttons::Resumegame() {
   Click();
-  GetWorld().SetTimeScale(1);
+  manage->RunAtPace();
   if (GameObject* pause = manage->Items[rules::slot::Pause].Get()) pause->SetActive(true);
   GetWorld().Remove(Mymenu);
 }
@@ -192,13 +192,23 @@ void Buttons::Nextlevelbutton() {
 void Buttons::Againbutton() {
   Click();
   if (!CanStart(manage->Level)) return;
-  GetWorld().SetTimeScale(1);
+  manage->Giveup();
+  GetWorld().SetTimeScale(manage->Pace);
   ShowInterstitial();
   GetWorld().LoadScene(GetWorld().ActiveScene());
 }
 
+void Buttons::Continuebutton() {
+  Click();
+  // The panel offers it once; this holds if it is pressed again in the frame it goes.
+  if (!manage->End || !manage->CanContinue()) return;
+  manage->Continuegame();
+  GetWorld().Remove(Mymenu);
+}
+
 void Buttons::Homebutton() {
   Click();
+  manage->Giveup();
   GetWorld().SetTimeScale(1);
   if (AdControl::control) {
     AdControl::control->showZorbixAd();

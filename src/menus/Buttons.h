@@ -38,6 +38,7 @@ class Buttons : public Component {
   void Exitpausemenu();
   void Nextlevelbutton();
   void Againbutton();
+  void Continuebutton();
   void Homebutton();
 
  private:

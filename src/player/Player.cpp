@@ -20,6 +20,7 @@ constexpr float kRapidInterval = 0.1f;
 constexpr float kRamExtra = 5;
 constexpr float kLaserPerSecond = 5;
 constexpr float kFlashAlpha = 10;
+constexpr float kSafeAlpha = 0.25f;  // the faint beat of a continued ship's blink
 
 }  // namespace
 
@@ -38,14 +39,27 @@ void Player::ShowSprite(int index, float mirror) {
 }
 
 void Player::Update() {
+  Blink();
   if (manage->Moveup) {
     if (shipSprite) shipSprite->sprite = Playersprite[0];
     GetTransform().Translate({0, kLeaveSpeed * DeltaTime(), 0});
     return;
   }
-  if (GetWorld().TimeScale() != 1) return;
+  // Held while paused, and under any time scale but the level's own pace.
+  if (GetWorld().TimeScale() != manage->Pace) return;
   Firing();
   Steering();
+}
+
+bool Player::Safe() const { return GetWorld().GameSeconds() < manage->SafeUntil; }
+
+void Player::Blink() {
+  if (!blinking && !Safe()) return;
+  blinking = Safe();
+  // Five times a second, so the ship reads as back but not yet at risk.
+  const double left = manage->SafeUntil - GetWorld().GameSeconds();
+  const bool faint = blinking && static_cast<int>(left * 10) % 2 == 1;
+  if (!isFlashing) SetTint(faint ? kSafeAlpha : 1);
 }
 
 void Player::Shoot(const Template& shot, int muzzle, float dx) {
@@ -140,6 +154,7 @@ Sequence Player::HitFlash() {
 }
 
 void Player::Hurt(float damage, bool flashFirst) {
+  if (Safe()) return;
   if (flashFirst) HitFlashNow();
   manage->Life -= damage;
   if (!flashFirst) HitFlashNow();
@@ -190,7 +205,7 @@ void Player::ContactBegin(const Contact& c) {
 }
 
 void Player::ContactStay(const Contact& c, float stepSeconds) {
-  if (!c.CompareTag(vocab::tag::Enemylaser)) return;
+  if (!c.CompareTag(vocab::tag::Enemylaser) || Safe()) return;
   SetTint(kFlashAlpha);
   manage->Life -= kLaserPerSecond * stepSeconds;
   if (barlife) barlife->Showbarlife();
@@ -198,7 +213,7 @@ void Player::ContactStay(const Contact& c, float stepSeconds) {
 }
 
 void Player::ContactEnd(const Contact&) {
-  if (!isFlashing) SetTint(1);
+  if (!isFlashing && !blinking) SetTint(1);
 }
 
 }  // namespace sw
