@@ -16,10 +16,9 @@ struct Keyed {
   Way way;
 };
 // WASD fly the ship and stay out of the menus: a letter may yet name something else there.
-constexpr Keyed kWays[] = {{"Up", Way::Up},         {"Down", Way::Down},
-                           {"Left", Way::Left},     {"Right", Way::Right},
-                           {"PadUp", Way::Up},      {"PadDown", Way::Down},
-                           {"PadLeft", Way::Left},  {"PadRight", Way::Right}};
+constexpr Keyed kWays[] = {{"Up", Way::Up},        {"Down", Way::Down},     {"Left", Way::Left},
+                           {"Right", Way::Right},  {"PadUp", Way::Up},      {"PadDown", Way::Down},
+                           {"PadLeft", Way::Left}, {"PadRight", Way::Right}};
 constexpr std::string_view kConfirm[] = {"Return", "Keypad Enter", "Space", "PadA"};
 // Keys that say a player is at the keyboard, beside the ways, the confirm keys and every pad
 // button; they do nothing here (Escape and B go back through the Shortcuts).

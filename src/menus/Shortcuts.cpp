@@ -8,8 +8,7 @@ namespace sw {
 
 Ref<Button> Shortcuts::FirstShown(const std::vector<std::string>& names, bool back) const {
   for (const std::string& name : names) {
-    if (back && std::find(escapeOnly.begin(), escapeOnly.end(), name) != escapeOnly.end())
-      continue;
+    if (back && std::find(escapeOnly.begin(), escapeOnly.end(), name) != escapeOnly.end()) continue;
     if (const Ref<Button> button = GetWorld().FindComponent<Button>(name);
         button && button->Started())
       return button;
@@ -30,7 +29,7 @@ void Shortcuts::Update() {
   World& world = GetWorld();
   const bool focusLost = world.CurrentInput().focusLost, escape = world.KeyPressed("Escape");
   const bool back = !escape && world.KeyPressed("PadB");  // both at once: one press
-  if (!focusLost && !escape && !back) return;  // most frames: nothing to look up
+  if (!focusLost && !escape && !back) return;             // most frames: nothing to look up
   if (Held()) return;
   auto press = [](const Ref<Button>& button) {
     if (button) button->Click();

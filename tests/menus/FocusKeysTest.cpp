@@ -1,7 +1,5 @@
 // Menus by keyboard and pad: the focus's order on every panel, its moves, its presses and when
 // it shows, in the real scenes.
-#include "menus/FocusKeys.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +10,7 @@
 #include "content/Scenes.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
+#include "menus/FocusKeys.h"
 #include "platform/Ads.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
@@ -22,7 +21,9 @@ namespace {
 using Names = std::vector<std::string>;
 using Way = FocusKeys::Way;
 
-std::string NameOf(const Ref<Button>& b) { return b ? b->Object().Name() : "<none>"; }
+std::string NameOf(const Ref<Button>& b) {
+  return b ? b->Object().Name() : "<none>";
+}
 
 // The game after its splash, as MenuTest has it, for tables that want a fresh one per row.
 struct Game {
@@ -93,7 +94,8 @@ TEST(FocusOrder, EveryPanelInReadingOrderFromItsFirstButton) {
     std::function<void(Game&)> open;
     Names order;
   } cases[] = {
-      {"main menu", [](Game&) {},
+      {"main menu",
+       [](Game&) {},
        {"Playbutton", "Levels-button", "Select-player-button", "Sound-button", "Records-button",
         "Exit-button"}},
       {"level grid", [](Game& g) { g.Tap(vocab::name::LevelsButton); },
@@ -162,7 +164,8 @@ TEST(FocusOrder, UpAndDownGoToTheNearestButtonOfTheNextRow) {
     std::function<void(Game&)> open;
     std::vector<std::pair<const char*, const char*>> moves;  // key, where the focus is after it
   } cases[] = {
-      {"main menu", [](Game&) {},
+      {"main menu",
+       [](Game&) {},
        {{"Down", "Playbutton"},  // shows the focus only
         {"Down", "Levels-button"},
         {"Down", "Select-player-button"},
@@ -173,7 +176,8 @@ TEST(FocusOrder, UpAndDownGoToTheNearestButtonOfTheNextRow) {
         {"Up", "Levels-button"},
         {"Up", "Playbutton"},
         {"Up", "Playbutton"}}},
-      {"level grid", [](Game& g) { g.Tap(vocab::name::LevelsButton); },
+      {"level grid",
+       [](Game& g) { g.Tap(vocab::name::LevelsButton); },
        {{"Up", "Level 1"},
         {"Down", "Level 6"},
         {"Right", "Level 7"},
@@ -379,8 +383,8 @@ TEST(FocusReach, OnlyButtonsATapCouldPressInRowsFromTheTop) {
   const UiRect screenWide{.anchor = {0.5f, 0.5f}, .offset = {}, .size = {8000, 8000}, .layer = 0};
   auto button = [&](const std::string& name, Vec2 at, Vec2 size, int layer = 0) {
     ObjectRef o = h.world.Create(name);
-    return &o->Add<Button>(UiRect{.anchor = {0.5f, 0.5f}, .offset = at, .size = size, .layer = layer},
-                           [] {});
+    return &o->Add<Button>(
+        UiRect{.anchor = {0.5f, 0.5f}, .offset = at, .size = size, .layer = layer}, [] {});
   };
   h.Build([&](World& w) {
     button("under", {0, 0}, {200, 100});
@@ -391,7 +395,8 @@ TEST(FocusReach, OnlyButtonsATapCouldPressInRowsFromTheTop) {
     button("below", {0, 200}, {200, 100});
     button("dimmed", {0, 400}, {200, 100})->interactable = false;
     button("hidden", {0, 500}, {200, 100})->Object().SetActive(false);
-    w.Create("small")->Add<Button>(UiRect{.anchor = {0.5f, 0.5f}, .offset = {0, 600}, .size = {50, 50}, .layer = 0}, nullptr);
+    w.Create("small")->Add<Button>(
+        UiRect{.anchor = {0.5f, 0.5f}, .offset = {0, 600}, .size = {50, 50}, .layer = 0}, nullptr);
     return ObjectRef();
   });
   h.Step();

@@ -307,8 +307,8 @@ void SceneRenderer::DrawFocus(const FocusFrame& focus, Vec2 screen, float feedba
   if (!b || focus.sprite.empty() || !b->Object().ActiveInHierarchy()) return;
   const float s = UiScale(screen), grow = focus.margin * s;
   const ScreenBox at = Place(b->rect, screen);
-  const SDL_FRect box = ScaledAbout({at.x - grow, at.y - grow, at.w + 2 * grow, at.h + 2 * grow},
-                                    feedback);
+  const SDL_FRect box =
+      ScaledAbout({at.x - grow, at.y - grow, at.w + 2 * grow, at.h + 2 * grow}, feedback);
   const SDL_Color tint{Channel(focus.color.r), Channel(focus.color.g), Channel(focus.color.b),
                        Channel(focus.color.a)};
   const float corner = focus.slice * s;
