@@ -7,6 +7,7 @@
 #include "flow/Manage.h"
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
+#include "menus/FocusKeys.h"
 #include "platform/World.h"
 #include "progress/Tally.h"
 
@@ -28,6 +29,8 @@ ObjectRef BuildManager(World& world, const ManagerDef& def) {
   m.Winmenu = content::WinPanel();
   m.Losemenu = content::LosePanel();
   m.Keeper = &object->Add<progress::Tally>();
+  // Beside the manager, so that a player at the keys finds the focus on the next scene's panels.
+  object->Add<FocusKeys>().flightScenes = {std::string(vocab::scene::Play)};
   m.Playable = content::PlayableLevels();
   // The plan names its files in level order: the first fault is the one that bars the way.
   if (const auto& errors = content::ShippedLevelPlan().errors;

@@ -146,6 +146,7 @@ void AddPauseButton(World& w) {
   b.Object().Get<Image>()->sprite = "ui-pause";
   Shortcuts& keys = w.Create("Shortcuts")->Add<Shortcuts>();
   keys.onEscape = {"Resume", "Pause"};
+  keys.escapeOnly = {"Pause"};
   keys.onFocusLost = {"Pause"};
   keys.unlessShown = {kWinPanel, kLosePanel};
   keys.Object().Add<PauseKeys>();

@@ -96,6 +96,17 @@ class Button : public Component {
   }
 };
 
+// The button the keys and pads act on, and how it is shown: `sprite` over everything, around the
+// button's rect grown by `margin` reference pixels on every side (a nine-slice when `slice` is
+// above 0), shrinking and popping with the button. No button, nothing drawn.
+struct FocusFrame {
+  Ref<Button> button;
+  Sprite sprite;
+  float slice = 0;
+  float margin = 0;
+  Color color;
+};
+
 // Binds a button to a public operation of a component: the press does nothing once the component's
 // object is gone.
 template <class T>

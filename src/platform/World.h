@@ -19,13 +19,13 @@
 #include "platform/Physics.h"
 #include "platform/Sequence.h"
 #include "platform/Template.h"
+#include "platform/Ui.h"
 
 namespace sw {
 
 class Log;
 class Random;
 class Settings;
-class Button;
 
 // The services a world draws on; owned by the application (or a test fixture).
 struct Services {
@@ -146,6 +146,10 @@ class World {
   // Keys pressed during the current frame.
   bool KeyPressed(std::string_view key) const;
   const InputFrame& CurrentInput() const { return *input_; }
+  // What the keys' focus is on, for the renderer to show; set by the game, kept across scenes
+  // (a button gone reads empty).
+  FocusFrame& KeyFocus() { return keyFocus_; }
+  const FocusFrame& KeyFocus() const { return keyFocus_; }
 
   // Sound requests of the current frame, for a backend with speakers.
   void PushAudio(AudioCommand command) { audio_.push_back(std::move(command)); }
@@ -226,6 +230,7 @@ class World {
   Vec2 pointerScreen_;
   ObjectRef pressed_;
   Ref<Button> pressedButton_;
+  FocusFrame keyFocus_;
   const InputFrame* input_;
   InputFrame noInput_;
   bool quitRequested_ = false;
