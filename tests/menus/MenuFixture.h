@@ -36,7 +36,7 @@ class MenuTest : public ::testing::Test {
   void Tap(std::string_view name) {
     const Ref<Button> b = h.world.FindComponent<Button>(name);
     ASSERT_TRUE(b) << "no active button " << name;
-    const Vec2 at = Place(b->rect, h.world.ScreenSize()).Centre();
+    const Vec2 at = Place(b->rect, h.world.Area()).Centre();
     h.Press(at);
     h.Lift(at);
     h.Step(2);
