@@ -10,7 +10,9 @@
 #include "content/ManagerTemplate.h"
 #include "content/PlayScene.h"
 #include "content/Ships.h"
+#include "content/WebRows.h"
 #include "content/Widgets.h"
+#include "display/ScreenAwake.h"
 #include "flow/Manage.h"
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
@@ -264,6 +266,7 @@ void AddShortcuts(World& w, std::vector<std::string> onEscape,
   Shortcuts& s = w.Create("Shortcuts")->Add<Shortcuts>();
   s.onEscape = std::move(onEscape);
   s.onFocusLost = std::move(onFocusLost);
+  s.Object().Add<ScreenAwake>();  // lets the screen sleep again after a level
 }
 
 }  // namespace
@@ -299,21 +302,39 @@ void BuildMenuScene(World& w) {
   sound.Soundsprite = icon;
   sound.Sprite = {"ui-sound-on", "ui-sound-off"};
   sound.Checksoundsprites = true;
-  Buttons& exitButton = MakeButton(w, std::string(vocab::name::ExitButton),
-                                   Centred(300, 560, 240, 170), "EXIT", canvas, &Buttons::Exitgame);
+  // A page has nothing to quit: in a browser the progress panel takes EXIT's place.
+  const bool browser = w.GetHost().InBrowser();
+  ObjectRef progress;
+  std::vector<ObjectRef> alongside;
+  if (w.GetHost().CanQuit()) {
+    MakeButton(w, std::string(vocab::name::ExitButton), Centred(300, 560, 240, 170), "EXIT", canvas,
+               &Buttons::Exitgame);
+  }
+  if (browser) {
+    progress = ProgressPanel(w, canvas);
+    Buttons& open = MakeButton(w, kProgressButton, Centred(300, 560, 240, 170), "SAVES", canvas,
+                               &Buttons::Savesbutton);
+    open.Mymenu = progress;
+    alongside.push_back(open.Self());
+  }
   // Between the sound switch and EXIT, and hidden with them under a panel.
   Buttons& openRecords = MakeButton(w, std::string(kRecordsButton), Centred(-17.5f, 560, 280, 170),
                                     "RECORDS", canvas, &Buttons::Recordsbutton, 44);
   openRecords.Mymenu = records;
+  alongside.insert(alongside.begin(), openRecords.Self());
   // The panels start hidden, after their buttons were made (a hidden panel's parts wait to start).
   levels->SetActive(false);
   ships->SetActive(false);
   records->SetActive(false);
-  AddShortcuts(w, {"Levels close", "Ships close", "Records close"}, {});
-  // After the shortcuts: a panel that Escape closes gives the button back in the same frame.
+  if (progress) progress->SetActive(false);
+  std::vector<std::string> closes = {"Levels close", "Ships close", "Records close"};
+  if (browser) closes.push_back(kProgressClose);
+  AddShortcuts(w, std::move(closes), {});
+  // After the shortcuts: a panel that Escape closes gives the buttons back in the same frame.
+  // The sound switch leads: it stands in the row on every platform, as EXIT does not.
   Alongside& row = w.Create("Records row")->Add<Alongside>();
-  row.leader = exitButton.Self();
-  row.items = {openRecords.Self()};
+  row.leader = sound.Self();
+  row.items = std::move(alongside);
 }
 
 void BuildStartScene(World& w) {

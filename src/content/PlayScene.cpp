@@ -13,6 +13,7 @@
 #include "content/Ships.h"
 #include "content/Widgets.h"
 #include "display/CameraFit.h"
+#include "display/ScreenAwake.h"
 #include "display/FlightHint.h"
 #include "display/Lettering.h"
 #include "display/LifeWarning.h"
@@ -150,6 +151,7 @@ void AddPauseButton(World& w) {
   keys.onFocusLost = {"Pause"};
   keys.unlessShown = {kWinPanel, kLosePanel};
   keys.Object().Add<PauseKeys>();
+  keys.Object().Add<ScreenAwake>();
 }
 
 void AddTouchArea(World& w) {

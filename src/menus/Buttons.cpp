@@ -100,6 +100,17 @@ void Buttons::Exitrecordsmenu() {
   Click();
 }
 
+void Buttons::Savesbutton() {
+  Click();
+  FillSlots();
+  manage->Showlevelsmenu();
+}
+
+void Buttons::Exitsavesmenu() {
+  RestoreMainMenu(*manage);
+  Click();
+}
+
 void Buttons::Soundbutton() {
   if (clickAudio) clickAudio->Play();  // the switch always clicks
   manage->Sound += 1;

@@ -29,6 +29,9 @@ class Buttons : public Component {
   void Exitplayersmenu();
   void Recordsbutton();
   void Exitrecordsmenu();
+  // A browser's progress panel (EXPORT, IMPORT), in `Mymenu`.
+  void Savesbutton();
+  void Exitsavesmenu();
   void Soundbutton();
   void Exitgame();
   void Selectplayer();
