@@ -98,9 +98,11 @@ void AddMusic(World& w) {
 void AddHud(World& w) {
   ObjectRef canvas = w.Create(std::string(vocab::name::Canvas));
   // The HUD's own band across the top: dark enough to read it, clear enough to see what enters.
+  // It reaches far above the screen's top, flat there, so it also fills a notch's inset.
   ObjectRef band = w.Create("HUD band");
   band->transform.SetParent(canvas, false);
-  band->Add<Image>("ui-hud", UiRect{.anchor = {0.5f, 0}, .offset = {0, 0}, .size = {8000, 430}})
+  band->Add<Image>("ui-hud",
+                   UiRect{.anchor = {0.5f, 0}, .offset = {0, -600}, .size = {8000, 1030}})
       .slice = 30;
   ObjectRef hud = w.Create(std::string(vocab::name::Barlife));
   hud->transform.SetParent(canvas, false);
