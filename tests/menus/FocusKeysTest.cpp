@@ -13,6 +13,7 @@
 #include "menus/FocusKeys.h"
 #include "platform/Ads.h"
 #include "platform/Ui.h"
+#include "prefs/Choices.h"
 #include "support/Harness.h"
 
 namespace sw::test {
@@ -124,6 +125,14 @@ TEST(FocusOrder, EveryPanelInReadingOrderFromItsFirstButton) {
          g.h.StepSeconds(2);
        },
        {"Again", "Home"}},
+      {"lose panel offering a continue",
+       [](Game& g) {
+         g.h.world.GetSettings().SetInt(prefs::kContinues.key, 1);
+         g.Play();
+         g.M().Losegame();
+         g.h.StepSeconds(2);
+       },
+       {"Continue", "Again", "Home"}},
       {"an interstitial over the menu",
        [](Game& g) {
          g.h.world.Ads().Configure(ads::Fill::Fill, 0);
