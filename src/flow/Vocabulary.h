@@ -76,6 +76,7 @@ inline constexpr std::string_view UnlockPlayer3 = "UnlockPlayer3";
 inline constexpr std::string_view UnlockPlayer4 = "UnlockPlayer4";
 inline constexpr std::string_view UnlockPlayer5 = "UnlockPlayer5";
 inline constexpr std::string_view Gem = "Gem";
+inline constexpr std::string_view Sound = "Sound";  // the sound switch, 0 on and 1 off
 }  // namespace key
 
 }  // namespace sw::vocab

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "flow/Vocabulary.h"
 #include "platform/Settings.h"
 
 namespace sw::prefs {
@@ -24,7 +25,7 @@ struct Choice {
 inline constexpr Choice kMusicVolume{"MusicVolume", 0, 10, 10};
 inline constexpr Choice kEffectsVolume{"EffectsVolume", 0, 10, 10};
 // The manager's sound switch, kept across launches: 0 sound on, 1 off.
-inline constexpr Choice kSound{"Sound", 0, 1, 0};
+inline constexpr Choice kSound{vocab::key::Sound, 0, 1, 0};
 inline constexpr Choice kShake{"Shake", 0, 1, 1};              // the picture shakes on a hard hit
 inline constexpr Choice kCalmFlashes{"CalmFlashes", 0, 1, 0};  // hit flashes and blasts dimmed
 // How far above the finger the ship flies: 0 near (as it always did), 1 farther, 2 farthest.
@@ -50,5 +51,25 @@ inline int Get(const Settings& settings, const Choice& c) {
   return settings.GetInt(c.key, c.fallback);
 }
 inline bool IsOn(const Settings& settings, const Choice& c) { return Get(settings, c) != 0; }
+
+// What the choices mean for the game, read where they act, so a change made in the pause panel
+// holds from the next frame.
+
+// A bus's volume: its level in the mix as it was made, times the stored tenths.
+float Volume(const Settings& settings, const Choice& c, float asMade);
+
+// How far above the finger the ship flies, in world units, for each finger gap: near enough to
+// steer finely, farthest where a large finger would hide the ship.
+inline constexpr std::array<float, 3> kFingerLifts = {1, 1.75f, 2.5f};
+inline constexpr float kNearLift = kFingerLifts[0];
+float FingerLift(const Settings& settings);
+
+// Calm flashes: a hit washes a sprite only faintly white (a tint alpha above 1 is the renderer's
+// white glow) and blasts burn at part of their light, no larger than they are made.
+inline constexpr float kCalmFlashAlpha = 1.6f;
+inline constexpr float kCalmBlastAlpha = 0.45f;
+// The tint alpha of a hit's flash: `full` as the game always flashed, else the calm one.
+float FlashAlpha(const Settings& settings, float full);
+bool Calm(const Settings& settings);
 
 }  // namespace sw::prefs
