@@ -16,6 +16,7 @@
 #include "display/FlightHint.h"
 #include "display/Lettering.h"
 #include "display/LifeWarning.h"
+#include "display/Rumble.h"
 #include "display/Shake.h"
 #include "enemies/Audiopitch.h"
 #include "enemies/Rotation.h"
@@ -248,6 +249,8 @@ void BuildPlayScene(World& w) {
   AddTouchArea(w);
   AddLaunch(w);
   AddFlightHint(w);
+  // On the camera beside its shake: no object of its own, so a level counts the objects it did.
+  w.Find("Main Camera")->Add<Rumble>();
 }
 
 }  // namespace sw::content
