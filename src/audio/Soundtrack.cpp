@@ -12,6 +12,7 @@ void Soundtrack::Start() {
   World& world = GetWorld();
   manage_ = FindManage(world);
   bossBar_ = world.FindComponent<BossLifeBar>("Boss bar");
+  if (manage_) sound_ = manage_->Sound;
 }
 
 void Soundtrack::Silence() {
@@ -33,6 +34,13 @@ void Soundtrack::Update() {
     Play(won ? win : lose);
     part_ = Part::Over;
     return;
+  }
+  if (manage_->Sound != sound_) {
+    sound_ = manage_->Sound;
+    if (sound_ != 0)
+      Silence();
+    else
+      Play(part_ == Part::Boss ? boss : level);
   }
   if (part_ == Part::Level && bossBar_ && bossBar_->BossArrived()) {
     if (level) level->Stop();

@@ -104,11 +104,10 @@ void Speaker::Run(const AudioCommand& c) {
   const std::uint64_t source = Source(c.source);
   switch (c.kind) {
     case AudioCommand::Kind::Play:
-      mixer_.Play(source, c.clip, c.loop, c.volume);
-      if (c.loop) loops_[c.source.index] = c.source;
       // Started while its source stands still (the sound switched on in the pause panel): it
       // waits there with it.
-      if (c.pitch <= 0) mixer_.Hold(source, true);
+      mixer_.Play(source, c.clip, c.loop, c.volume, c.pitch <= 0);
+      if (c.loop) loops_[c.source.index] = c.source;
       break;
     case AudioCommand::Kind::Stop:
       mixer_.Stop(source);

@@ -119,6 +119,23 @@ TEST_F(SpeakerWorld, AnUnknownClipIsSilenceNotAFault) {
   EXPECT_EQ(Loudest(speaker), 0);
 }
 
+// Music switched back on in the pause panel starts where its source stands still: it waits, and
+// sounds once the game goes on.
+TEST_F(SpeakerWorld, ALoopStartedWhileItsSourceStandsStillWaitsToBeLetGo) {
+  AudioSource& music = Source("rocket", true);
+  music.SetPitch(0);
+  speaker.Hear(h.world);
+  Frame();
+  music.Play();
+  speaker.Hear(h.world);
+  EXPECT_EQ(Loudest(speaker), 0);
+  Frame();
+  EXPECT_EQ(Loudest(speaker), 0);
+  music.SetPitch(1);
+  speaker.Hear(h.world);
+  EXPECT_GT(Loudest(speaker), 0);
+}
+
 // The player's volumes, heard with the next frame: tenths of the mix as it was made.
 TEST_F(SpeakerWorld, TheBusVolumesFollowTheStoredChoices) {
   struct Case {
