@@ -4,6 +4,7 @@
 
 #include "content/Levels.h"
 #include "content/Panels.h"
+#include "content/SettingsPanel.h"
 #include "flow/Manage.h"
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
@@ -27,6 +28,7 @@ ObjectRef BuildManager(World& world, const ManagerDef& def) {
   m.Pausemenu = content::PausePanel();
   m.Winmenu = content::WinPanel();
   m.Losemenu = content::LosePanel();
+  m.Settingsmenu = content::SettingsPanel();
   m.Keeper = &object->Add<progress::Tally>();
   m.Playable = content::PlayableLevels();
   // The plan names its files in level order: the first fault is the one that bars the way.

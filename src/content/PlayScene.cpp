@@ -10,6 +10,7 @@
 #include "content/LevelPlan.h"
 #include "content/Levels.h"
 #include "content/Panels.h"
+#include "content/SettingsPanel.h"
 #include "content/Ships.h"
 #include "content/Widgets.h"
 #include "display/CameraFit.h"
@@ -146,7 +147,7 @@ void AddPauseButton(World& w) {
   b.Object().Get<Image>()->color = {1, 1, 1, 0.85f};
   b.Object().Get<Image>()->sprite = "ui-pause";
   Shortcuts& keys = w.Create("Shortcuts")->Add<Shortcuts>();
-  keys.onEscape = {"Resume", "Pause"};
+  keys.onEscape = {kSettingsClose, "Resume", "Pause"};
   keys.onFocusLost = {"Pause"};
   keys.unlessShown = {kWinPanel, kLosePanel};
   keys.Object().Add<PauseKeys>();
