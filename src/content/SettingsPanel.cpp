@@ -23,7 +23,7 @@ constexpr float kBackHeight = 130;
 constexpr float kPadding = 40;
 constexpr float kAfterHeader = 30;
 constexpr float kBeforeBack = 34;
-constexpr float kCentreY = 50;  // clear of the banner at the top of the main menu
+constexpr float kCentreY = 70;  // clear of the banner at the top of the main menu
 constexpr float kLabelFont = 42;
 constexpr float kValueFont = 40;
 constexpr Color kValueInk{0.55f, 0.9f, 1, 1};

@@ -6,8 +6,10 @@
 // A desktop browser may offer the call without a motor behind it: only a touch screen is taken
 // for a phone that buzzes.
 EM_JS(int, starwake_can_vibrate, (), {
-  return ('vibrate' in navigator) && (navigator.maxTouchPoints > 0 || 'ontouchstart' in window) ? 1
-                                                                                                : 0;
+  if (typeof navigator == 'undefined' || !('vibrate' in navigator)) return 0;
+  var touch = navigator.maxTouchPoints > 0;
+  if (typeof window != 'undefined' && 'ontouchstart' in window) touch = true;
+  return touch ? 1 : 0;
 });
 
 // Before the page has been touched a browser refuses, quietly or with an exception: either way
