@@ -97,8 +97,8 @@ TEST(FocusOrder, EveryPanelInReadingOrderFromItsFirstButton) {
   } cases[] = {
       {"main menu",
        [](Game&) {},
-       {"Playbutton", "Levels-button", "Select-player-button", "Sound-button", "Records-button",
-        "Exit-button"}},
+       {"Playbutton", "Levels-button", "Select-player-button", "Settings-button", "Sound-button",
+        "Records-button", "Exit-button"}},
       {"level grid", [](Game& g) { g.Tap(vocab::name::LevelsButton); },
        Then(Range("Level ", 1, 30), {"Levels close"})},
       {"ship panel", [](Game& g) { g.Tap(vocab::name::SelectPlayerButton); },
@@ -109,7 +109,12 @@ TEST(FocusOrder, EveryPanelInReadingOrderFromItsFirstButton) {
          g.Play();
          g.Tap("Pause");
        },
-       {"Resume", "Home"}},
+       {"Resume", "Pause settings", "Home"}},
+      {"settings panel",
+       [](Game& g) { g.Tap("Settings-button"); },
+       {"Settings music down", "Settings music up", "Settings effects down", "Settings effects up",
+        "Settings sound", "Settings shake", "Settings flashes", "Settings finger gap down",
+        "Settings finger gap up", "Settings slower game", "Settings continue", "Settings close"}},
       {"win panel",
        [](Game& g) {
          g.Play();
@@ -178,9 +183,11 @@ TEST(FocusOrder, UpAndDownGoToTheNearestButtonOfTheNextRow) {
        {{"Down", "Playbutton"},  // shows the focus only
         {"Down", "Levels-button"},
         {"Down", "Select-player-button"},
+        {"Down", "Settings-button"},
         {"Down", "Records-button"},  // the nearest of the bottom row
         {"Down", "Records-button"},
         {"Left", "Sound-button"},
+        {"Up", "Settings-button"},
         {"Up", "Select-player-button"},
         {"Up", "Levels-button"},
         {"Up", "Playbutton"},
