@@ -15,6 +15,7 @@
 #include "platform/Ui.h"
 #include "prefs/Choices.h"
 #include "support/Harness.h"
+#include "support/RealGame.h"
 
 namespace sw::test {
 namespace {
@@ -29,10 +30,7 @@ std::string NameOf(const Ref<Button>& b) {
 // The game after its splash, as MenuTest has it, for tables that want a fresh one per row.
 struct Game {
   Game() {
-    h.world.Ads().Configure(ads::Fill::Off, 0);
-    RegisterScenes(h.world);
-    h.world.OpenScene(vocab::scene::Start);
-    h.StepSeconds(3.6);
+    OpenPastSplash(h);
   }
 
   Manage& M() { return *FindManage(h.world); }
@@ -47,12 +45,7 @@ struct Game {
   }
 
   void Tap(std::string_view name) {
-    const Ref<Button> b = h.world.FindComponent<Button>(name);
-    ASSERT_TRUE(b) << "no active button " << name;
-    const Vec2 at = Place(b->rect, h.world.ScreenSize()).Centre();
-    h.Press(at);
-    h.Lift(at);
-    h.Step(2);
+    ASSERT_TRUE(TapButton(h, name, 2)) << "no active button " << name;
   }
   // Keys pressed in one frame and let go in it, then a frame for what they opened to start.
   void Keys(Names keys) {

@@ -18,6 +18,7 @@
 #include "platform/Ui.h"
 #include "prefs/Choices.h"
 #include "support/Harness.h"
+#include "support/RealGame.h"
 #include "support/TempFolder.h"
 
 namespace sw::test {
@@ -58,22 +59,13 @@ class SettingsPanel : public TempFolderTest {
     LimitStoredKeys(h->settings);
     prefs::RegisterChoiceKeys(h->settings);
     h->settings.Open(dir);
-    h->world.Ads().Configure(device.ads, 0);
-    RegisterScenes(h->world);
-    h->world.OpenScene(vocab::scene::Start);
-    h->StepSeconds(3.6);  // the splash
+    OpenPastSplash(*h, device.ads);
     return h;
   }
 
   // A press and release on the named button, then a frame for what it opened to start.
   static bool Tap(Harness& h, std::string_view name) {
-    const Ref<Button> b = h.world.FindComponent<Button>(name);
-    if (!b) return false;
-    const Vec2 at = Place(b->rect, h.world.ScreenSize()).Centre();
-    h.Press(at);
-    h.Lift(at);
-    h.Step(2);
-    return true;
+    return TapButton(h, name, 2);
   }
   static void Escape(Harness& h) {
     h.input.keys.push_back("Escape");
