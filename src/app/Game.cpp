@@ -40,10 +40,11 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/WebHost.h"
+#include "platform/sdl/WebHaptics.h"
 #include "prefs/Choices.h"
 #include "progress/Keys.h"
-#include "progress/Tally.h"
 #include "progress/Store.h"
+#include "progress/Tally.h"
 #include "progress/Teaching.h"
 
 #ifdef __EMSCRIPTEN__
@@ -231,10 +232,12 @@ int RunGame(const Options& options, std::ostream& out) {
   settings.Open(dataDir.dir, dataDir.problem,
                 dataDir.writable ? Settings::Access::ReadWrite : Settings::Access::ReadOnly);
   Random random(options.seed ? *options.seed : std::random_device{}());
-  const std::unique_ptr<Host> host = sdl::DeviceHost();  // outlives the world
+  const std::unique_ptr<Host> host = sdl::DeviceHost();        // outlives the world
+  const std::unique_ptr<Haptics> haptics = sdl::DeviceHaptics();  // outlives the world
 
   World world({log, settings, random});
   if (host) world.SetHost(*host);
+  if (haptics) world.SetHaptics(*haptics);
   world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
   world.Ads().Configure(options.ads == "off"    ? ads::Fill::Off
                         : options.ads == "fail" ? ads::Fill::Fail

@@ -12,6 +12,7 @@ void Soundtrack::Start() {
   World& world = GetWorld();
   manage_ = FindManage(world);
   bossBar_ = world.FindComponent<BossLifeBar>("Boss bar");
+  if (manage_) sound_ = manage_->Sound;
 }
 
 void Soundtrack::Silence() {
@@ -33,6 +34,7 @@ void Soundtrack::Update() {
     part_ = *lostIn_;
     lostIn_.reset();
     Play(part_ == Part::Boss ? boss : level);
+    sound_ = manage_->Sound;  // what the switch said meanwhile is heard in that Play
     return;
   }
   World& world = GetWorld();
@@ -43,6 +45,13 @@ void Soundtrack::Update() {
     if (!won) lostIn_ = part_;
     part_ = Part::Over;
     return;
+  }
+  if (manage_->Sound != sound_) {
+    sound_ = manage_->Sound;
+    if (sound_ != 0)
+      Silence();
+    else
+      Play(part_ == Part::Boss ? boss : level);
   }
   if (part_ == Part::Level && bossBar_ && bossBar_->BossArrived()) {
     if (level) level->Stop();

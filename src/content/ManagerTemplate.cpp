@@ -4,6 +4,7 @@
 
 #include "content/Levels.h"
 #include "content/Panels.h"
+#include "content/SettingsPanel.h"
 #include "flow/Manage.h"
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
@@ -28,6 +29,7 @@ ObjectRef BuildManager(World& world, const ManagerDef& def) {
   m.Pausemenu = content::PausePanel();
   m.Winmenu = content::WinPanel();
   m.Losemenu = content::LosePanel();
+  m.Settingsmenu = content::SettingsPanel();
   m.Keeper = &object->Add<progress::Tally>();
   // Beside the manager, so that a player at the keys finds the focus on the next scene's panels.
   object->Add<FocusKeys>().flightScenes = {std::string(vocab::scene::Play)};

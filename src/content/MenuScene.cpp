@@ -9,8 +9,8 @@
 #include "content/Levels.h"
 #include "content/ManagerTemplate.h"
 #include "content/PlayScene.h"
+#include "content/SettingsPanel.h"
 #include "content/Ships.h"
-#include "content/WebRows.h"
 #include "content/Widgets.h"
 #include "display/ScreenAwake.h"
 #include "flow/Manage.h"
@@ -36,6 +36,8 @@ UiRect Centred(float x, float y, float w, float h) {
 }
 
 constexpr std::string_view kRecordsButton = "Records-button";
+constexpr std::string_view kSettingsButton = "Settings-button";
+constexpr float kBottomRow = 700;                 // the sound switch, RECORDS and EXIT
 constexpr Color kCaption{0.62f, 0.74f, 0.9f, 1};  // the small words under a value
 
 // Whether a boss leads one of the level's waves, as the level's plan says.
@@ -284,6 +286,8 @@ void BuildMenuScene(World& w) {
   ObjectRef levels = LevelPanel(w, canvas);
   ObjectRef ships = ShipPanel(w, canvas);
   ObjectRef records = RecordsPanel(w, canvas);
+  // In a browser its last row carries the progress out and back: a start in the menu, not a level.
+  ObjectRef settings = BuildSettingsPanel(w, canvas, w.GetHost().InBrowser());
   Buttons& play = MakeButton(w, std::string(vocab::name::Playbutton), Centred(0, -120, 600, 170),
                              "PLAY", canvas, &Buttons::Playbutton, 70);
   MakeMain(play);
@@ -294,47 +298,41 @@ void BuildMenuScene(World& w) {
   MakeButton(w, std::string(vocab::name::SelectPlayerButton), Centred(0, 280, 600, 150), "SHIPS",
              canvas, &Buttons::Selectplsyersbutton)
       .Mymenu = ships;
-  Buttons& sound = MakeButton(w, std::string(vocab::name::SoundButton),
-                              Centred(-300, 560, 170, 170), "", canvas, &Buttons::Soundbutton);
+  Buttons& openSettings = MakeButton(w, std::string(kSettingsButton), Centred(0, 470, 600, 150),
+                                     "SETTINGS", canvas, &Buttons::Settingsbutton);
+  openSettings.Mymenu = settings;
+  // Without EXIT the row's two buttons stand centred.
+  const bool canQuit = w.GetHost().CanQuit();
+  const float soundX = canQuit ? -300.0f : -160.0f, recordsX = canQuit ? -17.5f : 105.0f;
+  Buttons& sound =
+      MakeButton(w, std::string(vocab::name::SoundButton), Centred(soundX, kBottomRow, 170, 170),
+                 "", canvas, &Buttons::Soundbutton);
   ObjectRef icon = w.Create("Sound icon");
   icon->transform.SetParent(sound.Self(), false);
-  icon->Add<Image>("ui-sound-on", Centred(-300, 560, 120, 120));
+  icon->Add<Image>("ui-sound-on", Centred(soundX, kBottomRow, 120, 120));
   sound.Soundsprite = icon;
   sound.Sprite = {"ui-sound-on", "ui-sound-off"};
   sound.Checksoundsprites = true;
-  // A page has nothing to quit: in a browser the progress panel takes EXIT's place.
-  const bool browser = w.GetHost().InBrowser();
-  ObjectRef progress;
-  std::vector<ObjectRef> alongside;
-  if (w.GetHost().CanQuit()) {
-    MakeButton(w, std::string(vocab::name::ExitButton), Centred(300, 560, 240, 170), "EXIT", canvas,
-               &Buttons::Exitgame);
-  }
-  if (browser) {
-    progress = ProgressPanel(w, canvas);
-    Buttons& open = MakeButton(w, kProgressButton, Centred(300, 560, 240, 170), "SAVES", canvas,
-                               &Buttons::Savesbutton);
-    open.Mymenu = progress;
-    alongside.push_back(open.Self());
-  }
-  // Between the sound switch and EXIT, and hidden with them under a panel.
-  Buttons& openRecords = MakeButton(w, std::string(kRecordsButton), Centred(-17.5f, 560, 280, 170),
-                                    "RECORDS", canvas, &Buttons::Recordsbutton, 44);
+  // A page has nothing to quit: there the row is the sound switch and RECORDS alone.
+  if (canQuit)
+    MakeButton(w, std::string(vocab::name::ExitButton), Centred(300, kBottomRow, 240, 170), "EXIT",
+               canvas, &Buttons::Exitgame);
+  // Between the sound switch and EXIT (or beside the switch), and hidden with them under a panel.
+  Buttons& openRecords =
+      MakeButton(w, std::string(kRecordsButton), Centred(recordsX, kBottomRow, 280, 170),
+                 "RECORDS", canvas, &Buttons::Recordsbutton, 44);
   openRecords.Mymenu = records;
-  alongside.insert(alongside.begin(), openRecords.Self());
   // The panels start hidden, after their buttons were made (a hidden panel's parts wait to start).
   levels->SetActive(false);
   ships->SetActive(false);
   records->SetActive(false);
-  if (progress) progress->SetActive(false);
-  std::vector<std::string> closes = {"Levels close", "Ships close", "Records close"};
-  if (browser) closes.push_back(kProgressClose);
-  AddShortcuts(w, std::move(closes), {});
+  settings->SetActive(false);
+  AddShortcuts(w, {"Levels close", "Ships close", "Records close", kSettingsClose}, {});
   // After the shortcuts: a panel that Escape closes gives the buttons back in the same frame.
-  // The sound switch leads: it stands in the row on every platform, as EXIT does not.
+  // The sound switch leads: it stands in the row on every platform, EXIT only where it quits.
   Alongside& row = w.Create("Records row")->Add<Alongside>();
   row.leader = sound.Self();
-  row.items = std::move(alongside);
+  row.items = {openRecords.Self(), openSettings.Self()};
 }
 
 void BuildStartScene(World& w) {

@@ -52,6 +52,7 @@ Template PausePanel() {
     panel->Add<Menu>();
     StackUp(panel, {Header(w, "Paused title", "PAUSED", Row(130, kWidth - 80), 76, panel).Object(),
                     PanelButton(w, "Resume", "RESUME", panel, &Buttons::Resumegame, true),
+                    PanelButton(w, "Pause settings", "SETTINGS", panel, &Buttons::Pausesettings),
                     PanelButton(w, "Home", "HOME", panel, &Buttons::Homebutton)});
     return panel;
   });

@@ -1,45 +1,54 @@
 #include "content/WebRows.h"
 
 #include "content/Widgets.h"
-#include "menus/Buttons.h"
 #include "menus/ProgressRows.h"
 
 namespace sw::content {
 namespace {
 
-UiRect Centred(float x, float y, float w, float h) {
+constexpr float kNameFont = 42;
+constexpr float kLineFont = 30;
+constexpr float kRowButtonFont = 36;
+// Across the row, from its middle, as the other rows: the name on the left, the buttons right.
+constexpr float kNameLeft = -425, kNameWidth = 490;
+constexpr float kExportX = 150, kImportX = 355, kButtonWidth = 190, kButtonHeight = 108;
+
+UiRect At(float x, float y, float w, float h) {
   return {.anchor = {0.5f, 0.5f}, .offset = {x, y}, .size = {w, h}};
 }
 
 }  // namespace
 
-float AddProgressRows(World& w, ObjectRef panel, float top) {
-  ProgressRows& rows = panel->Add<ProgressRows>();
+void AddProgressRow(World& w, ObjectRef panel, UiRect row) {
+  const float y = row.offset.y;
+  ObjectRef tile = w.Create("Settings progress row");
+  tile->transform.SetParent(panel, false);
+  tile->Add<Image>("ui-panel", row).slice = kButtonCorner;
+  ProgressRows& rows = tile->Add<ProgressRows>();
+  Text& name = tile->Add<Text>("PROGRESS", At(kNameLeft + kNameWidth / 2, y - 22, kNameWidth, 56),
+                               kNameFont);
+  name.align = 0;
+  ObjectRef line = w.Create("Storage line");
+  line->transform.SetParent(tile, false);
+  Text& status = line->Add<Text>(ProgressRows::StorageLine(Host::Storage::Unknown),
+                                 At(kNameLeft + kNameWidth / 2, y + 28, kNameWidth, 40), kLineFont);
+  status.align = 0;
+  status.color = ProgressRows::kQuiet;
+  rows.status = MakeRef(status);
   const Ref<ProgressRows> to = MakeRef(rows);
-  rows.storage = Label(w, "Storage line", ProgressRows::StorageLine(Host::Storage::Unknown),
-                       Centred(0, top + 40, 800, 70), 40, panel);
-  auto button = [&](const char* name, const char* label, float y, void (ProgressRows::*op)()) {
-    ObjectRef o = w.Create(name);
-    o->transform.SetParent(panel, false);
-    const UiRect rect = Centred(0, y, 600, 150);
+  auto button = [&](const char* objectName, const char* label, float x,
+                    void (ProgressRows::*op)()) {
+    ObjectRef o = w.Create(objectName);
+    o->transform.SetParent(tile, false);
+    const UiRect rect = At(x, y, kButtonWidth, kButtonHeight);
     Image& face = o->Add<Image>("ui-button", rect);
     face.slice = kButtonCorner;
     face.pressedSprite = "ui-button-pressed";
-    o->Add<Text>(label, rect, kButtonFont);
+    o->Add<Text>(label, rect, kRowButtonFont);
     o->Add<Button>(rect, Bind(to, op));
   };
-  button("Export", "EXPORT", top + 200, &ProgressRows::Exportprogress);
-  button("Import", "IMPORT", top + 380, &ProgressRows::Importprogress);
-  rows.message = Label(w, "Progress message", "", Centred(0, top + 520, 860, 70), 38, panel);
-  return 560;
-}
-
-ObjectRef ProgressPanel(World& w, ObjectRef canvas) {
-  ObjectRef panel = ModalPanel(w, kProgressPanel, Centred(0, 40, 1000, 1100), canvas);
-  Header(w, "Progress title", "PROGRESS", Centred(0, -405, 900, 150), 68, panel);
-  AddProgressRows(w, panel, -320);
-  MakeButton(w, kProgressClose, Centred(0, 440, 420, 140), "BACK", panel, &Buttons::Exitsavesmenu);
-  return panel;
+  button("Export", "EXPORT", kExportX, &ProgressRows::Exportprogress);
+  button("Import", "IMPORT", kImportX, &ProgressRows::Importprogress);
 }
 
 }  // namespace sw::content

@@ -145,6 +145,7 @@ void Manage::ReadStored() {
   UnlockPlayer4 = settings.GetInt(vocab::key::UnlockPlayer4, UnlockPlayer4);
   UnlockPlayer5 = settings.GetInt(vocab::key::UnlockPlayer5, UnlockPlayer5);
   Gem = settings.GetInt(vocab::key::Gem, Gem);
+  Sound = settings.GetInt(prefs::kSound.key, Sound);
 
   // `Player` indexes the ship arrays: a damaged value must not reach them.
   if (Player < 1 || Player > rules::kShips) {
@@ -187,6 +188,10 @@ void Manage::Saveplayers() {
   settings.SetInt(vocab::key::UnlockPlayer5, UnlockPlayer5);
 }
 
+void Manage::Savesound() {
+  GetWorld().GetSettings().SetInt(prefs::kSound.key, Sound);
+}
+
 void Manage::Show(std::size_t slot, bool visible) {
   if (GameObject* o = Items[slot].Get()) o->SetActive(visible);
 }
@@ -219,6 +224,10 @@ void Manage::Pausebutton() {
   Show(rules::slot::Pause, false);
   SpawnPanel(Pausemenu);
   GetWorld().SetTimeScale(0);
+}
+
+ObjectRef Manage::Showsettingsmenu() {
+  return GetWorld().Spawn(Settingsmenu, {0, 0, GetTransform().Position().z});
 }
 
 void Manage::Losegame() {

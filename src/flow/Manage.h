@@ -40,6 +40,7 @@ class Manage : public Component {
   Template Pausemenu;
   Template Winmenu;
   Template Losemenu;
+  Template Settingsmenu;  // opened over the pause panel
   bool End = false;
   // Levels 1 to `Playable` can be started. The level after them could not be read (`Unplayable`
   // says why) and bars the way to itself and every later one.
@@ -68,9 +69,12 @@ class Manage : public Component {
   void Savelock();
   void Saveplayer();
   void Saveplayers();
+  void Savesound();
   void Showlevelsmenu();
   void Playersmenu();
   void Pausebutton();
+  // The settings panel over the paused level; the caller hides what it covers.
+  ObjectRef Showsettingsmenu();
   void Losegame();
   void Endgame();
   // The level director's first wave is under way (of `waves`), or a later one.

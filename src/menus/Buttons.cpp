@@ -10,6 +10,7 @@
 #include "menus/MenuSlots.h"
 #include "menus/Records.h"
 #include "menus/Refusal.h"
+#include "menus/SettingsMenu.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 
@@ -28,6 +29,12 @@ void Buttons::Start() {
     if (Ckeckplayers && menu) menu->ShowSelectplayer();
   }
   if (Ckeckmylock) CheckLocks();
+}
+
+void Buttons::Update() {
+  if (!soundImage || !manage) return;
+  if (const sw::Sprite& shown = Sprite[manage->Sound == 0 ? 0 : 1]; soundImage->sprite != shown)
+    soundImage->sprite = shown;
 }
 
 void Buttons::Click() {
@@ -100,21 +107,36 @@ void Buttons::Exitrecordsmenu() {
   Click();
 }
 
-void Buttons::Savesbutton() {
+void Buttons::Settingsbutton() {
   Click();
   FillSlots();
   manage->Showlevelsmenu();
 }
 
-void Buttons::Exitsavesmenu() {
-  RestoreMainMenu(*manage);
+void Buttons::Pausesettings() {
   Click();
+  const ObjectRef settings = manage->Showsettingsmenu();
+  if (SettingsMenu* panel = settings ? settings->Get<SettingsMenu>() : nullptr)
+    panel->under = Mymenu;
+  if (Mymenu) Mymenu->SetActive(false);  // still paused, under the settings
+}
+
+void Buttons::Exitsettingsmenu() {
+  Click();
+  const SettingsMenu* panel = Mymenu ? Mymenu->Get<SettingsMenu>() : nullptr;
+  if (!panel || !panel->under) {
+    RestoreMainMenu(*manage);
+    return;
+  }
+  panel->under->SetActive(true);
+  GetWorld().Remove(Mymenu);
 }
 
 void Buttons::Soundbutton() {
   if (clickAudio) clickAudio->Play();  // the switch always clicks
   manage->Sound += 1;
   if (manage->Sound > 1) manage->Sound = 0;
+  manage->Savesound();  // and stays as it was left at the next launch
   ShowSoundsprite();
 }
 

@@ -30,9 +30,19 @@ std::string ProgressRows::StorageLine(Host::Storage kept) {
 }
 
 void ProgressRows::Say(const std::string& words, Color color) {
-  if (Text* t = message.Get()) {
+  if (Text* t = status.Get()) {
     t->text = words;
     t->color = color;
+  }
+  messageUntil_ = GetWorld().RealSeconds() + kMessageSeconds;
+  shown_.reset();
+}
+
+void ProgressRows::ShowStorage(Host::Storage kept) {
+  shown_ = kept;
+  if (Text* t = status.Get()) {
+    t->text = StorageLine(kept);
+    t->color = kQuiet;
   }
 }
 
@@ -41,7 +51,7 @@ void ProgressRows::Exportprogress() {
   Settings& settings = world.GetSettings();
   const std::optional<std::filesystem::path> dir = DataFolder(settings);
   if (!dir) {
-    Say("NOTHING IS STORED HERE", kBad);
+    Say("NOTHING STORED HERE", kBad);
     return;
   }
   // What the file holds is what goes: it must hold all there is.
@@ -60,18 +70,13 @@ void ProgressRows::Exportprogress() {
   Say("PROGRESS EXPORTED", kGood);
 }
 
-void ProgressRows::Importprogress() {
-  Say("", kGood);
-  GetWorld().GetHost().Pick();
-}
+void ProgressRows::Importprogress() { GetWorld().GetHost().Pick(); }
 
 void ProgressRows::Update() {
   World& world = GetWorld();
   Host& host = world.GetHost();
-  if (const Host::Storage kept = host.StorageKept(); kept != shown_) {
-    shown_ = kept;
-    if (Text* t = storage.Get()) t->text = StorageLine(kept);
-  }
+  if (world.RealSeconds() >= messageUntil_)
+    if (const Host::Storage kept = host.StorageKept(); kept != shown_) ShowStorage(kept);
   const std::optional<std::string> picked = host.TakePicked();
   if (!picked) return;
   Settings& settings = world.GetSettings();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/Component.h"
@@ -66,6 +67,9 @@ class Text : public Component {
   UiRect rect;
   float fontSize = 48;
   Color color;
+  // Where the words sit across the rect, 0 at its left to 1 at its right; unset, where the
+  // anchor is (a text hung from the right edge ends there).
+  std::optional<float> align;
 };
 
 // A bar whose `value` runs from `minValue` to `maxValue`.

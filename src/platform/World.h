@@ -15,6 +15,7 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Handle.h"
+#include "platform/Haptics.h"
 #include "platform/Host.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
@@ -132,6 +133,10 @@ class World {
   Physics& GetPhysics() { return physics_; }
   SequenceRunner& Sequences() { return sequences_; }
   ads::Network& Ads() const { return *ads_; }
+  // The platform's vibration; one that has none until the application hands it another, which
+  // must outlive the world.
+  Haptics& GetHaptics() const { return *haptics_; }
+  void SetHaptics(Haptics& haptics) { haptics_ = &haptics; }
 
   Vec2 ScreenSize() const { return screen_; }
   void SetScreenSize(Vec2 pixels) { screen_ = pixels; }
@@ -207,6 +212,8 @@ class World {
   std::vector<Slot> slots_;
   // Outlives every object (~World clears the table first): their ad objects unregister from it.
   std::unique_ptr<ads::Network> ads_;
+  Haptics noHaptics_;
+  Haptics* haptics_ = &noHaptics_;
   std::vector<std::uint32_t> freeSlots_;
   std::vector<ObjectId> order_;  // live objects in creation order
   std::uint64_t nextSerial_ = 1;

@@ -8,6 +8,7 @@
 #include "flow/Vocabulary.h"
 #include "platform/Random.h"
 #include "platform/World.h"
+#include "prefs/Choices.h"
 
 namespace sw {
 namespace {
@@ -121,7 +122,7 @@ void Player::Steering() {
   Transform& t = GetTransform();
   if (manage->Move) {
     const Vec3 finger = followTarget->transform.Position();
-    const Vec3 goal{finger.x, finger.y + 1, kShipZ};
+    const Vec3 goal{finger.x, finger.y + prefs::FingerLift(GetWorld().GetSettings()), kShipZ};
     t.SetPosition(Lerp(t.Position(), goal, std::clamp(DeltaTime() * Speed, 0.0f, 1.0f)));
     const float x = t.Position().x;
     if (x > finger.x + 1)
@@ -141,9 +142,13 @@ void Player::SetTint(float alpha) {
   if (sprite) sprite->color = {1, 1, 1, alpha};
 }
 
+float Player::FlashAlpha() {
+  return prefs::FlashAlpha(GetWorld().GetSettings(), kFlashAlpha);
+}
+
 void Player::HitFlashNow() {
   isFlashing = true;
-  SetTint(kFlashAlpha);
+  SetTint(FlashAlpha());
   StartSequence(HitFlash());
 }
 
@@ -206,7 +211,7 @@ void Player::ContactBegin(const Contact& c) {
 
 void Player::ContactStay(const Contact& c, float stepSeconds) {
   if (!c.CompareTag(vocab::tag::Enemylaser) || Safe()) return;
-  SetTint(kFlashAlpha);
+  SetTint(FlashAlpha());
   manage->Life -= kLaserPerSecond * stepSeconds;
   if (barlife) barlife->Showbarlife();
   DeathCheck();

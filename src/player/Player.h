@@ -70,6 +70,7 @@ class Player : public Component {
   void Firing();
   void Steering();
   void Shoot(const Template& shot, int muzzle, float dx = 0);
+  float FlashAlpha();  // a hit's tint, as bright as the player's choice of flashes allows
   void HitFlashNow();
   void Hurt(float damage, bool flashFirst);
   void DeathCheck();

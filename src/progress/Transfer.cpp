@@ -183,13 +183,11 @@ ImportResult ImportInto(std::string_view bytes, Settings& settings,
 }
 
 std::string ImportMessage(const ImportResult& result) {
-  if (result.refused) return "DAMAGED FILE: NOT IMPORTED";
+  if (result.refused) return "DAMAGED: NOT IMPORTED";
   if (result.keysChanged == 0 && result.replaysAdded == 0) return "NOTHING NEW TO IMPORT";
-  std::string line = "PROGRESS IMPORTED";
-  if (result.linesDropped > 0)
-    line += ", " + std::to_string(result.linesDropped) +
-            (result.linesDropped == 1 ? " LINE" : " LINES") + " LEFT OUT";
-  return line;
+  if (result.linesDropped == 0) return "PROGRESS IMPORTED";
+  return "IMPORTED, " + std::to_string(result.linesDropped) +
+         (result.linesDropped == 1 ? " BAD LINE" : " BAD LINES");
 }
 
 }  // namespace sw::progress

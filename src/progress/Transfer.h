@@ -60,7 +60,7 @@ struct ImportResult {
 ImportResult ImportInto(std::string_view bytes, Settings& settings,
                         const std::optional<std::filesystem::path>& dataDir);
 
-// The player's line for a result, in the menus' capitals.
+// The player's line for a result, in the menus' capitals, short enough for the settings row.
 std::string ImportMessage(const ImportResult& result);
 
 }  // namespace sw::progress

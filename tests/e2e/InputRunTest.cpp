@@ -10,12 +10,6 @@
 namespace sw::e2e {
 namespace {
 
-std::string Write(const TempDir& dir, const std::string& name, const std::string& text) {
-  const auto path = dir.Path() / name;
-  std::ofstream(path) << text;
-  return path.string();
-}
-
 // Level 1 with ship 1 (follow rate 7: 9.8 units a second by keys), which hands over near
 // (0, -5) after about two seconds.
 Result Fly(const TempDir& data, const std::string& script, const std::string& seconds) {

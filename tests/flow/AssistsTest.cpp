@@ -18,6 +18,7 @@
 #include "prefs/Choices.h"
 #include "progress/Keys.h"
 #include "support/Harness.h"
+#include "support/RealGame.h"
 
 namespace sw::test {
 namespace {
@@ -28,10 +29,7 @@ class Game {
   Game(bool slow, bool continues) {
     h.settings.SetInt(prefs::kSlowGame.key, slow ? 1 : 0);
     h.settings.SetInt(prefs::kContinues.key, continues ? 1 : 0);
-    h.world.Ads().Configure(ads::Fill::Off, 0);
-    RegisterScenes(h.world);
-    h.world.OpenScene(vocab::scene::Start);
-    h.StepSeconds(3.6);  // the splash
+    OpenPastSplash(h);
   }
 
   Manage& M() { return *FindManage(h.world); }
@@ -40,12 +38,7 @@ class Game {
 
   // A press and release on the named button, then one frame.
   void Tap(std::string_view name) {
-    const Ref<Button> b = h.world.FindComponent<Button>(name);
-    ASSERT_TRUE(b) << "no active button " << name;
-    const Vec2 at = Place(b->rect, h.world.ScreenSize()).Centre();
-    h.Press(at);
-    h.Lift(at);
-    h.Step();
+    ASSERT_TRUE(TapButton(h, name)) << "no active button " << name;
   }
 
   // From the menu's PLAY (or a panel's AGAIN) until the ship has taken over from the launch.

@@ -13,7 +13,9 @@
 #include "menus/FocusKeys.h"
 #include "platform/Ads.h"
 #include "platform/Ui.h"
+#include "prefs/Choices.h"
 #include "support/Harness.h"
+#include "support/RealGame.h"
 
 namespace sw::test {
 namespace {
@@ -28,10 +30,7 @@ std::string NameOf(const Ref<Button>& b) {
 // The game after its splash, as MenuTest has it, for tables that want a fresh one per row.
 struct Game {
   Game() {
-    h.world.Ads().Configure(ads::Fill::Off, 0);
-    RegisterScenes(h.world);
-    h.world.OpenScene(vocab::scene::Start);
-    h.StepSeconds(3.6);
+    OpenPastSplash(h);
   }
 
   Manage& M() { return *FindManage(h.world); }
@@ -46,12 +45,7 @@ struct Game {
   }
 
   void Tap(std::string_view name) {
-    const Ref<Button> b = h.world.FindComponent<Button>(name);
-    ASSERT_TRUE(b) << "no active button " << name;
-    const Vec2 at = Place(b->rect, h.world.ScreenSize()).Centre();
-    h.Press(at);
-    h.Lift(at);
-    h.Step(2);
+    ASSERT_TRUE(TapButton(h, name, 2)) << "no active button " << name;
   }
   // Keys pressed in one frame and let go in it, then a frame for what they opened to start.
   void Keys(Names keys) {
@@ -96,8 +90,8 @@ TEST(FocusOrder, EveryPanelInReadingOrderFromItsFirstButton) {
   } cases[] = {
       {"main menu",
        [](Game&) {},
-       {"Playbutton", "Levels-button", "Select-player-button", "Sound-button", "Records-button",
-        "Exit-button"}},
+       {"Playbutton", "Levels-button", "Select-player-button", "Settings-button", "Sound-button",
+        "Records-button", "Exit-button"}},
       {"level grid", [](Game& g) { g.Tap(vocab::name::LevelsButton); },
        Then(Range("Level ", 1, 30), {"Levels close"})},
       {"ship panel", [](Game& g) { g.Tap(vocab::name::SelectPlayerButton); },
@@ -108,7 +102,12 @@ TEST(FocusOrder, EveryPanelInReadingOrderFromItsFirstButton) {
          g.Play();
          g.Tap("Pause");
        },
-       {"Resume", "Home"}},
+       {"Resume", "Pause settings", "Home"}},
+      {"settings panel",
+       [](Game& g) { g.Tap("Settings-button"); },
+       {"Settings music down", "Settings music up", "Settings effects down", "Settings effects up",
+        "Settings sound", "Settings shake", "Settings flashes", "Settings finger gap down",
+        "Settings finger gap up", "Settings slower game", "Settings continue", "Settings close"}},
       {"win panel",
        [](Game& g) {
          g.Play();
@@ -124,6 +123,14 @@ TEST(FocusOrder, EveryPanelInReadingOrderFromItsFirstButton) {
          g.h.StepSeconds(2);
        },
        {"Again", "Home"}},
+      {"lose panel offering a continue",
+       [](Game& g) {
+         g.h.world.GetSettings().SetInt(prefs::kContinues.key, 1);
+         g.Play();
+         g.M().Losegame();
+         g.h.StepSeconds(2);
+       },
+       {"Continue", "Again", "Home"}},
       {"an interstitial over the menu",
        [](Game& g) {
          g.h.world.Ads().Configure(ads::Fill::Fill, 0);
@@ -169,9 +176,11 @@ TEST(FocusOrder, UpAndDownGoToTheNearestButtonOfTheNextRow) {
        {{"Down", "Playbutton"},  // shows the focus only
         {"Down", "Levels-button"},
         {"Down", "Select-player-button"},
+        {"Down", "Settings-button"},
         {"Down", "Records-button"},  // the nearest of the bottom row
         {"Down", "Records-button"},
         {"Left", "Sound-button"},
+        {"Up", "Settings-button"},
         {"Up", "Select-player-button"},
         {"Up", "Levels-button"},
         {"Up", "Playbutton"},

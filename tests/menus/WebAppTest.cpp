@@ -1,4 +1,4 @@
-// The game in a browser page, as a phone app: no EXIT, the progress panel's export and import,
+// The game in a browser page, as a phone app: no EXIT, the settings' export and import,
 // the back gesture, the screen kept awake in flight, storage asked to be kept after a win. The
 // page's side is a fake host here; tests/web plays the real page.
 #include <gtest/gtest.h>
@@ -8,7 +8,8 @@
 #include <utility>
 
 #include "content/Scenes.h"
-#include "content/WebRows.h"
+#include "content/SettingsPanel.h"
+#include "menus/ProgressRows.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "menus/Shortcuts.h"
@@ -80,30 +81,47 @@ class WebApp : public TempFolderTest {
   PageHost host;
 };
 
-TEST_F(WebApp, ABrowsersMenuHasNoExitButItsProgressPanel) {
+constexpr std::string_view kSettings = "Settings-button";
+constexpr std::string_view kProgressRow = "Settings progress row";
+
+TEST_F(WebApp, ABrowsersMenuHasNoExitAndItsSettingsCarryTheProgress) {
   Game desktop(nullptr, dir_ / "desktop");
   EXPECT_TRUE(desktop.Shown(vocab::name::ExitButton));
-  EXPECT_FALSE(desktop.Shown(content::kProgressButton));
+  desktop.Tap(kSettings);
+  EXPECT_TRUE(desktop.Shown(content::kSettingsPanel));
+  EXPECT_FALSE(desktop.Shown(kProgressRow)) << "a desktop keeps its files: no such row";
+
   Game page(&host, dir_ / "page");
   EXPECT_FALSE(page.Shown(vocab::name::ExitButton)) << "a page has nothing to quit";
-  EXPECT_TRUE(page.Shown(content::kProgressButton));
-  EXPECT_TRUE(page.Shown("Records-button"));
-  // The row goes with its panel and comes back with the menu, RECORDS and SAVES alike.
-  page.Tap(content::kProgressButton);
-  EXPECT_TRUE(page.Shown(content::kProgressPanel));
-  EXPECT_FALSE(page.Shown(vocab::name::Playbutton));
+  // The row's two buttons stand centred without it, and go and come with the main menu.
+  const ScreenBox sound =
+      Place(page.h.world.FindComponent<Button>(vocab::name::SoundButton)->rect, page.h.world.Area());
+  const ScreenBox records =
+      Place(page.h.world.FindComponent<Button>("Records-button")->rect, page.h.world.Area());
+  EXPECT_NEAR((sound.x + records.x + records.w) / 2, page.h.world.ScreenSize().x / 2, 1);
+  page.Tap(kSettings);
+  EXPECT_TRUE(page.Shown(kProgressRow));
+  EXPECT_TRUE(page.Shown("Export"));
+  EXPECT_TRUE(page.Shown("Import"));
   EXPECT_FALSE(page.Shown("Records-button"));
-  EXPECT_FALSE(page.Shown(content::kProgressButton));
-  page.Tap(content::kProgressClose);
-  EXPECT_FALSE(page.Shown(content::kProgressPanel));
+  page.Tap(content::kSettingsClose);
   for (std::string_view b : {vocab::name::Playbutton, vocab::name::SoundButton,
-                             std::string_view("Records-button"), std::string_view(content::kProgressButton)})
+                             std::string_view("Records-button"), kSettings})
     EXPECT_TRUE(page.Shown(b)) << b;
+
+  // Over the pause panel the settings are a level's: no progress is carried from there.
+  page.Tap(vocab::name::Playbutton);
+  page.h.StepSeconds(4);
+  page.Tap("Pause");
+  ASSERT_TRUE(page.h.world.FindComponent<Button>("Pause settings")) << "the pause panel's SETTINGS";
+  page.Tap("Pause settings");
+  EXPECT_TRUE(page.Shown(content::kSettingsPanel));
+  EXPECT_FALSE(page.Shown(kProgressRow));
 }
 
 TEST_F(WebApp, TheStorageLineFollowsTheBrowsersAnswer) {
   Game page(&host, dir_);
-  page.Tap(content::kProgressButton);
+  page.Tap(kSettings);
   EXPECT_EQ(page.TextOf("Storage line"), "STORAGE: NOT KNOWN YET");
   host.storage = Host::Storage::Clearable;
   page.h.Step();
@@ -120,16 +138,16 @@ TEST_F(WebApp, AnExportImportedIntoAFreshProfileBringsTheProgressBackOnce) {
     first.h.settings.SetInt(std::string(vocab::key::Gem), 345);
     first.h.settings.SetInt(std::string(vocab::key::Lock), 6);
     first.h.Step();
-    first.Tap(content::kProgressButton);
+    first.Tap(kSettings);
     first.Tap("Export");
     ASSERT_TRUE(host.offered);
     EXPECT_EQ(host.offered->first, progress::kTransferFileName);
-    EXPECT_EQ(first.TextOf("Progress message"), "PROGRESS EXPORTED");
+    EXPECT_EQ(first.TextOf("Storage line"), "PROGRESS EXPORTED");
     exported = host.offered->second;
   }
   Game fresh(&host, dir_ / "fresh");
   EXPECT_EQ(fresh.M().Gem, 0);
-  fresh.Tap(content::kProgressButton);
+  fresh.Tap(kSettings);
   fresh.Tap("Import");
   EXPECT_EQ(host.picks, 1) << "the page is asked for a file";
 
@@ -140,7 +158,7 @@ TEST_F(WebApp, AnExportImportedIntoAFreshProfileBringsTheProgressBackOnce) {
     int gems;
   };
   const Step steps[] = {
-      {"a damaged file", exported.substr(0, exported.size() / 2), "DAMAGED FILE: NOT IMPORTED", 0},
+      {"a damaged file", exported.substr(0, exported.size() / 2), "DAMAGED: NOT IMPORTED", 0},
       {"the export", exported, "PROGRESS IMPORTED", 345},
       {"the export again", exported, "NOTHING NEW TO IMPORT", 345},
   };
@@ -148,13 +166,16 @@ TEST_F(WebApp, AnExportImportedIntoAFreshProfileBringsTheProgressBackOnce) {
     SCOPED_TRACE(s.what);
     host.picked = s.bytes;
     fresh.h.Step(2);
-    EXPECT_EQ(fresh.TextOf("Progress message"), s.message);
+    EXPECT_EQ(fresh.TextOf("Storage line"), s.message);
     EXPECT_EQ(fresh.M().Gem, s.gems) << "the menu's manager reads the stored state";
   }
   EXPECT_EQ(fresh.M().Lock, 6);
   Settings reread(fresh.h.log);
   reread.Open(dir_ / "fresh");
   EXPECT_EQ(reread.GetInt(std::string(vocab::key::Gem), 0), 345) << "saved, and not doubled";
+  // A while later the line says again what the browser does with the storage.
+  fresh.h.StepSeconds(ProgressRows::kMessageSeconds + 0.1);
+  EXPECT_EQ(fresh.TextOf("Storage line"), "STORAGE: NOT KNOWN YET");
 }
 
 TEST_F(WebApp, TheBackGestureGoesBackInTheGameAndLeavesOnlyFromTheMainMenu) {
@@ -164,6 +185,11 @@ TEST_F(WebApp, TheBackGestureGoesBackInTheGameAndLeavesOnlyFromTheMainMenu) {
   EXPECT_FALSE(Shortcuts::BackLeavesGame(page.h.world)) << "a panel is open";
   page.Back();
   EXPECT_FALSE(page.Shown("Levels panel")) << "back closed it";
+  EXPECT_TRUE(Shortcuts::BackLeavesGame(page.h.world));
+  page.Tap(kSettings);
+  EXPECT_FALSE(Shortcuts::BackLeavesGame(page.h.world));
+  page.Back();
+  EXPECT_FALSE(page.Shown(content::kSettingsPanel)) << "the settings too";
   EXPECT_TRUE(Shortcuts::BackLeavesGame(page.h.world));
 
   page.Tap(vocab::name::Playbutton);

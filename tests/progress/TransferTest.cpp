@@ -140,15 +140,15 @@ TEST_F(TransferTest, DamagedFilesAreRefusedWholeAndDamagedLinesLeftOut) {
   const std::string cut = Pack({{"settings.ini", "Gem=900\nLock=20\n"}});
   const Case cases[] = {
       {"a progress file cut short", cut.substr(0, cut.size() - 9), true, 0,
-       "DAMAGED FILE: NOT IMPORTED"},
+       "DAMAGED: NOT IMPORTED"},
       {"a picture picked by mistake", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true, 0,
-       "DAMAGED FILE: NOT IMPORTED"},
-      {"an empty file", "", true, 0, "DAMAGED FILE: NOT IMPORTED"},
+       "DAMAGED: NOT IMPORTED"},
+      {"an empty file", "", true, 0, "DAMAGED: NOT IMPORTED"},
       {"a plain settings.ini with a damaged line", "Gem=60\nLock=abc\n", false, 1,
-       "PROGRESS IMPORTED, 1 LINE LEFT OUT"},
+       "IMPORTED, 1 BAD LINE"},
       {"a progress file with out-of-range lines",
        Pack({{"settings.ini", "Lock=5\nLock2=x\nGem=-4\n"}}), false, 1,
-       "PROGRESS IMPORTED, 2 LINES LEFT OUT"},
+       "IMPORTED, 2 BAD LINES"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

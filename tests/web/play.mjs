@@ -203,8 +203,8 @@ try {
   }
   const menuControls = await a.controls();
   check(!menuControls.some((c) => c.name === "Exit-button") &&
-        menuControls.some((c) => c.name === "Progress-button"),
-        "no EXIT on the web; SAVES stands in its place");
+        menuControls.some((c) => c.name === "Settings-button"),
+        "no EXIT on the web");
   check(!(await page.evaluate(() => window.starwakeWakeLock())), "no wake lock in the menu");
   await page.screenshot({ path: path.join(outDir, "menu.png") });
 
@@ -394,13 +394,13 @@ try {
   check(await a.waitScene("Menu"), "home from the win panel");
   await sleep(800);
   if (await a.control("Ad-close", "button")) await a.tap("Ad-close");  // the ad between levels
-  await a.tap("Progress-button");
+  await a.tap("Settings-button");
   const storageLine = await a.textOf("Storage line");
   check(storageLine === `STORAGE: ${answer}`,
         `the game shows the browser's answer (${storageLine}; the browser says ${answer})`);
   const stored = { Lock: await a.stored("Lock"), Gem: await a.stored("Gem") };
   check(stored.Lock === 2 && stored.Gem >= 25, `the win is stored (${JSON.stringify(stored)})`);
-  await page.screenshot({ path: path.join(outDir, "progress-rows.png") });
+  await page.screenshot({ path: path.join(outDir, "settings-web.png") });
 
   // --- export, then import into a fresh profile ----------------------------------------------
   const browserCdp = await browser.target().createCDPSession();
@@ -409,7 +409,7 @@ try {
   const exported = path.join(downloads, "starwake-progress.txt");
   for (let i = 0; i < 50 && !fs.existsSync(exported); ++i) await sleep(100);
   check(fs.existsSync(exported), "EXPORT downloads starwake-progress.txt");
-  check(await a.textOf("Progress message") === "PROGRESS EXPORTED", "and says so");
+  check(await a.textOf("Storage line") === "PROGRESS EXPORTED", "and says so");
   await page.screenshot({ path: path.join(outDir, "progress-export.png") });
   const exportText = fs.existsSync(exported) ? fs.readFileSync(exported, "latin1") : "";
   check(exportText.startsWith("STARWAKE PROGRESS 1\nsettings.ini ") &&
@@ -425,16 +425,16 @@ try {
   await sleep(800);
   await b.startSound();
   check(await b.stored("Lock") === null, "the fresh profile has no progress");
-  await b.tap("Progress-button");
+  await b.tap("Settings-button");
   const importFile = async (file) => {
     const [chooser] = await Promise.all([b.page.waitForFileChooser({ timeout: 5000 }),
                                          b.tap("Import")]);
     await chooser.accept([file]);
     await sleep(1200);
-    return b.textOf("Progress message");
+    return b.textOf("Storage line");
   };
   const refusal = await importFile(damaged);
-  check(refusal === "DAMAGED FILE: NOT IMPORTED", `a damaged file is refused, visibly (${refusal})`);
+  check(refusal === "DAMAGED: NOT IMPORTED", `a damaged file is refused, visibly (${refusal})`);
   check(await b.stored("Lock") === null, "and nothing of it is taken");
   await b.page.screenshot({ path: path.join(outDir, "progress-damaged.png") });
   const taken = await importFile(exported);
@@ -488,7 +488,7 @@ try {
   console.log(`     first start ${figures.firstStart.toFixed(0)} ms, offline start ` +
               `${figures.offlineStart.toFixed(0)} ms`);
   console.log(`     screenshots: ${["menu", "paused", "level-notch", "drag", "play", "hidden",
-    "progress-export", "progress-damaged", "progress"].map((n) => path.join(outDir, n + ".png")).join(" ")}`);
+    "settings-web", "progress-export", "progress-damaged", "progress"].map((n) => path.join(outDir, n + ".png")).join(" ")}`);
   exitCode = failures.length ? 1 : 0;
 } catch (e) {
   console.error(`FAIL ${e.stack || e}`);

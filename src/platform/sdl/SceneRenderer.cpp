@@ -290,7 +290,8 @@ void SceneRenderer::DrawUi(const World& world, int w, int h) {
       const TextCache::Picture picture = texts_.Find(text->text, px);
       if (!picture.texture) continue;
       const int tw = picture.w, th = picture.h;
-      const SDL_FRect dst{box.x + (box.w - static_cast<float>(tw)) * text->rect.anchor.x,
+      const float across = text->align.value_or(text->rect.anchor.x);
+      const SDL_FRect dst{box.x + (box.w - static_cast<float>(tw)) * across,
                           box.y + (box.h - static_cast<float>(th)) / 2, static_cast<float>(tw),
                           static_cast<float>(th)};
       ops_.Copy(picture.texture, picture.key, dst,
