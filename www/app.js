@@ -231,26 +231,23 @@ const StarwakeApp = (() => {
     window.addEventListener(type, resumeSound, { capture: true });
 
   // While the browser holds the sound, a veil asks for the tap that frees it; the tap is the
-  // veil's, so it presses nothing in the game.
+  // veil's, so it presses nothing in the game. It comes back whenever the browser holds the
+  // sound again (iOS does after a call: "interrupted").
   function offerStart() {
     const ctx = audioContext();
-    if (!ctx || ctx.state === "running") return;
     const veil = document.getElementById("tap-to-start");
-    if (!veil) return;
-    veil.hidden = false;
+    if (!ctx || !veil) return;
     const start = (e) => {
       e.preventDefault();
       e.stopPropagation();
       resumeSound();
       veil.hidden = true;
-      for (const type of ["touchstart", "pointerdown", "click"])
-        veil.removeEventListener(type, start, true);
     };
     for (const type of ["touchstart", "pointerdown", "click"])
       veil.addEventListener(type, start, { capture: true, passive: false });
-    ctx.addEventListener("statechange", () => {
-      if (ctx.state === "running") veil.hidden = true;
-    });
+    const follow = () => { veil.hidden = ctx.state === "running"; };
+    ctx.addEventListener("statechange", follow);
+    follow();
   }
   app.firstFrame = () => {
     measureInsets();

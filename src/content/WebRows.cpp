@@ -7,11 +7,12 @@ namespace sw::content {
 namespace {
 
 constexpr float kNameFont = 42;
-constexpr float kLineFont = 30;
-constexpr float kRowButtonFont = 36;
-// Across the row, from its middle, as the other rows: the name on the left, the buttons right.
-constexpr float kNameLeft = -425, kNameWidth = 490;
-constexpr float kExportX = 150, kImportX = 355, kButtonWidth = 190, kButtonHeight = 108;
+constexpr float kLineFont = 28;
+constexpr float kRowButtonFont = 34;
+// Across the row, from its middle, as the other rows: the name on the left, the buttons ending
+// where the other rows' switches end.
+constexpr float kNameLeft = -425, kNameWidth = 470;
+constexpr float kExportX = 146, kImportX = 340, kButtonWidth = 176, kButtonHeight = 108;
 
 UiRect At(float x, float y, float w, float h) {
   return {.anchor = {0.5f, 0.5f}, .offset = {x, y}, .size = {w, h}};

@@ -420,10 +420,24 @@ try {
 
   const fresh = await browser.createBrowserContext();
   const b = await openPhone(fresh, "fresh");
+  // This browser lets sound start without a touch; here it holds it, as a phone's does.
+  await b.page.evaluateOnNewDocument(() => {
+    const Real = window.AudioContext;
+    window.AudioContext = function (...args) {
+      const ctx = new Real(...args);
+      ctx.suspend();
+      return ctx;
+    };
+    window.AudioContext.prototype = Real.prototype;
+  });
   await b.load("a fresh profile");
   check(await b.waitScene("Menu"), "the fresh profile's menu");
   await sleep(800);
-  await b.startSound();
+  const held = await b.startSound();
+  console.log(`     sound held by the browser: ${JSON.stringify(held)}`);
+  check(held.state === "suspended" && held.veiled, "a held sound shows the tap-to-start veil");
+  check(held.after === "running" && !held.veiledAfter && held.scene === "Menu",
+        "one tap frees the sound, lifts the veil and presses nothing in the game");
   check(await b.stored("Lock") === null, "the fresh profile has no progress");
   await b.tap("Settings-button");
   const importFile = async (file) => {
