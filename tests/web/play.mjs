@@ -1,17 +1,18 @@
 // Plays the web build in headless Chromium posing as a phone, as an installed app is used.
 //   node tests/web/play.mjs <url> <output folder, holding node_modules/puppeteer-core and the
-//                            server's log, server.log>
+//                            server's log, server.log> [<the folder served>]
 // Fails (exit 1) when the page breaks, the menu never shows, a tap or a drag does nothing,
 // pausing on a hidden tab does not hold the game, progress is lost across a reload or a failed
 // write, the app is not installable or does not start offline, storage is not asked to be kept
 // after a win, an export does not bring the progress into a fresh profile (or a damaged file is
 // taken), the back gesture does not pause, the screen is not kept awake in flight (or is in the
-// menu), or the HUD runs into a notch.
+// menu), the HUD runs into a notch, or a new build is not taken whole at the next start (with the
+// folder served given: the test stands a new worker in for a while).
 import { createRequire } from "node:module";
 import fs from "node:fs";
 import path from "node:path";
 
-const [url, outDir] = process.argv.slice(2);
+const [url, outDir, served] = process.argv.slice(2);
 if (!url || !outDir) {
   console.error("usage: play.mjs <url> <output folder>");
   process.exit(2);
@@ -476,6 +477,35 @@ try {
   await b.page.evaluate(() => history.back());
   for (let i = 0; i < 50 && b.page.url().startsWith(url); ++i) await sleep(100);
   check(!b.page.url().startsWith(url), `back on the main menu leaves the game (now at ${b.page.url()})`);
+
+  // --- a new build: waits while the game runs, taken whole at the next start ----------------
+  if (served) {
+    const worker = path.join(served, "sw.js");
+    const original = fs.readFileSync(worker, "utf8");
+    const packed = fs.existsSync(worker + ".gz") ? fs.readFileSync(worker + ".gz") : null;
+    try {
+      const [oldCache] = await page.evaluate(() => caches.keys());
+      fs.writeFileSync(worker, original.replace(/const VERSION = "([0-9a-f]+)"/, 'const VERSION = "$1next"'));
+      if (packed) fs.unlinkSync(worker + ".gz");
+      const waiting = await page.evaluate(async () => {
+        const reg = await navigator.serviceWorker.getRegistration();
+        await reg.update();
+        for (let i = 0; i < 100 && !reg.waiting; ++i) await new Promise((r) => setTimeout(r, 100));
+        return !!reg.waiting;
+      });
+      check(waiting, "a new build's worker installs and waits while this one runs");
+      check(JSON.stringify(await page.evaluate(() => caches.keys())).includes(oldCache) &&
+            await a.scene() === "Menu", "the running game keeps its own build meanwhile");
+      await a.load("the next start, taking the new build");
+      const left = await page.evaluate(() => caches.keys());
+      check(left.length === 1 && left[0] === oldCache + "next",
+            `the new build's cache alone is left (${left.join(", ")})`);
+      check(await a.stored("Lock") === stored.Lock, "and the progress is all there");
+    } finally {
+      fs.writeFileSync(worker, original);
+      if (packed) fs.writeFileSync(worker + ".gz", packed);
+    }
+  }
 
   check(a.errors.length === 0 && b.errors.length === 0,
         `no page errors${[...a.errors, ...b.errors].map((e) => ": " + e).join("")}`);
