@@ -13,7 +13,7 @@ prefix="$deps/prefix"
 jobs="$(nproc 2>/dev/null || echo 4)"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"  # emscripten's tools need acorn from there
 
-packages=(emscripten dpkg-dev cmake ninja-build fonts-dejavu-core nlohmann-json3-dev)
+packages=(emscripten dpkg-dev cmake ninja-build fonts-dejavu-core nlohmann-json3-dev librsvg2-bin)
 if [ "${1:-}" = "--test" ]; then
   packages+=(chromium)
   # A Node.js from elsewhere brings its own npm, which the distribution's package would clash with.

@@ -26,6 +26,7 @@
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "menus/Menu.h"
+#include "menus/Shortcuts.h"
 #include "platform/AssetDir.h"
 #include "platform/DataDir.h"
 #include "platform/Escape.h"
@@ -38,6 +39,7 @@
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/WebHost.h"
 #include "platform/sdl/WebHaptics.h"
 #include "prefs/Choices.h"
 #include "progress/Keys.h"
@@ -55,6 +57,28 @@ namespace {
 #ifdef __EMSCRIPTEN__
 // The page asks which screen is up (its test waits for the menu); set while the game runs.
 const World* shownWorld = nullptr;
+
+// The controls a player reads or presses, one a line: kind, name, x, y, width, height in screen
+// pixels and a text's words, apart by tabs.
+std::string DescribeControls(const World& world) {
+  std::string lines;
+  auto add = [&](const char* kind, const GameObject& o, const UiRect& rect,
+                 const std::string& words) {
+    const ScreenBox b = Place(rect, world.Area());
+    lines += std::string(kind) + "\t" + o.Name() + "\t" + std::to_string(b.x) + "\t" +
+             std::to_string(b.y) + "\t" + std::to_string(b.w) + "\t" + std::to_string(b.h) +
+             "\t" + words + "\n";
+  };
+  for (const ObjectRef& ref : world.Objects()) {
+    const GameObject& o = *ref;
+    if (!o.ActiveInHierarchy()) continue;
+    if (const Text* t = o.Get<Text>(); t && !t->text.empty()) add("text", o, t->rect, t->text);
+    if (const Slider* s = o.Get<Slider>()) add("bar", o, s->rect, "");
+    // A button without an action is a backdrop that takes presses, not a control.
+    if (const Button* b = o.Get<Button>(); b && b->onClick) add("button", o, b->rect, "");
+  }
+  return lines;
+}
 #endif
 
 using content::kLosePanel;
@@ -208,9 +232,11 @@ int RunGame(const Options& options, std::ostream& out) {
   settings.Open(dataDir.dir, dataDir.problem,
                 dataDir.writable ? Settings::Access::ReadWrite : Settings::Access::ReadOnly);
   Random random(options.seed ? *options.seed : std::random_device{}());
+  const std::unique_ptr<Host> host = sdl::DeviceHost();        // outlives the world
   const std::unique_ptr<Haptics> haptics = sdl::DeviceHaptics();  // outlives the world
 
   World world({log, settings, random});
+  if (host) world.SetHost(*host);
   if (haptics) world.SetHaptics(*haptics);
   world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
   world.Ads().Configure(options.ads == "off"    ? ads::Fill::Off
@@ -337,5 +363,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* starwake_scene() {
 // Stands still while the game is paused.
 extern "C" EMSCRIPTEN_KEEPALIVE double starwake_game_seconds() {
   return sw::shownWorld ? sw::shownWorld->GameSeconds() : 0.0;
+}
+
+// The browser's back: 1 when the game goes back itself (a phone's back key reaches it next
+// frame), 0 when the player leaves it from the main menu.
+extern "C" EMSCRIPTEN_KEEPALIVE int starwake_back() {
+  if (!sw::shownWorld || sw::Shortcuts::BackLeavesGame(*sw::shownWorld)) return 0;
+  sw::sdl::PressBack();
+  return 1;
+}
+
+// Where the controls a player reads or presses are, in screen pixels, one "name x y w h" a line:
+// the page's test checks them against the safe area.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* starwake_ui_boxes() {
+  static std::string lines;
+  lines = sw::shownWorld ? sw::DescribeControls(*sw::shownWorld) : "";
+  return lines.c_str();
 }
 #endif

@@ -414,7 +414,7 @@ std::optional<Vec2> ScriptedInput::Locate(const ScriptCommand& c) {
     return std::nullopt;
   }
   if (const auto* button = object->Get<Button>())
-    return Place(button->rect, world_.ScreenSize()).Centre();
+    return Place(button->rect, world_.Area()).Centre();
   const auto* collider = object->Get<Collider>();
   if (!collider) {
     Fail(c, Quoted(c.name) + " has neither a button nor a collider");

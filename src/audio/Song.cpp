@@ -1,8 +1,11 @@
 #include "audio/Song.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -58,16 +61,42 @@ std::string ExpectName(std::string_view s, const char* what) {
   return std::string(s);
 }
 
+#if defined(__cpp_lib_to_chars)
 std::string Number(double v) {
   char buffer[32];
   const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
   return ec == std::errc() ? std::string(buffer, end) : "?";
 }
 
+bool ReadNumber(std::string_view s, double& v) {
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+#else
+// The web build's C++ library has no floating-point charconv: the C library stands in, held to
+// what from_chars takes (no spaces, no '+', no hexadecimal), and to the shortest exact digits.
+std::string Number(double v) {
+  char buffer[32];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", digits, v);
+    if (std::strtod(buffer, nullptr) == v) break;
+  }
+  return buffer;
+}
+
+bool ReadNumber(std::string_view s, double& v) {
+  if (s.empty() || s.find_first_of(" \t\n\r\f\v+xX") != std::string_view::npos) return false;
+  const std::string text(s);
+  char* end = nullptr;
+  errno = 0;
+  v = std::strtod(text.c_str(), &end);
+  return errno != ERANGE && end == text.c_str() + text.size();
+}
+#endif
+
 double ParseNumber(std::string_view s, double min, double max, const std::string& what) {
   double v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
+  if (!ReadNumber(s, v) || !std::isfinite(v))
     throw Fault{what + ": expected a number, found " + Shown(s)};
   if (!(v >= min && v <= max))
     throw Fault{what + ": expected " + Number(min) + " to " + Number(max) + ", found " +

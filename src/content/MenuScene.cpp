@@ -12,6 +12,7 @@
 #include "content/SettingsPanel.h"
 #include "content/Ships.h"
 #include "content/Widgets.h"
+#include "display/ScreenAwake.h"
 #include "flow/Manage.h"
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
@@ -267,6 +268,7 @@ void AddShortcuts(World& w, std::vector<std::string> onEscape,
   Shortcuts& s = w.Create("Shortcuts")->Add<Shortcuts>();
   s.onEscape = std::move(onEscape);
   s.onFocusLost = std::move(onFocusLost);
+  s.Object().Add<ScreenAwake>();  // lets the screen sleep again after a level
 }
 
 }  // namespace
@@ -284,7 +286,8 @@ void BuildMenuScene(World& w) {
   ObjectRef levels = LevelPanel(w, canvas);
   ObjectRef ships = ShipPanel(w, canvas);
   ObjectRef records = RecordsPanel(w, canvas);
-  ObjectRef settings = BuildSettingsPanel(w, canvas);
+  // In a browser its last row carries the progress out and back: a start in the menu, not a level.
+  ObjectRef settings = BuildSettingsPanel(w, canvas, w.GetHost().InBrowser());
   Buttons& play = MakeButton(w, std::string(vocab::name::Playbutton), Centred(0, -120, 600, 170),
                              "PLAY", canvas, &Buttons::Playbutton, 70);
   MakeMain(play);
@@ -298,22 +301,26 @@ void BuildMenuScene(World& w) {
   Buttons& openSettings = MakeButton(w, std::string(kSettingsButton), Centred(0, 470, 600, 150),
                                      "SETTINGS", canvas, &Buttons::Settingsbutton);
   openSettings.Mymenu = settings;
+  // Without EXIT the row's two buttons stand centred.
+  const bool canQuit = w.GetHost().CanQuit();
+  const float soundX = canQuit ? -300.0f : -160.0f, recordsX = canQuit ? -17.5f : 105.0f;
   Buttons& sound =
-      MakeButton(w, std::string(vocab::name::SoundButton), Centred(-300, kBottomRow, 170, 170), "",
-                 canvas, &Buttons::Soundbutton);
+      MakeButton(w, std::string(vocab::name::SoundButton), Centred(soundX, kBottomRow, 170, 170),
+                 "", canvas, &Buttons::Soundbutton);
   ObjectRef icon = w.Create("Sound icon");
   icon->transform.SetParent(sound.Self(), false);
-  icon->Add<Image>("ui-sound-on", Centred(-300, kBottomRow, 120, 120));
+  icon->Add<Image>("ui-sound-on", Centred(soundX, kBottomRow, 120, 120));
   sound.Soundsprite = icon;
   sound.Sprite = {"ui-sound-on", "ui-sound-off"};
   sound.Checksoundsprites = true;
-  Buttons& exitButton =
-      MakeButton(w, std::string(vocab::name::ExitButton), Centred(300, kBottomRow, 240, 170),
-                 "EXIT", canvas, &Buttons::Exitgame);
-  // Between the sound switch and EXIT, and hidden with them under a panel.
+  // A page has nothing to quit: there the row is the sound switch and RECORDS alone.
+  if (canQuit)
+    MakeButton(w, std::string(vocab::name::ExitButton), Centred(300, kBottomRow, 240, 170), "EXIT",
+               canvas, &Buttons::Exitgame);
+  // Between the sound switch and EXIT (or beside the switch), and hidden with them under a panel.
   Buttons& openRecords =
-      MakeButton(w, std::string(kRecordsButton), Centred(-17.5f, kBottomRow, 280, 170), "RECORDS",
-                 canvas, &Buttons::Recordsbutton, 44);
+      MakeButton(w, std::string(kRecordsButton), Centred(recordsX, kBottomRow, 280, 170),
+                 "RECORDS", canvas, &Buttons::Recordsbutton, 44);
   openRecords.Mymenu = records;
   // The panels start hidden, after their buttons were made (a hidden panel's parts wait to start).
   levels->SetActive(false);
@@ -322,8 +329,9 @@ void BuildMenuScene(World& w) {
   settings->SetActive(false);
   AddShortcuts(w, {"Levels close", "Ships close", "Records close", kSettingsClose}, {});
   // After the shortcuts: a panel that Escape closes gives the buttons back in the same frame.
+  // The sound switch leads: it stands in the row on every platform, EXIT only where it quits.
   Alongside& row = w.Create("Records row")->Add<Alongside>();
-  row.leader = exitButton.Self();
+  row.leader = sound.Self();
   row.items = {openRecords.Self(), openSettings.Self()};
 }
 

@@ -14,6 +14,7 @@
 #include "content/Ships.h"
 #include "content/Widgets.h"
 #include "display/CameraFit.h"
+#include "display/ScreenAwake.h"
 #include "display/FlightHint.h"
 #include "display/Lettering.h"
 #include "display/LifeWarning.h"
@@ -99,9 +100,11 @@ void AddMusic(World& w) {
 void AddHud(World& w) {
   ObjectRef canvas = w.Create(std::string(vocab::name::Canvas));
   // The HUD's own band across the top: dark enough to read it, clear enough to see what enters.
+  // It reaches far above the screen's top, flat there, so it also fills a notch's inset.
   ObjectRef band = w.Create("HUD band");
   band->transform.SetParent(canvas, false);
-  band->Add<Image>("ui-hud", UiRect{.anchor = {0.5f, 0}, .offset = {0, 0}, .size = {8000, 430}})
+  band->Add<Image>("ui-hud",
+                   UiRect{.anchor = {0.5f, 0}, .offset = {0, -600}, .size = {8000, 1030}})
       .slice = 30;
   ObjectRef hud = w.Create(std::string(vocab::name::Barlife));
   hud->transform.SetParent(canvas, false);
@@ -152,6 +155,7 @@ void AddPauseButton(World& w) {
   keys.onFocusLost = {"Pause"};
   keys.unlessShown = {kWinPanel, kLosePanel};
   keys.Object().Add<PauseKeys>();
+  keys.Object().Add<ScreenAwake>();
 }
 
 void AddTouchArea(World& w) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "content/WebRows.h"
 #include "content/Widgets.h"
 #include "menus/Buttons.h"
 #include "menus/SettingsMenu.h"
@@ -151,9 +152,9 @@ SettingsMenu::Row AddRow(World& w, const RowDef& def, float y, ObjectRef panel) 
 
 }  // namespace
 
-ObjectRef BuildSettingsPanel(World& w, ObjectRef parent) {
+ObjectRef BuildSettingsPanel(World& w, ObjectRef parent, bool progress) {
   const std::vector<RowDef> defs = Rows(w);
-  const float rows = static_cast<float>(defs.size());
+  const float rows = static_cast<float>(defs.size() + (progress ? 1 : 0));
   const float height = kPadding + kHeaderHeight + kAfterHeader + rows * kRowHeight +
                        (rows - 1) * kRowGap + kBeforeBack + kBackHeight + kPadding;
   const float top = kCentreY - height / 2;
@@ -167,6 +168,7 @@ ObjectRef BuildSettingsPanel(World& w, ObjectRef parent) {
     menu.rows.push_back(AddRow(w, def, y, panel));
     y += kRowHeight + kRowGap;
   }
+  if (progress) AddProgressRow(w, panel, Centred(0, y, kRowWidth, kRowHeight));
   Buttons& back = MakeButton(
       w, kSettingsClose, Centred(0, top + height - kPadding - kBackHeight / 2, 420, kBackHeight),
       "BACK", panel, &Buttons::Exitsettingsmenu);

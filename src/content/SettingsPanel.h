@@ -10,8 +10,9 @@ inline constexpr const char* kSettingsPanel = "Settings panel";
 inline constexpr const char* kSettingsClose = "Settings close";
 
 // The settings panel, child of `parent` when given: a row for each choice, VIBRATION only where
-// the platform can vibrate. The main menu builds one into its scene.
-ObjectRef BuildSettingsPanel(World& w, ObjectRef parent = {});
+// the platform can vibrate, and with `progress` the browser's PROGRESS row last (EXPORT, IMPORT,
+// whether the storage is kept). The main menu builds one into its scene.
+ObjectRef BuildSettingsPanel(World& w, ObjectRef parent = {}, bool progress = false);
 // The same panel for the manager to spawn over the pause panel.
 Template SettingsPanel();
 

@@ -15,7 +15,7 @@ constexpr Vec2 kBox{520, 70};
 
 // Centres the words on a world point.
 void PlaceAt(Text& label, const World& world, const Camera& camera, Vec3 at) {
-  label.rect = lettering::WordsAt(camera.WorldToScreen(at), world.ScreenSize(), 0.5f, kBox);
+  label.rect = lettering::WordsAt(camera.WorldToScreen(at), world.Area(), 0.5f, kBox);
 }
 
 }  // namespace

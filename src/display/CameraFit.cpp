@@ -5,6 +5,7 @@
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/World.h"
 
 namespace sw {
 namespace {
@@ -33,7 +34,19 @@ Mat4 CameraFit::ScissorProjection(float x, float y, float w, float h, const Mat4
 }
 
 float CameraFit::GetScreenAspect() const {
+  const Insets insets = SafeInsets();
+  if (!insets.None()) {
+    const Vec2 safe =
+        UiArea{{static_cast<float>(_camera->PixelWidth()), static_cast<float>(_camera->PixelHeight())},
+               insets}
+            .Size();
+    return safe.x / safe.y;
+  }
   return static_cast<float>(_camera->PixelWidth()) / static_cast<float>(_camera->PixelHeight());
+}
+
+Insets CameraFit::SafeInsets() const {
+  return _camera ? _camera->GetWorld().SafeInsets() : Insets{};
 }
 
 // A minimised window has no shape to fit: the fit waits until it has one again.
@@ -131,7 +144,10 @@ void CameraFit::ApplyOrthographic() {
       const float a = std::min(1.0f, r / m);
       const float b = std::min(1.0f, m / r);
       camera.orthographicSize = std::max(_verticalSize, _horizontalSize / r);
-      SnapMainArea(a, b);
+      if (const Insets insets = SafeInsets(); !insets.None())
+        SnapIntoSafeArea(a, b, insets);
+      else
+        SnapMainArea(a, b);
       break;
     }
   }
@@ -154,7 +170,10 @@ void CameraFit::ApplyPerspective() {
       const float a = std::min(1.0f, r / m);
       const float b = std::min(1.0f, m / r);
       camera.fieldOfView = ConvertFOV(_verticalFOV, 1 / a);
-      SnapMainArea(a, b);
+      if (const Insets insets = SafeInsets(); !insets.None())
+        SnapIntoSafeArea(a, b, insets);
+      else
+        SnapMainArea(a, b);
       break;
     }
   }
@@ -195,6 +214,34 @@ void CameraFit::SnapMainArea(float a, float b) {
     }
     camera.SetProjectionMatrix(ScissorProjection(x, 0, 1, 1, camera.ProjectionMatrix()));
   }
+}
+
+void CameraFit::SnapIntoSafeArea(float a, float b, const Insets& insets) {
+  Camera& camera = *_camera;
+  const float w = static_cast<float>(camera.PixelWidth());
+  const float h = static_cast<float>(camera.PixelHeight());
+  const Vec2 safe = UiArea{{w, h}, insets}.Size();
+  const float r = safe.x / safe.y;
+  Mat4 p = camera.orthographic
+               ? Mat4::Orthographic(camera.orthographicSize, r, camera.nearClipPlane,
+                                    camera.farClipPlane)
+               : Mat4::Perspective(camera.fieldOfView, r, camera.nearClipPlane,
+                                   camera.farClipPlane);
+  if (a < 1 && _verticalSnapMode != VerticalSnapMode::Middle) {
+    const float y = _verticalSnapMode == VerticalSnapMode::Top ? a * 0.5f - 0.5f : 0.5f - a * 0.5f;
+    p = ScissorProjection(0, y, 1, 1, p);
+  }
+  if (b < 1 && _horizontalSnapMode != HorizontalSnapMode::Center) {
+    const float x = _horizontalSnapMode == HorizontalSnapMode::Right ? b * 0.5f - 0.5f
+                                                                     : 0.5f - b * 0.5f;
+    p = ScissorProjection(x, 0, 1, 1, p);
+  }
+  // From the safe area's clip space into the screen's: scaled to its share of the screen and
+  // moved to its centre (clip y runs up, so the bottom inset lifts it).
+  const Mat4 into = Mat4::Translation({(insets.left - insets.right) / w,
+                                       (insets.bottom - insets.top) / h, 0}) *
+                    Mat4::Scale({safe.x / w, safe.y / h, 1});
+  camera.SetProjectionMatrix(into * p);
 }
 
 void CameraFit::ResetFromCamera() {
@@ -240,6 +287,7 @@ void CameraFit::Created() {
   if (_camera) {
     _lastPixelWidth = static_cast<float>(_camera->PixelWidth());
     _lastPixelHeight = static_cast<float>(_camera->PixelHeight());
+    _lastInsets = SafeInsets();
   }
 }
 
@@ -250,9 +298,11 @@ void CameraFit::Update() {
   Camera& camera = *_camera;
   const float w = static_cast<float>(camera.PixelWidth());
   const float h = static_cast<float>(camera.PixelHeight());
-  if (w != _lastPixelWidth || h != _lastPixelHeight) {
+  const Insets insets = SafeInsets();
+  if (w != _lastPixelWidth || h != _lastPixelHeight || insets != _lastInsets) {
     _lastPixelWidth = w;
     _lastPixelHeight = h;
+    _lastInsets = insets;
     ApplyToCamera();
   }
   if (camera.orthographic) {

@@ -5,6 +5,7 @@
 #include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/Matrix.h"
+#include "platform/Ui.h"
 
 namespace sw {
 
@@ -21,6 +22,9 @@ enum class HorizontalSnapMode : std::int32_t { Left = 0, Center = 1, Right = 2 }
 // that the main area meets the chosen edge, and on a screen of exactly its shape the plain
 // projection shows it edge to edge, whatever an earlier screen had offset.
 // All arithmetic is single precision, in a fixed order, so a fit is the same everywhere.
+// A dynamic fit keeps out of the world's safe-area insets (a notch, a home bar): the main area
+// fits the screen less them, and what lies beyond it still shows under them. Without insets it
+// is the fit above, to the bit.
 class CameraFit : public Component {
  public:
   // The ten settings, as stored with the scene; the `_last` fields shadow what was applied.
@@ -76,6 +80,7 @@ class CameraFit : public Component {
   float _appliedFieldOfView = 0;
   float _lastPixelWidth = 0;
   float _lastPixelHeight = 0;
+  Insets _lastInsets;
 
  public:
   // Properties: reading gives the field, setting runs the fit.
@@ -112,6 +117,11 @@ class CameraFit : public Component {
   void ApplyOrthographic();
   void ApplyPerspective();
   void SnapMainArea(float a, float b);
+  // The insets of the world, none while the camera has no world's screen.
+  Insets SafeInsets() const;
+  // SnapMainArea for a screen with insets: the projection is built for the safe area's shape,
+  // snapped inside it, then fitted into it.
+  void SnapIntoSafeArea(float a, float b, const Insets& insets);
   // The field of view setters: `self` is the axis set, `other` the one derived through `ratio`
   // (`inverse` its reciprocal, as computed by the caller, so both directions round alike).
   void FitFOVPair(float x, float ratio, float inverse, float& self, float& other);

@@ -47,7 +47,7 @@ void ItemName::Place(float life) {
   // Towards the middle, where there is room for the words on every screen.
   const float side = p.x > 0 ? -1.0f : 1.0f;
   const Vec2 at = camera->WorldToScreen({p.x + side * kGap, p.y + kRise * life, p.z});
-  words->rect = lettering::WordsAt(at, world.ScreenSize(), side > 0 ? 0.0f : 1.0f, kBox);
+  words->rect = lettering::WordsAt(at, world.Area(), side > 0 ? 0.0f : 1.0f, kBox);
   words->color.a = lettering::Fade(life);
 }
 

@@ -57,7 +57,7 @@ void FlightHint::Update() {
   finger->Object().transform.SetPosition({tip.x + sweep, tip.y - kFingerTip, tip.z - 0.1f});
   finger->color.a = alpha;
   const Vec2 under = camera->WorldToScreen({ship.x, ship.y - kWordsBelowShip - farther, ship.z});
-  words->rect = lettering::WordsAt(under, world.ScreenSize(), 0.5f, kWordsBox);
+  words->rect = lettering::WordsAt(under, world.Area(), 0.5f, kWordsBox);
   words->color = lettering::kInk;
   words->color.a = alpha;
 }

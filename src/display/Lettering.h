@@ -23,10 +23,13 @@ constexpr float Fade(float life) {
 
 // A box of `box` reference pixels for words whose line is centred on the screen point `at`
 // across `align` of its width: 0 the words start there, 1 they end there, 0.5 they are centred.
-inline UiRect WordsAt(Vec2 at, Vec2 screen, float align, Vec2 box) {
-  const float scale = UiScale(screen);
+// The rect is laid out in `area` (the screen less its insets), yet its words stay on `at`.
+inline UiRect WordsAt(Vec2 at, const UiArea& area, float align, Vec2 box) {
+  const float scale = UiScale(area);
+  const Vec2 size = area.insets.None() ? area.screen : area.Size();
+  const Vec2 from{at.x - area.insets.left, at.y - area.insets.top};
   return UiRect{.anchor = {align, 0},
-                .offset = {(at.x - align * screen.x) / scale, at.y / scale - box.y / 2},
+                .offset = {(from.x - align * size.x) / scale, from.y / scale - box.y / 2},
                 .size = box};
 }
 

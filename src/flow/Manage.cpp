@@ -269,6 +269,9 @@ Sequence Manage::WinSequence() {
   SaveLock();
   SaveResult(Ending::Won);
   SpawnPanel(Winmenu);
+  // A browser may clear a page's storage when space runs short: with a win to lose, the player's
+  // browser is asked to keep it (a desktop keeps its files anyway).
+  GetWorld().GetHost().AskToKeepStorage();
 }
 
 }  // namespace sw

@@ -62,7 +62,7 @@ FocusKeys::Screen FocusKeys::Reachable(const World& world) {
     for (const auto& c : o.Components()) {
       auto* b = dynamic_cast<Button*>(c.get());
       if (!b || !b->Started()) continue;
-      const ScreenBox box = Place(b->rect, size);
+      const ScreenBox box = Place(b->rect, world.Area());
       if (!b->onClick) {
         // Presses go to the highest layer first, then to the last made.
         if (Covers(box, size) && (!screen.covered || b->rect.layer > coverLayer ||

@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "flow/Vocabulary.h"
 #include "platform/World.h"
 
 namespace sw {
+namespace {
+
+// SDL's name for a phone's back button, which the web page sends for the browser's back.
+constexpr std::string_view kBackKey = "AC Back";
+
+}  // namespace
 
 Ref<Button> Shortcuts::FirstShown(const std::vector<std::string>& names, bool back) const {
   for (const std::string& name : names) {
@@ -25,9 +32,16 @@ Ref<Button> Shortcuts::Back() const {
   return Held() ? Ref<Button>() : FirstShown(onEscape, true);
 }
 
+bool Shortcuts::BackLeavesGame(const World& world) {
+  if (world.ActiveScene() != vocab::scene::Menu) return false;
+  const Ref<Shortcuts> keys = world.FindComponent<Shortcuts>("Shortcuts");
+  return !keys || (!keys->Held() && !keys->FirstShown(keys->onEscape, false));
+}
+
 void Shortcuts::Update() {
   World& world = GetWorld();
-  const bool focusLost = world.CurrentInput().focusLost, escape = world.KeyPressed("Escape");
+  const bool focusLost = world.CurrentInput().focusLost,
+             escape = world.KeyPressed("Escape") || world.KeyPressed(kBackKey);
   const bool back = !escape && world.KeyPressed("PadB");  // both at once: one press
   if (!focusLost && !escape && !back) return;             // most frames: nothing to look up
   if (Held()) return;

@@ -24,12 +24,16 @@ bool AllDigits(std::string_view s, std::size_t count) {
 }
 
 // Screen pixels to the reference pixels of a UiRect.
-float ToReference(float pixels, Vec2 screen) { return pixels / UiScale(screen); }
+float ToReference(float pixels, const UiArea& area) { return pixels / UiScale(area); }
 
-UiRect FullScreenRect(Vec2 screen) {
+// The whole screen, the parts under a notch or a home bar too, though rects are laid out in the
+// safe area between them.
+UiRect FullScreenRect(const UiArea& area) {
+  const Insets& in = area.insets;
   return UiRect{.anchor = {0.5f, 0.5f},
-                .offset = {},
-                .size = {ToReference(screen.x, screen), ToReference(screen.y, screen)},
+                .offset = {ToReference((in.right - in.left) / 2, area),
+                           ToReference((in.bottom - in.top) / 2, area)},
+                .size = {ToReference(area.screen.x, area), ToReference(area.screen.y, area)},
                 .layer = kFullScreenAdLayer};
 }
 
@@ -271,14 +275,15 @@ void Network::Discard(ObjectRef& placeholder, bool fromDestructor) {
 }
 
 ObjectRef Network::MakeBanner(AdSize size, AdPosition position) {
-  const Vec2 screen = world_.ScreenSize();
+  const UiArea area = world_.Area();
+  const Vec2 screen = area.screen;
   const bool top = position == AdPosition::Top;
   const UiRect rect{.anchor = {0.5f, top ? 0.0f : 1.0f},
                     .offset = {},
-                    .size = {ToReference(static_cast<float>(size.width), screen),
+                    .size = {ToReference(static_cast<float>(size.width), area),
                              ToReference(std::min(static_cast<float>(size.height),
                                                   std::max(50.0f, kBannerMaxHeightShare * screen.y)),
-                                         screen)},
+                                         area)},
                     .layer = kAdLayer};
   ObjectRef banner = world_.Build([&](World& w) {
     ObjectRef o = w.Create(std::string(kBannerObject));
@@ -292,7 +297,7 @@ ObjectRef Network::MakeBanner(AdSize size, AdPosition position) {
 
 bool Network::OpenFullScreen(AdObject& owner, bool rewarded) {
   if (open_.owner) return false;
-  const UiRect rect = FullScreenRect(world_.ScreenSize());
+  const UiRect rect = FullScreenRect(world_.Area());
   ObjectRef screen = world_.Build([&](World& w) {
     ObjectRef o = w.Create(std::string(kFullScreenObject));
     o->Add<Image>(Sprite(), rect).color = kFullScreenColour;
@@ -315,7 +320,7 @@ bool Network::OpenFullScreen(AdObject& owner, bool rewarded) {
 void Network::FitFullScreen() {
   GameObject* o = open_.placeholder.Get();
   if (!o) return;
-  const UiRect rect = FullScreenRect(world_.ScreenSize());
+  const UiRect rect = FullScreenRect(world_.Area());
   if (auto* image = o->Get<Image>()) image->rect = rect;
   if (auto* button = o->Get<Button>()) button->rect = rect;
   if (auto* text = o->Get<Text>()) text->rect = rect;

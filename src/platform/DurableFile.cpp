@@ -142,10 +142,15 @@ FileLock LockFile(const fs::path& path, bool create, std::chrono::milliseconds w
 
 void StoreLastingCopy() {
 #ifdef __EMSCRIPTEN__
-  EM_ASM(FS.syncfs(
-      false, function(err) {
+  // The page's writer (www/app.js) keeps one write at a time and retries a failed one.
+  EM_ASM({
+    if (Module.app && Module.app.store)
+      Module.app.store("save");
+    else
+      FS.syncfs(false, function(err) {
         if (err) console.warn("starwake: progress not stored", err);
-      }););
+      });
+  });
 #endif
 }
 

@@ -305,6 +305,41 @@ void Settings::SetInt(std::string_view key, int value) {
   }
 }
 
+Settings::Checked Settings::Check(std::string_view text) const {
+  ParseResult parsed = Parse(text, limits_);
+  return {std::move(parsed.values), std::move(parsed.dropped)};
+}
+
+std::vector<std::string> Settings::Import(const Values& values) {
+  EndAction();  // what this frame changed before stays an action of its own
+  Action action;
+  std::vector<std::string> changed;
+  for (const auto& [key, value] : values) {
+    if (!IsValidKey(key)) continue;
+    const KeyRule rule = RuleOf(key);
+    const auto it = values_.find(key);
+    int now = value;
+    if (rule.merge != Merge::Latest) {
+      // A count is taken as a level reached, not as an amount to add: a balance exported and
+      // brought back is the same balance, not twice it.
+      const int here = it == values_.end() ? rule.missing : it->second;
+      now = std::max(here, value);
+    }
+    if (it != values_.end() && it->second == now) continue;
+    values_.insert_or_assign(key, now);
+    changed.push_back(key);
+    action.push_back({key, rule.merge == Merge::Latest ? Merge::Latest : Merge::Largest, now,
+                      false});
+  }
+  if (action.empty()) return changed;
+  ++revision_;
+  if (dir_ && writable_)
+    pending_.push_back(std::move(action));
+  else
+    lost_ = true;
+  return changed;
+}
+
 void Settings::EndAction() {
   if (frameBefore_.empty()) return;
   Action action;
@@ -417,7 +452,7 @@ std::optional<std::string> Settings::Apply(const Action& action, Values& values)
         const std::int64_t was = it == result.end() ? RuleOf(change.key).missing : it->second;
         if (it == result.end() || it->second < change.value)
           result.insert_or_assign(change.key, static_cast<int>(change.value));
-        Pay(change.key, was, change.value, result);
+        if (change.pays) Pay(change.key, was, change.value, result);
         break;
       }
       case Merge::Count: {

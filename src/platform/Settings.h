@@ -101,6 +101,21 @@ class Settings {
     int per = 0;
   };
   using Rewards = std::map<std::string, Payment, std::less<>>;
+  struct Checked {
+    Values values;
+    std::vector<std::string> dropped;
+  };
+
+  // A settings file's text checked as `Open` checks one, with this store's ranges: the keys that
+  // are good, and one entry ("line N (why)") for each line that was not taken.
+  Checked Check(std::string_view text) const;
+  // Takes in the keys of another copy's file (an export brought back), never lowering what is
+  // here: a choice (`Latest`) takes the value given; progress, flags and counts (`Largest` and
+  // `Count`) keep the larger of the two, and a rise pays no reward (the copy that earned it paid
+  // into its own balance, which comes along). So the same keys taken twice change nothing the
+  // second time, and a balance is never added to itself. One action, saved at the next commit.
+  // Returns the keys whose value changed.
+  std::vector<std::string> Import(const Values& values);
 
  private:
   // One change of an action: the new value, or for a `Count` key how much it changed by.
@@ -108,6 +123,7 @@ class Settings {
     std::string key;
     Merge merge;
     std::int64_t value;
+    bool pays = true;  // a rise pays its reward (an import's does not)
   };
   using Action = std::vector<Change>;
 

@@ -16,4 +16,21 @@ ScreenBox Place(const UiRect& r, Vec2 screen) {
   return {px - r.anchor.x * w, py - r.anchor.y * h, w, h};
 }
 
+Vec2 UiArea::Size() const {
+  return {std::max(screen.x - insets.left - insets.right, 1.0f),
+          std::max(screen.y - insets.top - insets.bottom, 1.0f)};
+}
+
+float UiScale(const UiArea& area) {
+  return area.insets.None() ? UiScale(area.screen) : UiScale(area.Size());
+}
+
+ScreenBox Place(const UiRect& r, const UiArea& area) {
+  if (area.insets.None()) return Place(r, area.screen);
+  ScreenBox box = Place(r, area.Size());
+  box.x += area.insets.left;
+  box.y += area.insets.top;
+  return box;
+}
+
 }  // namespace sw

@@ -37,6 +37,26 @@ inline constexpr float kUiReferenceHeight = 1920;
 float UiScale(Vec2 screen);
 ScreenBox Place(const UiRect& rect, Vec2 screen);
 
+// The screen's edges that the HUD and the panels keep clear of, in pixels: a phone's notch or
+// camera hole, its rounded corners, the bar a finger swipes home from. The field and the stars
+// still show under them.
+struct Insets {
+  float top = 0, right = 0, bottom = 0, left = 0;
+  bool None() const { return top == 0 && right == 0 && bottom == 0 && left == 0; }
+  bool operator==(const Insets&) const = default;
+};
+
+// Where the UI is laid out: the screen less its insets. Rects anchor to that safe area and scale
+// with its tighter side; without insets it is the whole screen, placed exactly as above.
+struct UiArea {
+  Vec2 screen;
+  Insets insets;
+  // The safe area's size, at least a pixel each way.
+  Vec2 Size() const;
+};
+float UiScale(const UiArea& area);
+ScreenBox Place(const UiRect& rect, const UiArea& area);
+
 class Text : public Component {
  public:
   Text() = default;

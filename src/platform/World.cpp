@@ -370,7 +370,7 @@ Ref<Button> World::ButtonAt(Vec2 screen) const {
     if (!o || !o->ActiveInHierarchy()) continue;
     for (const auto& c : o->Components()) {
       auto* b = dynamic_cast<Button*>(c.get());
-      if (!b || !b->Started() || !Place(b->rect, screen_).Contains(screen)) continue;
+      if (!b || !b->Started() || !Place(b->rect, Area()).Contains(screen)) continue;
       if (!best || b->rect.layer > bestLayer) {
         best = Ref<Button>(o->Ref(), b);
         bestLayer = b->rect.layer;
@@ -382,7 +382,7 @@ Ref<Button> World::ButtonAt(Vec2 screen) const {
 
 Ref<Button> World::HeldButton() const {
   Button* b = pressedButton_.Get();
-  if (!b || !pointerDown_ || !Place(b->rect, screen_).Contains(pointerScreen_)) return {};
+  if (!b || !pointerDown_ || !Place(b->rect, Area()).Contains(pointerScreen_)) return {};
   return pressedButton_;
 }
 
@@ -405,7 +405,7 @@ void World::DispatchPointer(const InputFrame& input) {
         pressed_.Reset();
         // A click is a press and a release on the same button.
         if (Button* b = pressedButton_.Get();
-            b && b->Object().ActiveInHierarchy() && Place(b->rect, screen_).Contains(e.screen)) {
+            b && b->Object().ActiveInHierarchy() && Place(b->rect, Area()).Contains(e.screen)) {
           b->clickedFrame = frame_;
           b->Click();
         }

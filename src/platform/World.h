@@ -16,6 +16,7 @@
 #include "platform/GameObject.h"
 #include "platform/Handle.h"
 #include "platform/Haptics.h"
+#include "platform/Host.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
 #include "platform/Sequence.h"
@@ -139,6 +140,16 @@ class World {
 
   Vec2 ScreenSize() const { return screen_; }
   void SetScreenSize(Vec2 pixels) { screen_ = pixels; }
+  // The edges the UI keeps clear of (none but on a phone's screen), and the area it is laid
+  // out in; the camera fits the main area inside them too.
+  Insets SafeInsets() const { return insets_; }
+  void SetSafeInsets(Insets pixels) { insets_ = pixels; }
+  UiArea Area() const { return {screen_, insets_}; }
+  // What the game's surroundings offer (quitting, lasting storage, a screen kept awake, files
+  // to and from the player); a desktop's until the application hands the world another, which
+  // must outlive it.
+  Host& GetHost() const { return *host_; }
+  void SetHost(Host& host) { host_ = &host; }
   Ref<Camera> MainCamera() const { return mainCamera_; }
   void SetMainCamera(Ref<Camera> camera) { mainCamera_ = camera; }
   Vec2 ScreenToWorld(Vec2 screen) const;
@@ -232,6 +243,9 @@ class World {
   std::uint64_t frame_ = 0;
 
   Vec2 screen_{1080, 2400};
+  Insets insets_;
+  Host desktop_;
+  Host* host_ = &desktop_;
   Ref<Camera> mainCamera_;
   bool pointerDown_ = false;
   Vec2 pointerScreen_;

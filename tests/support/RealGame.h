@@ -26,7 +26,7 @@ inline void OpenPastSplash(Harness& h, ads::Fill ads = ads::Fill::Off) {
 inline bool TapButton(Harness& h, std::string_view name, int frames = 1) {
   const Ref<Button> b = h.world.FindComponent<Button>(name);
   if (!b) return false;
-  const Vec2 at = Place(b->rect, h.world.ScreenSize()).Centre();
+  const Vec2 at = Place(b->rect, h.world.Area()).Centre();
   h.Press(at);
   h.Lift(at);
   h.Step(frames);

@@ -235,7 +235,7 @@ void SceneRenderer::DrawNineSlice(SDL_Texture* t, std::uint64_t key, const SDL_F
 }
 
 void SceneRenderer::DrawUi(const World& world, int w, int h) {
-  const Vec2 screen{static_cast<float>(w), static_cast<float>(h)};
+  const UiArea screen{{static_cast<float>(w), static_cast<float>(h)}, world.SafeInsets()};
   const float s = UiScale(screen);
   const Button* held = world.HeldButton().Get();
   auto rectOf = [](const ScreenBox& b) { return SDL_FRect{b.x, b.y, b.w, b.h}; };
@@ -303,7 +303,7 @@ void SceneRenderer::DrawUi(const World& world, int w, int h) {
 }
 
 // Last, over everything: the focused button is one a tap could reach, so nothing lies on it.
-void SceneRenderer::DrawFocus(const FocusFrame& focus, Vec2 screen, float feedback) {
+void SceneRenderer::DrawFocus(const FocusFrame& focus, const UiArea& screen, float feedback) {
   const Button* b = focus.button.Get();
   if (!b || focus.sprite.empty() || !b->Object().ActiveInHierarchy()) return;
   const float s = UiScale(screen), grow = focus.margin * s;

@@ -18,6 +18,7 @@ namespace sw {
 class Backdrop;
 class Component;
 struct FocusFrame;
+struct UiArea;
 class Log;
 class SpriteRenderer;
 class World;
@@ -70,7 +71,7 @@ class SceneRenderer {
   void DrawSprites(const World& world, int w, int h);
   void DrawUi(const World& world, int w, int h);
   // The keys' focus around its button, grown or shrunk by the button's press `feedback`.
-  void DrawFocus(const FocusFrame& focus, Vec2 screen, float feedback);
+  void DrawFocus(const FocusFrame& focus, const UiArea& screen, float feedback);
   void DrawNineSlice(SDL_Texture* texture, std::uint64_t key, const SDL_FRect& box, float corner,
                      SDL_Color color);
 

@@ -117,6 +117,11 @@ bool SavePng(SDL_Surface* surface, const std::filesystem::path& file, std::strin
 EM_JS(void, TellPagePictureShown, (double frame), {
   if (Module.onPicture) Module.onPicture(frame);
 });
+
+// The page (www/app.js) measures the safe-area insets in CSS pixels, top, right, bottom, left,
+// and counts every change of them or of the window's shape.
+EM_JS(int, LayoutSerial, (), { return Module.app ? Module.app.layoutSerial : 0; });
+EM_JS(double, SafeInset, (int side), { return Module.app ? Module.app.insets[side] : 0; });
 #endif
 
 }  // namespace
@@ -224,6 +229,22 @@ void SdlBackend::Resize() {
   SDL_GetRendererOutputSize(renderer_, &pixelW_, &pixelH_);
   if (pixelW_ > 0 && pixelH_ > 0)
     world_.SetScreenSize({static_cast<float>(pixelW_), static_cast<float>(pixelH_)});
+  ReadInsets();
+}
+
+void SdlBackend::ReadInsets() {
+#ifdef __EMSCRIPTEN__
+  layoutSerial_ = LayoutSerial();
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const float ratio = static_cast<float>(pixelW_) / static_cast<float>(std::max(ww, 1));
+  auto side = [&](int i) { return std::round(static_cast<float>(SafeInset(i)) * ratio); };
+  const Insets insets{side(0), side(1), side(2), side(3)};
+  if (insets != world_.SafeInsets()) {
+    world_.SetSafeInsets(insets);
+    shown_.reset();
+  }
+#endif
 }
 
 Vec2 SdlBackend::ToPixels(float windowX, float windowY) const {
@@ -250,6 +271,10 @@ void SdlBackend::Gather(InputFrame& frame) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e, frame);
   hold_.Report(frame);
+#ifdef __EMSCRIPTEN__
+  // A rotation half way round keeps the window's shape and moves the notch: only the page sees it.
+  if (LayoutSerial() != layoutSerial_) ReadInsets();
+#endif
 }
 
 // Events that change what the game does or shows, as opposed to a mouse moved with no button.
@@ -468,6 +493,17 @@ bool SdlBackend::SaveScreenshot(const std::filesystem::path& file, std::string& 
     return false;
   }
   return SavePng(surface.get(), file, error);
+}
+
+void PressBack() {
+  for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    SDL_PushEvent(&e);
+  }
 }
 
 std::string ScreenshotNotSaved(const std::filesystem::path& file, const std::string& error) {

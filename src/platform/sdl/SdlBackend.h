@@ -56,6 +56,8 @@ class SdlBackend final : public Backend {
 
  private:
   void Resize();
+  // Takes the page's safe-area insets into the world (the web build; nothing elsewhere).
+  void ReadInsets();
   void Handle(const SDL_Event& e, InputFrame& frame);
   bool Wakes(const SDL_Event& e) const;
   Vec2 ToPixels(float windowX, float windowY) const;
@@ -79,12 +81,19 @@ class SdlBackend final : public Backend {
   std::optional<SDL_FingerID> finger_;  // the finger that is the pointer
   bool mouseDown_ = false;
   int pixelW_ = 0, pixelH_ = 0;
+#ifdef __EMSCRIPTEN__
+  int layoutSerial_ = -1;  // the page's count of layout changes, when last read
+#endif
 };
 
 // Renders the world's current frame with the software renderer into a PNG of the world's screen
 // size, without any display. False, with `error` saying why, on failure; `log` takes the
 // renderer's own warnings.
 bool CaptureFrame(World& world, const std::filesystem::path& file, Log& log, std::string& error);
+
+// Sends the key of a phone's back ("AC Back") as if pressed and let go: the browser's back
+// gesture reaches the game as it does on a phone.
+void PressBack();
 
 // The log line for a requested screenshot that could not be saved, naming the file.
 std::string ScreenshotNotSaved(const std::filesystem::path& file, const std::string& error);
