@@ -379,6 +379,13 @@ try {
   // --- a win: storage asked to be kept, the answer on the progress panel ---------------------
   check(await page.evaluate(() => window.starwakePersistAsked()) === 0,
         "storage is not asked to be kept before a win");
+  const linkOptions = await page.evaluate(() => [
+    pageArguments(["--level", "1", "--autoplay"]).join(" "),
+    pageArguments(["--level", "1", "--ads", "off"]).join(" "),
+    pageArguments(["--data-dir", "/tmp"]).join(" "),
+    pageArguments(["--level", "1;2"]).join(" ")]);
+  check(linkOptions[0] === "--level 1 --autoplay" && linkOptions.slice(1).every((o) => o === ""),
+        `a link picks only a level, ship, seed and the pilot (${JSON.stringify(linkOptions)})`);
   await a.load("level 1 flown by the built-in pilot",
                url + "?arg=--level&arg=1&arg=--autoplay");
   await a.startSound();
