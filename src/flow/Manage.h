@@ -9,6 +9,7 @@
 #include "platform/Handle.h"
 #include "platform/Template.h"
 #include "flow/LevelKeeper.h"
+#include "flow/ReplayShelf.h"
 
 namespace sw {
 
@@ -49,6 +50,8 @@ class Manage : public Component {
   // Keeps each level's progress; on the manager's own object, so it lives as long. Set by the
   // scene that builds the manager; without one nothing is counted.
   LevelKeeper* Keeper = nullptr;
+  // The runs kept of each level, for the records panel; none without a launch that keeps them.
+  ReplayShelf* Replays = nullptr;
 
   void Start() override;
   void Update() override;

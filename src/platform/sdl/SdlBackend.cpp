@@ -222,8 +222,21 @@ SdlBackend::~SdlBackend() {
 
 void SdlBackend::Resize() {
   SDL_GetRendererOutputSize(renderer_, &pixelW_, &pixelH_);
+  if (pinned_) {
+    SDL_RenderSetLogicalSize(renderer_, pinned_->first, pinned_->second);
+    world_.SetScreenSize(
+        {static_cast<float>(pinned_->first), static_cast<float>(pinned_->second)});
+    return;
+  }
   if (pixelW_ > 0 && pixelH_ > 0)
     world_.SetScreenSize({static_cast<float>(pixelW_), static_cast<float>(pixelH_)});
+}
+
+void SdlBackend::PinScreen(std::optional<std::pair<int, int>> size) {
+  pinned_ = size;
+  if (!pinned_) SDL_RenderSetLogicalSize(renderer_, 0, 0);
+  Resize();
+  shown_.reset();
 }
 
 Vec2 SdlBackend::ToPixels(float windowX, float windowY) const {
