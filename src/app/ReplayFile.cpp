@@ -29,13 +29,16 @@ enum Kind : std::uint8_t {
   kAdShown = 11,
   kAdGone = 12,
   kCheck = 13,
-  kKinds = 14
+  // The commonest event: the pointer moves on in the frame after the last event. Its low four
+  // bits hold the two axes' codes instead of a frame step.
+  kStep = 14,
+  kKinds = 15
 };
 
 // How a pointer coordinate is written, two bits per axis.
 enum Code : std::uint8_t { kSame = 0, kRecent = 1, kWhole = 2, kNear = 3 };
 
-constexpr std::size_t kRecentValues = 16;
+constexpr std::size_t kRecentValues = 64;
 constexpr std::size_t kMaxGameVersion = 64;
 constexpr std::size_t kMaxStoredKeys = 16;
 constexpr std::size_t kMaxKeyName = 255;
@@ -225,14 +228,21 @@ void Writer::Frame(const InputFrame& input) {
   for (std::size_t i = 0; i < input.pointer.size(); ++i) {
     const PointerEvent& e = input.pointer[i];
     if (e.kind == PointerEvent::Kind::Move && i + 1 < input.pointer.size()) continue;
-    Begin(e.kind == PointerEvent::Kind::Down ? kDown
-          : e.kind == PointerEvent::Kind::Move ? kMove
-                                               : kUp);
     std::uint8_t cx = 0, cy = 0;
     std::string payload;
     Coordinate(x_, e.screen.x, cx, payload);
     Coordinate(y_, e.screen.y, cy, payload);
-    events_.push_back(static_cast<char>(cx | (cy << 2)));
+    const std::uint8_t codes = static_cast<std::uint8_t>(cx | (cy << 2));
+    if (e.kind == PointerEvent::Kind::Move && frames_ == lastFrame_ + 1 && count_ > 0) {
+      lastFrame_ = frames_;
+      ++count_;
+      events_.push_back(static_cast<char>((kStep << 4) | codes));
+    } else {
+      Begin(e.kind == PointerEvent::Kind::Down ? kDown
+            : e.kind == PointerEvent::Kind::Move ? kMove
+                                                 : kUp);
+      events_.push_back(static_cast<char>(codes));
+    }
     events_.append(payload);
   }
   for (const std::string& key : input.keys) {
@@ -701,7 +711,14 @@ bool Reader::ReadFrame(Stream& s, InputFrame& input, AfterFrame& after, std::str
       if (!s.Byte(first)) return fail();
       st.kind = first >> 4;
       std::uint64_t delta = first & 15;
-      if (delta == 15) {
+      if (st.kind == kStep) {
+        if (st.read == 0) {
+          s.Fail("a pointer step before any event", st.eventAt);
+          return fail();
+        }
+        st.codes = first & 15;
+        delta = 1;
+      } else if (delta == 15) {
         std::uint64_t more = 0;
         if (!s.Varint(more)) return fail();
         delta = more > kMaxFrames ? kMaxFrames + 1 : delta + more;
@@ -726,10 +743,11 @@ bool Reader::ReadFrame(Stream& s, InputFrame& input, AfterFrame& after, std::str
     switch (kind) {
       case kDown:
       case kMove:
-      case kUp: {
-        std::uint8_t codes = 0;
+      case kUp:
+      case kStep: {
+        std::uint8_t codes = st.codes;
         const std::size_t codesAt = s.at;
-        if (!s.Byte(codes)) return fail();
+        if (kind != kStep && !s.Byte(codes)) return fail();
         if (codes > 15) {
           s.Fail("a pointer point written in no known way", codesAt);
           return fail();
@@ -738,9 +756,9 @@ bool Reader::ReadFrame(Stream& s, InputFrame& input, AfterFrame& after, std::str
         if (!coordinate(st.recent[0], codes & 3, at.x) ||
             !coordinate(st.recent[1], codes >> 2, at.y))
           return fail();
-        input.pointer.push_back({kind == kDown   ? PointerEvent::Kind::Down
-                                 : kind == kMove ? PointerEvent::Kind::Move
-                                                 : PointerEvent::Kind::Up,
+        input.pointer.push_back({kind == kDown ? PointerEvent::Kind::Down
+                                 : kind == kUp ? PointerEvent::Kind::Up
+                                               : PointerEvent::Kind::Move,
                                  at});
         break;
       }

@@ -152,6 +152,7 @@ class Reader {
     // The next event's head has been read (its kind, its frame): its body starts at `at`.
     bool pendingEvent = false;
     std::uint8_t kind = 0;
+    std::uint8_t codes = 0;  // a pointer step's, from its first byte
     std::size_t eventAt = 0;
     std::array<std::vector<float>, 2> recent{std::vector<float>{0.0f}, std::vector<float>{0.0f}};
     std::vector<std::string> names;

@@ -622,7 +622,7 @@ TEST_F(SettingsTest, AScratchStoreStandsInWithoutTouchingTheStoredOne) {
   EXPECT_EQ(s.GetInt("Gem", 0), 40) << "the three stars pay at once";
   for (int frame = 0; frame < 100; ++frame) s.Commit();
   EXPECT_EQ(ReadText(File()), "Gem=40\nLock=3\nStars1=1\n");
-  EXPECT_TRUE(s.Saved()) << "nothing of the scratch store counts as lost";
+  EXPECT_EQ(s.PendingKeys(), std::vector<std::string>{"Lock"}) << "only this copy's own change";
 
   revision = s.Revision();
   s.EndScratch();
@@ -633,6 +633,7 @@ TEST_F(SettingsTest, AScratchStoreStandsInWithoutTouchingTheStoredOne) {
   EXPECT_FALSE(s.HasKey("Taught"));
   s.Commit();
   EXPECT_EQ(ReadText(File()), "Gem=40\nLock=4\nStars1=1\n");
+  EXPECT_TRUE(s.Saved()) << "nothing of the scratch store counts as lost";
   EXPECT_TRUE(log_.Lines().empty()) << log_.Lines()[0];
 }
 
