@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "flow/Rules.h"
+#include "flow/Vocabulary.h"
 #include "platform/Escape.h"
 #include "prefs/Choices.h"
 #include "progress/Teaching.h"
@@ -144,6 +145,7 @@ const std::vector<StoredKey>& RecordedKeys() {
     for (const prefs::Choice& c : {prefs::kSlowGame, prefs::kContinues, prefs::kFingerGap})
       k.push_back({c.key, c.min, c.max, c.fallback});
     for (std::string_view key : progress::kTeachingKeys) k.push_back({key, 0, 1, 0});
+    k.push_back({vocab::key::Lock, 1, rules::kLevels + 1, 1});
     return k;
   }();
   return keys;

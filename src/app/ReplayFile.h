@@ -43,7 +43,7 @@ struct Header {
   ads::Fill ads = ads::Fill::Fill;
   bool adOpen = false;  // a full-screen ad held the game as the level began
   // The stored keys that shape the level (the assists, the finger's gap, what the game has
-  // taught), by name.
+  // taught, the levels won), by name.
   std::map<std::string, int, std::less<>> stored;
 };
 

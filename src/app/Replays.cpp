@@ -287,7 +287,9 @@ void ReplayDesk::AfterFrame() {
       if (!over_) PlayedFrame();
       return;
     case Mode::Returning:
-      if (menuFrames_ >= 0 && ++menuFrames_ >= 1) FinishReturn();
+      // The frame that built the menu, then one in which it started and its manager looked
+      // round: the level is closed under the scratch store, and the menu's buttons work.
+      if (menuFrames_ >= 0 && ++menuFrames_ >= 2) FinishReturn();
       return;
     case Mode::Starting:
       return;
@@ -350,6 +352,9 @@ void ReplayDesk::Begin() {
   for (const replay::StoredKey& k : replay::RecordedKeys())
     h.stored.emplace(std::string(k.key),
                      std::clamp(settings.GetInt(k.key, k.fallback), k.min, k.max));
+  // The manager's own view of the progress: the first flight is taught only before any win.
+  h.stored.insert_or_assign(std::string(vocab::key::Lock),
+                            std::clamp(manage->Lock, 1, rules::kLevels + 1));
   const bool adOpen = h.adOpen;
   recording_.emplace(Recording{replay::Writer(std::move(h)), manage});
   recording_->adOpen = adOpen;
@@ -446,6 +451,8 @@ void ReplayDesk::Play(replay::Reader replay, ReplayOrigin origin) {
   if (manage) {
     manage->Level = h.level;
     manage->Player = h.ship;
+    if (const auto lock = h.stored.find(vocab::key::Lock); lock != h.stored.end())
+      manage->Lock = lock->second;
   }
   if (origin != ReplayOrigin::Launch) world_.LoadScene(vocab::scene::Play);
   if (options_.pinScreen) options_.pinScreen(std::make_pair(h.width, h.height));
