@@ -434,7 +434,8 @@ void ReplayDesk::Play(replay::Reader replay, ReplayOrigin origin) {
   const Ref<Manage> manage = FindManage(world_);
   if (manage) {
     session_.level = manage->Level;
-    session_.player = manage->Player;
+    // A manager that has not started yet still has its template's 0, which its start makes 1.
+    session_.player = manage->Player == 0 ? 1 : manage->Player;
     session_.gem = manage->Gem;
     session_.lock = manage->Lock;
     for (int ship = 2; ship <= 5; ++ship) session_.unlocks[ship - 2] = *UnlockField(*manage, ship);

@@ -205,7 +205,7 @@ ObjectRef RecordsPanel(World& w, ObjectRef canvas) {
   for (int level = 1; level <= rules::kLevels; ++level) {
     const int column = (level - 1) % kColumns, row = (level - 1) / kColumns;
     const float x = -360.0f + 180.0f * static_cast<float>(column);
-    const float y = 20.0f + 96.0f * static_cast<float>(row);
+    const float y = 16.0f + 100.0f * static_cast<float>(row);
     const std::string n = std::to_string(level);
     const auto slot = static_cast<std::size_t>(level);
     records.bestName[slot] =
@@ -219,7 +219,7 @@ ObjectRef RecordsPanel(World& w, ObjectRef canvas) {
     watch.Object().SetActive(false);
     records.watch[slot] = watch.Self();
   }
-  MakeButton(w, "Records close", Centred(0, 640, 420, 140), "BACK", panel,
+  MakeButton(w, "Records close", Centred(0, 670, 420, 140), "BACK", panel,
              &Buttons::Exitrecordsmenu);
   return panel;
 }
