@@ -1,8 +1,8 @@
 #include "app/ReplayFile.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "flow/Rules.h"
@@ -74,7 +74,17 @@ void PutString(std::string& out, std::string_view s) {
   PutVarint(out, s.size());
   out.append(s);
 }
-std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+// Copied rather than bit_cast, which the web build's standard library lacks.
+std::uint32_t Bits(float f) {
+  std::uint32_t b = 0;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+float FromBits(std::uint32_t b) {
+  float f = 0;
+  std::memcpy(&f, &b, sizeof f);
+  return f;
+}
 
 // Floats in the order of their values, as unsigned integers: near values, near numbers.
 std::uint32_t Ordered(float f) {
@@ -82,7 +92,7 @@ std::uint32_t Ordered(float f) {
   return (b & 0x80000000u) ? ~b : b | 0x80000000u;
 }
 float FromOrdered(std::uint32_t o) {
-  return std::bit_cast<float>((o & 0x80000000u) ? o & 0x7fffffffu : ~o);
+  return FromBits((o & 0x80000000u) ? o & 0x7fffffffu : ~o);
 }
 
 bool IsWhole(float f) {
@@ -402,7 +412,7 @@ struct Reader::Stream {
     const std::size_t start = at;
     std::uint64_t v = 0;
     if (!Fixed(v, 4)) return false;
-    out = std::bit_cast<float>(static_cast<std::uint32_t>(v));
+    out = FromBits(static_cast<std::uint32_t>(v));
     if (!std::isfinite(out) || out < min || out > max)
       return Fail(std::string(what) + " out of range", start);
     return true;

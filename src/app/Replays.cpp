@@ -1,9 +1,9 @@
 #include "app/Replays.h"
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <system_error>
@@ -38,7 +38,11 @@ struct Fnv {
       h *= 1099511628211ull;
     }
   }
-  void Float(float f) { Add(std::bit_cast<std::uint32_t>(f), 4); }
+  void Float(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    Add(bits, 4);
+  }
   void Point(Vec3 p) {
     Float(p.x);
     Float(p.y);
