@@ -101,6 +101,14 @@ std::uint64_t StateHash(const World& world) {
 }
 
 replay::Outcome ShownOutcome(const World& world) {
+  // A panel comes only after the ship is lost or leaves the won level: most frames look no
+  // further.
+  const Ref<Manage> manage = world.FindComponent<Manage>(vocab::name::Manage);
+  return manage ? ShownOutcome(world, *manage) : replay::Outcome::Unfinished;
+}
+
+replay::Outcome ShownOutcome(const World& world, const Manage& manage) {
+  if (!manage.End && !manage.Moveup) return replay::Outcome::Unfinished;
   if (world.Find(content::kWinPanel)) return replay::Outcome::Won;
   if (world.Find(content::kLosePanel)) return replay::Outcome::Lost;
   return replay::Outcome::Unfinished;
@@ -278,8 +286,10 @@ void ReplayDesk::AfterFrame() {
         r.adOpen = ad;
       }
       if (r.writer.Frames() % replay::kCheckEvery == 0) r.writer.Check(StateHash(world_));
-      r.outcome = ShownOutcome(world_);
-      r.score = r.manage ? r.manage->Score : 0;
+      if (const Manage* manage = r.manage.Get()) {
+        r.outcome = ShownOutcome(world_, *manage);
+        r.score = manage->Score;
+      }
       return;
     }
     case Mode::Playing:

@@ -31,6 +31,7 @@ std::uint64_t StateHash(const World& world);
 
 // A result panel shown: won or lost; else unfinished.
 replay::Outcome ShownOutcome(const World& world);
+replay::Outcome ShownOutcome(const World& world, const Manage& manage);
 
 namespace replay {
 
