@@ -211,6 +211,13 @@ TEST(Replay, OptionsThatAReplayBringsItselfCannotBeGivenBeside) {
   }
 }
 
+TEST(Replay, TheOptionsAreInTheHelp) {
+  const Result help = RunGame({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* option : {"--record FILE", "--replay FILE", "--verify FILE"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
 TEST(Replay, ARecordThatCannotBeWrittenFailsTheRunNamingIt) {
   TempDir data;
   std::vector<std::string> args = Args({1, 1, 1, true, {"--seconds", "5"}}, data);
