@@ -195,6 +195,15 @@ std::optional<replay::Reader> LoadReplay(const Options& o, int& exitCode) {
   std::optional<std::string> bytes = ReadSmallFile(file, replay::kMaxFileBytes, error);
   std::optional<replay::Reader> reader;
   if (bytes) reader = replay::Reader::Open(std::move(*bytes), error, STARWAKE_VERSION);
+  if (reader) {
+    // Its level and ship must be there to play, as for --level and --ship.
+    Options asked;
+    asked.level = reader->GetHeader().level;
+    asked.ship = reader->GetHeader().ship;
+    error = CheckContent(asked);
+    if (error.starts_with("--")) error.erase(0, 2);  // "level 5 cannot be played: ..."
+    if (!error.empty()) reader.reset();
+  }
   if (!reader) {
     std::cerr << "starwake: " << name << error << '\n';
     exitCode = 2;
