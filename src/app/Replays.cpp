@@ -187,6 +187,7 @@ void ReplayDesk::WaitUntil(double seconds) {
   }
   // Paused: no frame falls due, so the watcher's keys are read here, and the mark shown.
   inner_.WaitUntil(inner_.Now() + kPausedPoll);
+  live_.Clear();
   inner_.Gather(live_);
   Controls(live_);
   if (live_.quit) world_.Quit();
@@ -228,6 +229,7 @@ void ReplayDesk::Gather(InputFrame& frame) {
 }
 
 void ReplayDesk::Pump(InputFrame& frame) {
+  live_.Clear();
   inner_.Gather(live_);
   Controls(live_);
   frame.Clear();
@@ -328,9 +330,7 @@ void ReplayDesk::SceneBuilt(const std::string& scene) {
         over_ = true;
         return;
       }
-      mode_ = Mode::Returning;
-      menuFrames_ = scene == vocab::scene::Menu ? 0 : -1;
-      if (menuFrames_ < 0) world_.LoadScene(vocab::scene::Menu);
+      Return(scene == vocab::scene::Menu);
       return;
     case Mode::Returning:
       if (scene == vocab::scene::Menu) menuFrames_ = 0;
@@ -529,9 +529,17 @@ void ReplayDesk::EndOfReplay() {
     over_ = true;
     return;
   }
+  Return(false);
+}
+
+void ReplayDesk::Return(bool menuBuilt) {
+  // The way back runs at the wall's pace, whatever the watcher last asked of the replay.
+  paused_ = false;
+  speed_ = 1;
+  SetRate(1);
   mode_ = Mode::Returning;
-  menuFrames_ = -1;
-  world_.LoadScene(vocab::scene::Menu);
+  menuFrames_ = menuBuilt ? 0 : -1;
+  if (!menuBuilt) world_.LoadScene(vocab::scene::Menu);
 }
 
 void ReplayDesk::FinishReturn() {

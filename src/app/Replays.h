@@ -126,6 +126,8 @@ class ReplayDesk final : public Backend, public ReplayShelf {
   void ApplyStart();
   void PlayedFrame();
   void EndOfReplay();
+  // Back to the menu (already built, or asked for now), to finish there once it has started.
+  void Return(bool menuBuilt);
   void FinishReturn();
   void Differs(std::uint64_t frame, const std::string& what);
   // The player's input while a run is watched: only the watcher's keys are heard.

@@ -204,8 +204,14 @@ TEST_F(DeskRun, AWatchedRunIsTheRecordingsInputWhateverThePlayerDoes) {
   EXPECT_EQ(g.Mark(), "REPLAY");
   EXPECT_GT(g.desk.Now(), before - 1e-9);
 
-  play(1 << 20);
+  play(static_cast<int>(recorded.GetTrailer().frames - frame - 1));
+  // Paused in its last frame, the way back to the menu still goes on.
+  g.door.next.keys = {"Escape"};
+  play(1);
   EXPECT_EQ(frame, recorded.GetTrailer().frames);
+  before = g.desk.Now();
+  g.door.clock += 1;
+  EXPECT_NEAR(g.desk.Now() - before, 1, 1e-9);
   EXPECT_EQ(g.desk.Mismatch(), "");
   EXPECT_TRUE(g.h.world.Find(content::kWinPanel)) << "the recording's end, before the menu";
   // Then back to the main menu, the screen the window's again and the mark gone.
