@@ -40,10 +40,11 @@
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/WebHaptics.h"
 #include "prefs/Choices.h"
 #include "progress/Keys.h"
-#include "progress/Tally.h"
 #include "progress/Store.h"
+#include "progress/Tally.h"
 #include "progress/Teaching.h"
 
 #ifdef __EMSCRIPTEN__
@@ -113,6 +114,8 @@ RunReport MakeReport(World& world, bool levelPlayed, double wallSeconds) {
           tally && tally->Open() ? tally->Counts() : m->Result.counts;
       r.destroyed = counts.destroyed;
       r.lifeLost = static_cast<int>(std::lround(counts.lifeLost));
+      r.slower = m->Assists.slower;
+      r.continued = m->Assists.continued;
       if (r.outcome == "won") {
         r.stars = m->Result.stars;
         r.best = stored.GetInt(progress::BestKey(m->Level), m->Result.best);
@@ -249,8 +252,10 @@ int RunGame(const Options& options, std::ostream& out) {
                              : options.seed ? *options.seed
                                             : std::random_device{}();
   Random random(seed);
+  const std::unique_ptr<Haptics> haptics = sdl::DeviceHaptics();  // outlives the world
 
   World world({log, settings, random});
+  if (haptics) world.SetHaptics(*haptics);
   world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
   world.Ads().Configure(toPlay                   ? toPlay->GetHeader().ads
                         : options.ads == "off"  ? ads::Fill::Off

@@ -10,6 +10,7 @@
 #include "flow/Vocabulary.h"
 #include "platform/World.h"
 #include "player/Player.h"
+#include "prefs/Choices.h"
 #include "projectiles/Guidedbullet.h"
 #include "projectiles/Movebullets.h"
 #include "projectiles/Rocket.h"
@@ -181,7 +182,8 @@ void Pilot::Gather(InputFrame& frame) {
   if (!camera) return;
 
   const Vec2 at = ship->transform.Position().xy();
-  const Vec2 finger{ChooseX(at), kShipY - 1};
+  // Under the ship by the player's finger gap, as a finger would be.
+  const Vec2 finger{ChooseX(at), kShipY - prefs::FingerLift(world_.GetSettings())};
   Vec2 screen = camera->WorldToScreen({finger.x, finger.y, 0});
   screen.x = std::clamp(screen.x, 0.0f, screenSize.x - 1);
   screen.y = std::clamp(screen.y, 0.0f, screenSize.y - 1);

@@ -19,6 +19,8 @@ std::string ToJson(const RunReport& r) {
     std::snprintf(buffer, sizeof buffer, ",\"ship_x\":%.3f,\"ship_y\":%.3f}", r.ship->x, r.ship->y);
     json.replace(json.size() - 1, 1, buffer);
   }
+  if (r.slower) json.replace(json.size() - 1, 1, ",\"slower\":true}");
+  if (r.continued) json.replace(json.size() - 1, 1, ",\"continued\":true}");
   return json;
 }
 

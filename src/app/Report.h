@@ -29,6 +29,9 @@ struct RunReport {
   int lifeLost = 0;   // damage the ship took in it, in life points
   // Where the ship is at the end, in world units, when there is one.
   std::optional<Vec2> ship;
+  // The assists the last level played used; in the report only when it used them.
+  bool slower = false;
+  bool continued = false;
 };
 
 std::string ToJson(const RunReport& report);

@@ -72,14 +72,16 @@ void Mixer::Fade(Voice& voice) {
   if (voice.fadeLeft < 0) voice.fadeLeft = fadeFrames_;
 }
 
-void Mixer::Play(std::uint64_t source, std::string_view name, bool loop, float volume) {
+void Mixer::Play(std::uint64_t source, std::string_view name, bool loop, float volume,
+                 bool held) {
   Sound* sound = Find(name);
   if (!sound) return;
   volume = std::clamp(volume, 0.0f, 1.0f);
+  const float ramp = held ? 0.0f : 1.0f;
   if (sound->stream) {
     sound->source = source;
-    sound->held = false;
-    sound->holdRamp = 1;
+    sound->held = held;
+    sound->holdRamp = ramp;
     sound->volume = volume;
     sound->stream->Start(loop);
     return;
@@ -100,7 +102,7 @@ void Mixer::Play(std::uint64_t source, std::string_view name, bool loop, float v
     voices_.erase(std::min_element(voices_.begin(), voices_.end(),
                                    [](const Voice& a, const Voice& b) { return a.serial < b.serial; }));
   }
-  voices_.push_back({sound, source, ++serial_, 0, volume, loop, false, 1, -1});
+  voices_.push_back({sound, source, ++serial_, 0, volume, loop, held, ramp, -1});
 }
 
 void Mixer::Stop(std::uint64_t source) {

@@ -53,8 +53,10 @@ class Mixer {
   float Volume(Bus bus) const { return bus == Bus::Music ? music_ : effects_; }
 
   // `source` names who plays: a looping sound of a source restarts rather than doubles, and
-  // Stop and Hold act on the source's last sound. Unknown clips are ignored.
-  void Play(std::uint64_t source, std::string_view name, bool loop, float volume);
+  // Stop and Hold act on the source's last sound. Unknown clips are ignored. A sound started
+  // `held` waits silent where it begins until it is let go.
+  void Play(std::uint64_t source, std::string_view name, bool loop, float volume,
+            bool held = false);
   void Stop(std::uint64_t source);
   // A held sound stands still and silent where it is, and goes on from there when let go; it
   // fades out and in over a few milliseconds, so neither clicks.

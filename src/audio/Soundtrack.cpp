@@ -12,6 +12,7 @@ void Soundtrack::Start() {
   World& world = GetWorld();
   manage_ = FindManage(world);
   bossBar_ = world.FindComponent<BossLifeBar>("Boss bar");
+  if (manage_) sound_ = manage_->Sound;
 }
 
 void Soundtrack::Silence() {
@@ -25,14 +26,32 @@ void Soundtrack::Play(const Ref<AudioSource>& music) {
 }
 
 void Soundtrack::Update() {
-  if (!manage_ || part_ == Part::Over) return;
+  if (!manage_) return;
+  if (part_ == Part::Over) {
+    // A continue takes the level up again, and the music it was lost in starts over.
+    if (!lostIn_ || manage_->End || GetWorld().Find(vocab::name::Winmenu)) return;
+    if (lose) lose->Stop();
+    part_ = *lostIn_;
+    lostIn_.reset();
+    Play(part_ == Part::Boss ? boss : level);
+    sound_ = manage_->Sound;  // what the switch said meanwhile is heard in that Play
+    return;
+  }
   World& world = GetWorld();
   const bool won = static_cast<bool>(world.Find(vocab::name::Winmenu));
   if (manage_->End || won) {
     Silence();
     Play(won ? win : lose);
+    if (!won) lostIn_ = part_;
     part_ = Part::Over;
     return;
+  }
+  if (manage_->Sound != sound_) {
+    sound_ = manage_->Sound;
+    if (sound_ != 0)
+      Silence();
+    else
+      Play(part_ == Part::Boss ? boss : level);
   }
   if (part_ == Part::Level && bossBar_ && bossBar_->BossArrived()) {
     if (level) level->Stop();

@@ -1,7 +1,12 @@
 #pragma once
 
 // The music of a level beyond its own theme: the boss theme takes over when a boss comes into
-// view, and a short cue replaces the music when the level is won or lost.
+// view, and a short cue replaces the music when the level is won or lost; a continue brings the
+// music back. The sound switched off in the pause panel's settings silences the music, switched
+// on brings back the part it was at.
+
+#include <cstdint>
+#include <optional>
 
 #include "platform/Component.h"
 #include "platform/Handle.h"
@@ -32,6 +37,8 @@ class Soundtrack : public Component {
   Ref<Manage> manage_;
   Ref<BossLifeBar> bossBar_;
   Part part_ = Part::Level;
+  std::optional<Part> lostIn_;  // the part the ship was lost in, until the level goes on
+  std::int32_t sound_ = 0;  // the sound switch as last heard
 };
 
 }  // namespace sw

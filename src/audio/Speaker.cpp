@@ -6,7 +6,9 @@
 #include "audio/Song.h"
 #include "audio/SongPlayer.h"
 #include "audio/Themes.h"
+#include "platform/Settings.h"
 #include "platform/World.h"
+#include "prefs/Choices.h"
 
 namespace sw::audio {
 namespace {
@@ -38,9 +40,15 @@ void Speaker::AddMusic(std::string name, std::unique_ptr<Stream> stream, float g
   mixer_.AddStream(std::move(name), std::move(stream), Bus::Music, gain);
 }
 
-void Speaker::SetVolume(Bus bus, float volume) {
+float Speaker::Volume(Bus bus) {
   const std::lock_guard hold(lock_);
-  mixer_.SetVolume(bus, volume);
+  return mixer_.Volume(bus);
+}
+
+void Speaker::FollowChoices(const Settings& settings) {
+  mixer_.SetVolume(Bus::Music, prefs::Volume(settings, prefs::kMusicVolume, Mixer::kMusicVolume));
+  mixer_.SetVolume(Bus::Effects,
+                   prefs::Volume(settings, prefs::kEffectsVolume, Mixer::kEffectsVolume));
 }
 
 std::vector<std::string> Speaker::AddSoundtrack(const std::filesystem::path& assets) {
@@ -67,6 +75,7 @@ bool Speaker::Ready() {
 
 void Speaker::Hear(const World& world) {
   const std::lock_guard hold(lock_);
+  FollowChoices(world.GetSettings());
   if (!Ready()) {
     for (const AudioCommand& c : world.AudioCommands()) {
       if (c.kind == AudioCommand::Kind::Play && c.loop)
@@ -80,10 +89,7 @@ void Speaker::Hear(const World& world) {
     std::erase_if(waiting_, [&](const auto& w) { return !world.Exists(w.second.source); });
     return;
   }
-  for (const auto& [slot, c] : waiting_) {
-    Run(c);
-    if (c.pitch <= 0) mixer_.Hold(Source(c.source), true);
-  }
+  for (const auto& [slot, c] : waiting_) Run(c);  // a held one is held at once
   waiting_.clear();
   for (const AudioCommand& c : world.AudioCommands()) Run(c);
   // A looping sound ends with its object; a short one may ring on after it.
@@ -98,7 +104,9 @@ void Speaker::Run(const AudioCommand& c) {
   const std::uint64_t source = Source(c.source);
   switch (c.kind) {
     case AudioCommand::Kind::Play:
-      mixer_.Play(source, c.clip, c.loop, c.volume);
+      // Started while its source stands still (the sound switched on in the pause panel): it
+      // waits there with it.
+      mixer_.Play(source, c.clip, c.loop, c.volume, c.pitch <= 0);
       if (c.loop) loops_[c.source.index] = c.source;
       break;
     case AudioCommand::Kind::Stop:

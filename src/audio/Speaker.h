@@ -15,6 +15,10 @@
 #include "audio/Mixer.h"
 #include "platform/Audio.h"
 
+namespace sw {
+class Settings;
+}
+
 namespace sw::audio {
 
 class Speaker final : public Speakers {
@@ -41,9 +45,12 @@ class Speaker final : public Speakers {
   void Hear(const World& world) override;
   void Render(std::int16_t* stereo, int frames) override;
 
-  void SetVolume(Bus bus, float volume);
+  // A bus's volume as last heard: the player's choice of it.
+  float Volume(Bus bus);
 
  private:
+  // The bus volumes the player chose, heard with every frame.
+  void FollowChoices(const Settings& settings);
   void Run(const AudioCommand& c);
   bool Ready();
   void Add(std::vector<Clip> clips);

@@ -88,7 +88,7 @@ struct BossRules {
     const std::int32_t damage = Damage(c);
     if (damage == 0) return;
     b.damageTaken += damage;
-    if (b.sprite) b.sprite->color = kHitFlash;
+    if (b.sprite) b.sprite->color = HitFlashTint(b.GetWorld());
     if (b.damageTaken >= b.Life && b.Once == 0) {
       if constexpr (requires { b.laserInstance; }) {
         if (b.laserInstance) b.GetWorld().Remove(b.laserInstance);

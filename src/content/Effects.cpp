@@ -1,11 +1,13 @@
 #include "content/Effects.h"
 
+#include <algorithm>
 #include <string>
 
 #include "display/Shake.h"
 #include "platform/Audio.h"
 #include "platform/Sprite.h"
 #include "platform/World.h"
+#include "prefs/Choices.h"
 #include "projectiles/Destroygameabjects.h"
 
 namespace sw::content {
@@ -20,6 +22,7 @@ struct EffectDef {
   float growFrom = 0.4f;        // effects grow and fade over their life
   float growTo = 1.2f;
   float shake = 0;  // how hard it shakes the picture when it starts
+  bool bright = true;  // a blast or a flash, which calm flashes dim; a bonus's sparkle is not
 };
 
 Template MakeEffect(EffectDef def) {
@@ -27,6 +30,12 @@ Template MakeEffect(EffectDef def) {
     ObjectRef o = w.Create(def.name);
     SpriteRenderer& sprite = o->Add<SpriteRenderer>(def.sprite, Vec2{def.size, def.size});
     sprite.animation = {.lifetime = def.life, .growFrom = def.growFrom, .growTo = def.growTo, .fade = true};
+    // Calm: at part of its light, and never swelling past its own size (a boss's end would
+    // fill most of the field).
+    if (def.bright && prefs::Calm(w.GetSettings())) {
+      sprite.color.a = prefs::kCalmBlastAlpha;
+      sprite.animation.growTo = std::min(def.growTo, 1.0f);
+    }
     Destroygameabjects& d = o->Add<Destroygameabjects>();
     d.Destroythis = def.life;
     if (def.sound) {
@@ -82,8 +91,12 @@ Template ImpactSpark() {
 }
 
 Template BonusSparkle() {
-  return MakeEffect(
-      {.name = "Sparkle", .sprite = "sparkle", .size = 1.4f, .life = 0.4f, .sound = "bonus"});
+  return MakeEffect({.name = "Sparkle",
+                     .sprite = "sparkle",
+                     .size = 1.4f,
+                     .life = 0.4f,
+                     .sound = "bonus",
+                     .bright = false});
 }
 
 Template RocketFlash() {

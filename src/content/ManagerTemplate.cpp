@@ -4,9 +4,11 @@
 
 #include "content/Levels.h"
 #include "content/Panels.h"
+#include "content/SettingsPanel.h"
 #include "flow/Manage.h"
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
+#include "menus/FocusKeys.h"
 #include "platform/World.h"
 #include "progress/Tally.h"
 
@@ -27,7 +29,10 @@ ObjectRef BuildManager(World& world, const ManagerDef& def) {
   m.Pausemenu = content::PausePanel();
   m.Winmenu = content::WinPanel();
   m.Losemenu = content::LosePanel();
+  m.Settingsmenu = content::SettingsPanel();
   m.Keeper = &object->Add<progress::Tally>();
+  // Beside the manager, so that a player at the keys finds the focus on the next scene's panels.
+  object->Add<FocusKeys>().flightScenes = {std::string(vocab::scene::Play)};
   m.Playable = content::PlayableLevels();
   // The plan names its files in level order: the first fault is the one that bars the way.
   if (const auto& errors = content::ShippedLevelPlan().errors;

@@ -9,6 +9,7 @@
 #include "content/Levels.h"
 #include "content/ManagerTemplate.h"
 #include "content/PlayScene.h"
+#include "content/SettingsPanel.h"
 #include "content/Ships.h"
 #include "content/Widgets.h"
 #include "flow/Manage.h"
@@ -33,6 +34,8 @@ UiRect Centred(float x, float y, float w, float h) {
   return {.anchor = {0.5f, 0.5f}, .offset = {x, y}, .size = {w, h}};
 }
 
+constexpr std::string_view kSettingsButton = "Settings-button";
+constexpr float kBottomRow = 700;                 // the sound switch, RECORDS and EXIT
 constexpr Color kCaption{0.62f, 0.74f, 0.9f, 1};  // the small words under a value
 
 // Whether a boss leads one of the level's waves, as the level's plan says.
@@ -286,6 +289,7 @@ void BuildMenuScene(World& w) {
   ObjectRef levels = LevelPanel(w, canvas);
   ObjectRef ships = ShipPanel(w, canvas);
   ObjectRef records = RecordsPanel(w, canvas);
+  ObjectRef settings = BuildSettingsPanel(w, canvas);
   Buttons& play = MakeButton(w, std::string(vocab::name::Playbutton), Centred(0, -120, 600, 170),
                              "PLAY", canvas, &Buttons::Playbutton, 70);
   MakeMain(play);
@@ -296,29 +300,36 @@ void BuildMenuScene(World& w) {
   MakeButton(w, std::string(vocab::name::SelectPlayerButton), Centred(0, 280, 600, 150), "SHIPS",
              canvas, &Buttons::Selectplsyersbutton)
       .Mymenu = ships;
-  Buttons& sound = MakeButton(w, std::string(vocab::name::SoundButton),
-                              Centred(-300, 560, 170, 170), "", canvas, &Buttons::Soundbutton);
+  Buttons& openSettings = MakeButton(w, std::string(kSettingsButton), Centred(0, 470, 600, 150),
+                                     "SETTINGS", canvas, &Buttons::Settingsbutton);
+  openSettings.Mymenu = settings;
+  Buttons& sound =
+      MakeButton(w, std::string(vocab::name::SoundButton), Centred(-300, kBottomRow, 170, 170), "",
+                 canvas, &Buttons::Soundbutton);
   ObjectRef icon = w.Create("Sound icon");
   icon->transform.SetParent(sound.Self(), false);
-  icon->Add<Image>("ui-sound-on", Centred(-300, 560, 120, 120));
+  icon->Add<Image>("ui-sound-on", Centred(-300, kBottomRow, 120, 120));
   sound.Soundsprite = icon;
   sound.Sprite = {"ui-sound-on", "ui-sound-off"};
   sound.Checksoundsprites = true;
-  Buttons& exitButton = MakeButton(w, std::string(vocab::name::ExitButton),
-                                   Centred(300, 560, 240, 170), "EXIT", canvas, &Buttons::Exitgame);
+  Buttons& exitButton =
+      MakeButton(w, std::string(vocab::name::ExitButton), Centred(300, kBottomRow, 240, 170),
+                 "EXIT", canvas, &Buttons::Exitgame);
   // Between the sound switch and EXIT, and hidden with them under a panel.
-  Buttons& openRecords = MakeButton(w, std::string(kRecordsButton), Centred(-17.5f, 560, 280, 170),
-                                    "RECORDS", canvas, &Buttons::Recordsbutton, 44);
+  Buttons& openRecords =
+      MakeButton(w, std::string(kRecordsButton), Centred(-17.5f, kBottomRow, 280, 170), "RECORDS",
+                 canvas, &Buttons::Recordsbutton, 44);
   openRecords.Mymenu = records;
   // The panels start hidden, after their buttons were made (a hidden panel's parts wait to start).
   levels->SetActive(false);
   ships->SetActive(false);
   records->SetActive(false);
-  AddShortcuts(w, {"Levels close", "Ships close", "Records close"}, {});
-  // After the shortcuts: a panel that Escape closes gives the button back in the same frame.
+  settings->SetActive(false);
+  AddShortcuts(w, {"Levels close", "Ships close", "Records close", kSettingsClose}, {});
+  // After the shortcuts: a panel that Escape closes gives the buttons back in the same frame.
   Alongside& row = w.Create("Records row")->Add<Alongside>();
   row.leader = exitButton.Self();
-  row.items = {openRecords.Self()};
+  row.items = {openRecords.Self(), openSettings.Self()};
 }
 
 void BuildStartScene(World& w) {

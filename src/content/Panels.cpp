@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "content/Widgets.h"
+#include "flow/Manage.h"
 #include "menus/Buttons.h"
 #include "menus/Menu.h"
 #include "menus/Stack.h"
@@ -15,6 +16,8 @@ constexpr float kWidth = 800;
 constexpr float kStarsWidth = 420;
 constexpr float kStarsHeight = 120;
 constexpr Color kBestGold{1.0f, 0.84f, 0.42f, 1};
+constexpr Color kAssistBlue{0.62f, 0.82f, 1.0f, 0.9f};  // a quiet note, not a reward
+constexpr float kCloserGap = 25;                          // between the rows of a fuller panel
 
 UiRect Row(float height, float width = 600) {
   return {.anchor = {0.5f, 0.5f}, .offset = {0, 0}, .size = {width, height}};
@@ -30,9 +33,10 @@ ObjectRef PanelButton(World& w, const char* name, const char* label, ObjectRef p
 }
 
 // The panel's rows, top to bottom, centred as built and closing up over any that go.
-void StackUp(ObjectRef panel, std::vector<ObjectRef> rows) {
+void StackUp(ObjectRef panel, std::vector<ObjectRef> rows, float gap = Stack{}.gap) {
   Stack& s = panel->Add<Stack>();
   s.items = std::move(rows);
+  s.gap = gap;
   s.top = -s.Height() / 2;
   World& w = panel->GetWorld();
   for (ObjectId child : panel->transform.Children())
@@ -48,6 +52,7 @@ Template PausePanel() {
     panel->Add<Menu>();
     StackUp(panel, {Header(w, "Paused title", "PAUSED", Row(130, kWidth - 80), 76, panel).Object(),
                     PanelButton(w, "Resume", "RESUME", panel, &Buttons::Resumegame, true),
+                    PanelButton(w, "Pause settings", "SETTINGS", panel, &Buttons::Pausesettings),
                     PanelButton(w, "Home", "HOME", panel, &Buttons::Homebutton)});
     return panel;
   });
@@ -69,9 +74,22 @@ Template WinPanel() {
     menu.Nextlevelbutton =
         PanelButton(w, "Next level", "NEXT LEVEL", panel, &Buttons::Nextlevelbutton, true);
     menu.Againbutton = PanelButton(w, "Again", "AGAIN", panel, &Buttons::Againbutton);
-    StackUp(panel, {menu.Levelcomplete->Object().Ref(), stars, menu.Levelscore->Object().Ref(),
-                    menu.Newbest, menu.Gemscore->Object().Ref(), menu.Nextlevelbutton,
-                    menu.Againbutton, PanelButton(w, "Home", "HOME", panel, &Buttons::Homebutton)});
+    std::vector<ObjectRef> rows = {menu.Levelcomplete->Object().Ref(), stars};
+    // Under the stars, which a continued level shows unearned: the assists it was played with.
+    // The rows draw closer for it, so the panel still fits a landscape screen under the HUD; a
+    // level played without them has the panel it always had.
+    float gap = Stack{}.gap;
+    if (const Ref<Manage> m = FindManage(w); m && m->Result.assists.Any()) {
+      menu.Assistsused = Label(w, "Assists line", "", Row(46, 700), 38, panel);
+      menu.Assistsused->color = kAssistBlue;
+      rows.push_back(menu.Assistsused->Object().Ref());
+      gap = kCloserGap;
+    }
+    for (ObjectRef row : {menu.Levelscore->Object().Ref(), menu.Newbest,
+                          menu.Gemscore->Object().Ref(), menu.Nextlevelbutton, menu.Againbutton,
+                          PanelButton(w, "Home", "HOME", panel, &Buttons::Homebutton)})
+      rows.push_back(row);
+    StackUp(panel, std::move(rows), gap);
     return panel;
   });
 }
@@ -82,10 +100,16 @@ Template LosePanel() {
     Menu& menu = panel->Add<Menu>();
     menu.Levelscore = Label(w, "Score line", "", Row(80, 700), 54, panel);
     menu.Wavereached = Label(w, "Wave line", "", Row(70, 700), 50, panel);
-    StackUp(panel, {Header(w, "Lost title", "SHIP LOST", Row(130, kWidth - 80), 76, panel).Object(),
-                    menu.Wavereached->Object().Ref(), menu.Levelscore->Object().Ref(),
-                    PanelButton(w, "Again", "AGAIN", panel, &Buttons::Againbutton, true),
-                    PanelButton(w, "Home", "HOME", panel, &Buttons::Homebutton)});
+    std::vector<ObjectRef> rows = {
+        Header(w, "Lost title", "SHIP LOST", Row(130, kWidth - 80), 76, panel).Object(),
+        menu.Wavereached->Object().Ref(), menu.Levelscore->Object().Ref()};
+    // Offered once a level, only to a player who chose continues; without it the panel is the
+    // one it always was.
+    if (const Ref<Manage> m = FindManage(w); m && m->CanContinue())
+      rows.push_back(PanelButton(w, "Continue", "CONTINUE", panel, &Buttons::Continuebutton));
+    rows.push_back(PanelButton(w, "Again", "AGAIN", panel, &Buttons::Againbutton, true));
+    rows.push_back(PanelButton(w, "Home", "HOME", panel, &Buttons::Homebutton));
+    StackUp(panel, std::move(rows));
     return panel;
   });
 }

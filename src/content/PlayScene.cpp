@@ -10,12 +10,14 @@
 #include "content/LevelPlan.h"
 #include "content/Levels.h"
 #include "content/Panels.h"
+#include "content/SettingsPanel.h"
 #include "content/Ships.h"
 #include "content/Widgets.h"
 #include "display/CameraFit.h"
 #include "display/FlightHint.h"
 #include "display/Lettering.h"
 #include "display/LifeWarning.h"
+#include "display/Rumble.h"
 #include "display/Shake.h"
 #include "enemies/Audiopitch.h"
 #include "enemies/Rotation.h"
@@ -145,7 +147,8 @@ void AddPauseButton(World& w) {
   b.Object().Get<Image>()->color = {1, 1, 1, 0.85f};
   b.Object().Get<Image>()->sprite = "ui-pause";
   Shortcuts& keys = w.Create("Shortcuts")->Add<Shortcuts>();
-  keys.onEscape = {"Resume", "Pause"};
+  keys.onEscape = {kSettingsClose, "Resume", "Pause"};
+  keys.escapeOnly = {"Pause"};
   keys.onFocusLost = {"Pause"};
   keys.unlessShown = {kWinPanel, kLosePanel};
   keys.Object().Add<PauseKeys>();
@@ -248,6 +251,8 @@ void BuildPlayScene(World& w) {
   AddTouchArea(w);
   AddLaunch(w);
   AddFlightHint(w);
+  // On the camera beside its shake: no object of its own, so a level counts the objects it did.
+  w.Find("Main Camera")->Add<Rumble>();
 }
 
 }  // namespace sw::content

@@ -11,6 +11,7 @@
 #include "platform/Sprite.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "prefs/Choices.h"
 #include "progress/Teaching.h"
 
 namespace sw {
@@ -49,12 +50,13 @@ void FlightHint::Update() {
   const float alpha = std::min(clock_ / kFadeInSeconds, 1.0f);
   const Vec3 ship = manage_->Myplayer->transform.Position();
   const float sweep = kSweep * std::sin(kTau * clock_ / kSweepSeconds);
-  const Vec3 tip{ship.x, ship.y - kBelowShip, ship.z - 2};
+  const float farther = prefs::FingerLift(world.GetSettings()) - prefs::kNearLift;
+  const Vec3 tip{ship.x, ship.y - kBelowShip - farther, ship.z - 2};
   track->Object().transform.SetPosition(tip);
   track->color.a = alpha;
   finger->Object().transform.SetPosition({tip.x + sweep, tip.y - kFingerTip, tip.z - 0.1f});
   finger->color.a = alpha;
-  const Vec2 under = camera->WorldToScreen({ship.x, ship.y - kWordsBelowShip, ship.z});
+  const Vec2 under = camera->WorldToScreen({ship.x, ship.y - kWordsBelowShip - farther, ship.z});
   words->rect = lettering::WordsAt(under, world.ScreenSize(), 0.5f, kWordsBox);
   words->color = lettering::kInk;
   words->color.a = alpha;

@@ -20,8 +20,9 @@ class FlightHint : public Component {
  public:
   static constexpr const char* kWords = "DRAG TO FLY";
   // The fingertip rests a little below where a finger steering the ship would be (the ship flies
-  // to one unit above the finger), clear of its flame, and sweeps this far either side along the
-  // track, once there and back in kSweepSeconds.
+  // to one unit above the finger at the near gap), clear of its flame, and sweeps this far either
+  // side along the track, once there and back in kSweepSeconds. A farther finger gap lowers the
+  // finger and the words by as much as it raises the ship.
   static constexpr float kBelowShip = 1.4f;
   static constexpr float kSweep = 1.6f;
   static constexpr float kSweepSeconds = 2.2f;

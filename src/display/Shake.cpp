@@ -7,6 +7,7 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
+#include "prefs/Choices.h"
 
 namespace sw {
 namespace {
@@ -26,6 +27,15 @@ void Shake::Kick(float amount) {
 }
 
 void Shake::Update() {
+  if (const int chosen = prefs::Get(GetWorld().GetSettings(), prefs::kShake); chosen != chosen_) {
+    chosen_ = chosen;
+    on = chosen != 0;
+  }
+  if (!on) {
+    // Switched off mid-shake: the picture comes to rest at once.
+    trauma_ = 0;
+    if (camera_) camera_->drawOffset = {};
+  }
   const float dt = DeltaTime();
   // The ship's hits, read off its life: every way it is hurt counts, and only those.
   if (manage_ && manage_->Myplayer) {

@@ -21,7 +21,7 @@ class Shake : public Component {
   static constexpr float kMaxOffset = 0.22f;
   static constexpr float kFadePerSecond = 2.2f;
 
-  // The player's switch: off, nothing shakes.
+  // The player's switch: off, nothing shakes. Follows the stored choice whenever that changes.
   bool on = true;
 
   void Start() override;
@@ -33,6 +33,7 @@ class Shake : public Component {
   Ref<Camera> camera_;
   Ref<Manage> manage_;
   float lastLife_ = -1;
+  int chosen_ = -1;  // the stored choice last followed
   float trauma_ = 0;
   float clock_ = 0;
 };

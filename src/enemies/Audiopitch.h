@@ -6,8 +6,10 @@
 
 namespace sw {
 
+class Manage;
+
 // Silences its own audio source while the game is paused and restores normal pitch when it runs
-// at normal speed again.
+// at the level's pace again.
 class Audiopitch : public Component {
  public:
   void Start() override;
@@ -15,6 +17,7 @@ class Audiopitch : public Component {
 
  private:
   Ref<AudioSource> audio;
+  Ref<Manage> manage;
 };
 
 }  // namespace sw

@@ -7,6 +7,7 @@
 #include "flow/Vocabulary.h"
 #include "platform/Random.h"
 #include "platform/World.h"
+#include "prefs/Choices.h"
 
 namespace sw {
 namespace {
@@ -29,6 +30,11 @@ void ExplodeAndScore(Component& enemy, const Template& fire, std::int32_t points
   if (manage) manage->Score = SaturatingAdd(manage->Score, points);
   if (barlife) barlife->ShowScore();
   world.Remove(enemy.Self());
+}
+
+Color HitFlashTint(const World& world) {
+  return {kHitFlash.r, kHitFlash.g, kHitFlash.b,
+          prefs::FlashAlpha(world.GetSettings(), kHitFlash.a)};
 }
 
 Sequence ClearHitFlash(Ref<SpriteRenderer> sprite) {
@@ -55,7 +61,7 @@ bool HitSingleEnemy(Component& enemy, const Contact& contact, std::int32_t& dama
   const std::int32_t damage = EnemyDamage(contact);
   if (damage == 0) return false;
   damageTaken += damage;
-  if (sprite) sprite->color = kHitFlash;
+  if (sprite) sprite->color = HitFlashTint(enemy.GetWorld());
   if (damageTaken >= life) ExplodeAndScore(enemy, fire, points, manage, barlife);
   return true;
 }
@@ -144,7 +150,7 @@ void Enemy::ContactBegin(const Contact& c) {
   const std::int32_t damage = EnemyDamage(c);
   if (damage == 0) return;
   damageTaken += damage;
-  if (sprite) sprite->color = kHitFlash;
+  if (sprite) sprite->color = HitFlashTint(GetWorld());
   if (damageTaken >= Life) {
     GetWorld().Spawn(Fire, GetTransform().Position());
     if (Once == 0) {

@@ -14,6 +14,8 @@ namespace sw {
 inline constexpr int kFireChance = 50;  // a roll in [0, 101) fires when at most this
 inline constexpr Color kHitFlash{1, 1, 1, 10};
 inline constexpr Color kOpaque{1, 1, 1, 1};
+// The hit flash as the player's choice of flashes allows: kHitFlash, or a faint glow when calm.
+Color HitFlashTint(const World& world);
 
 class Barlife;
 class Enemybox;

@@ -22,9 +22,18 @@ struct LevelCounts {
   int waves = 0;        // waves in the level
 };
 
+// The assists a level was played with: its win panel names them, and a continued level earns
+// no stars.
+struct LevelAssists {
+  bool slower = false;     // it ran at the slow game's pace at some time
+  bool continued = false;  // the ship was brought back once where it was lost
+  bool Any() const { return slower || continued; }
+};
+
 // What the last level played came to: what its result panel and the run's report show.
 struct LevelResult {
   LevelCounts counts;
+  LevelAssists assists;
   bool won = false;
   int stars = 0;         // earned by this win
   bool newBest = false;  // the score beat the stored best
@@ -38,6 +47,13 @@ inline std::string WaveLine(const LevelCounts& c) {
   return "WAVE " + std::to_string(wave) + " OF " + std::to_string(c.waves);
 }
 
+// "SLOWER GAME · CONTINUED": the assists a level used, for its win panel. Empty for none.
+inline std::string AssistLine(const LevelAssists& a) {
+  std::string line = a.slower ? "SLOWER GAME" : "";
+  if (a.continued) line += line.empty() ? "CONTINUED" : " \u00b7 CONTINUED";
+  return line;
+}
+
 class LevelKeeper {
  public:
   virtual ~LevelKeeper() = default;
@@ -45,11 +61,14 @@ class LevelKeeper {
   virtual void Begin(int waves) = 0;
   virtual void ReachWave(int wave) = 0;
   virtual bool Open() const = 0;
+  // What the open level has counted so far.
+  virtual const LevelCounts& Counts() const = 0;
   // The scene the open level is played in: leaving it leaves the level.
   virtual const std::string& Scene() const = 0;
   // The level is over: what it came to, its stars, best and records written to `settings` with
-  // the frame's other writes.
-  virtual LevelResult Close(Settings& settings, int level, std::int32_t score, bool won) = 0;
+  // the frame's other writes. A continued win earns no stars.
+  virtual LevelResult Close(Settings& settings, int level, std::int32_t score, bool won,
+                            const LevelAssists& assists) = 0;
 };
 
 }  // namespace sw

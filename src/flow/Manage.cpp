@@ -3,12 +3,14 @@
 #include <limits>
 #include <string>
 
+#include "flow/Barlife.h"
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/World.h"
+#include "prefs/Choices.h"
 
 namespace sw {
 
@@ -100,7 +102,37 @@ void Manage::ReachWave(std::int32_t wave) {
 void Manage::SaveResult(Ending ending) {
   if (!Keeper || !Keeper->Open()) return;
   Settings& settings = GetWorld().GetSettings();
-  Result = Keeper->Close(settings, Level, Score, ending == Ending::Won);
+  Result = Keeper->Close(settings, Level, Score, ending == Ending::Won, Assists);
+}
+
+void Manage::RunAtPace() {
+  World& world = GetWorld();
+  Pace = prefs::IsOn(world.GetSettings(), prefs::kSlowGame) ? rules::kSlowPace : 1;
+  if (Pace < 1) Assists.slower = true;
+  world.SetTimeScale(Pace);
+}
+
+bool Manage::CanContinue() const {
+  return !Assists.continued && prefs::IsOn(GetWorld().GetSettings(), prefs::kContinues);
+}
+
+void Manage::Continuegame() {
+  if (!End || !CanContinue()) return;
+  World& world = GetWorld();
+  End = false;
+  Assists.continued = true;
+  Life = 300;
+  if (const Ref<Barlife> bar = world.FindComponent<Barlife>(vocab::name::Barlife))
+    bar->Showbarlife();
+  SafeUntil = world.GameSeconds() + rules::kSafeSeconds;
+  if (Playership)
+    if (ObjectRef ship = world.Spawn(Playership, Lostat))
+      ship->SetName(std::string(vocab::name::Player));
+  RunAtPace();
+}
+
+void Manage::Giveup() {
+  if (End) SaveResult(Ending::Lost);
 }
 
 void Manage::ReadStored() {
@@ -113,6 +145,7 @@ void Manage::ReadStored() {
   UnlockPlayer4 = settings.GetInt(vocab::key::UnlockPlayer4, UnlockPlayer4);
   UnlockPlayer5 = settings.GetInt(vocab::key::UnlockPlayer5, UnlockPlayer5);
   Gem = settings.GetInt(vocab::key::Gem, Gem);
+  Sound = settings.GetInt(prefs::kSound.key, Sound);
 
   // `Player` indexes the ship arrays: a damaged value must not reach them.
   if (Player < 1 || Player > rules::kShips) {
@@ -155,6 +188,10 @@ void Manage::Saveplayers() {
   settings.SetInt(vocab::key::UnlockPlayer5, UnlockPlayer5);
 }
 
+void Manage::Savesound() {
+  GetWorld().GetSettings().SetInt(prefs::kSound.key, Sound);
+}
+
 void Manage::Show(std::size_t slot, bool visible) {
   if (GameObject* o = Items[slot].Get()) o->SetActive(visible);
 }
@@ -189,7 +226,12 @@ void Manage::Pausebutton() {
   GetWorld().SetTimeScale(0);
 }
 
+ObjectRef Manage::Showsettingsmenu() {
+  return GetWorld().Spawn(Settingsmenu, {0, 0, GetTransform().Position().z});
+}
+
 void Manage::Losegame() {
+  if (const GameObject* ship = Myplayer.Get()) Lostat = ship->transform.Position();
   End = true;
   StartSequence(LoseSequence());
 }
@@ -208,7 +250,14 @@ Sequence Manage::SplashSequence() {
 Sequence Manage::LoseSequence() {
   co_await Wait(1.5f);
   if (!End) co_return;
-  SaveResult(Ending::Lost);
+  if (CanContinue()) {
+    // The level may yet go on, so it stays open; its panel shows how far it got so far.
+    Result = {};
+    if (Keeper && Keeper->Open()) Result.counts = Keeper->Counts();
+    Result.assists = Assists;
+  } else {
+    SaveResult(Ending::Lost);
+  }
   SpawnPanel(Losemenu);
   GetWorld().SetTimeScale(0);
 }

@@ -7,6 +7,7 @@
 #include "flow/Rules.h"
 #include "platform/Component.h"
 #include "platform/Handle.h"
+#include "platform/Math.h"
 #include "platform/Template.h"
 #include "flow/LevelKeeper.h"
 #include "flow/ReplayShelf.h"
@@ -40,6 +41,7 @@ class Manage : public Component {
   Template Pausemenu;
   Template Winmenu;
   Template Losemenu;
+  Template Settingsmenu;  // opened over the pause panel
   bool End = false;
   // Levels 1 to `Playable` can be started. The level after them could not be read (`Unplayable`
   // says why) and bars the way to itself and every later one.
@@ -52,6 +54,15 @@ class Manage : public Component {
   LevelKeeper* Keeper = nullptr;
   // The runs kept of each level, for the records panel; none without a launch that keeps them.
   ReplayShelf* Replays = nullptr;
+  // The assists of the level being played, from its launch on; its result takes them along.
+  LevelAssists Assists;
+  // The time scale the level runs at: 1, or rules::kSlowPace with the slow game.
+  float Pace = 1;
+  // The ship the level is flown with, set by its launch, and where it was lost: a continue
+  // brings it back there. It takes no damage until `SafeUntil` (game seconds).
+  Template Playership;
+  Vec3 Lostat{0, -5, -5};
+  double SafeUntil = 0;
 
   void Start() override;
   void Update() override;
@@ -61,14 +72,26 @@ class Manage : public Component {
   void Savelock();
   void Saveplayer();
   void Saveplayers();
+  void Savesound();
   void Showlevelsmenu();
   void Playersmenu();
   void Pausebutton();
+  // The settings panel over the paused level; the caller hides what it covers.
+  ObjectRef Showsettingsmenu();
   void Losegame();
   void Endgame();
   // The level director's first wave is under way (of `waves`), or a later one.
   void BeginLevel(std::int32_t waves);
   void ReachWave(std::int32_t wave);
+  // The level runs on at its pace, the slow game's when that is chosen now (so a change made
+  // while paused applies from the resume).
+  void RunAtPace();
+  // The lose panel offers a continue: the player chose them and this level has not used its one.
+  bool CanContinue() const;
+  // The lost ship back where it was, whole and safe for a moment; the level goes on as it was.
+  void Continuegame();
+  // The player turns down a continue the lose panel offered: the level ends as lost.
+  void Giveup();
 
  private:
   Sequence SplashSequence();

@@ -10,6 +10,12 @@ namespace sw::rules {
 inline constexpr int kLevels = 30;
 inline constexpr int kShips = 5;
 
+// The slow game's time scale in a running level: slow enough to read a crowded screen, quick
+// enough that the music and the formations' sway still feel like the game.
+inline constexpr float kSlowPace = 0.75f;
+// How long a continued ship takes no damage, blinking, in game seconds: time to find a gap.
+inline constexpr float kSafeSeconds = 2;
+
 // The play field in world units, y up. Shots live inside the x edges and between the shot
 // lines; enemies fire only once they are down to the firing height.
 namespace field {

@@ -30,6 +30,11 @@ void Startgame::Start() {
   }
   manage->End = false;
   manage->Moveup = false;
+  // A new play of the level: its own assists, its one continue, its pace.
+  manage->Assists = {};
+  manage->SafeUntil = 0;
+  manage->RunAtPace();
+  if (const Template* ship = Entry(Players, manage->Player)) manage->Playership = *ship;
   if (manage->Sound == 0)
     if (Ref<AudioSource> music = world.FindComponent<AudioSource>(vocab::name::Levelaudio))
       music->Play();

@@ -55,6 +55,10 @@ void Flight::Start() {
   player = Object().GetRef<Player>();
 }
 
+float Flight::FingerLift() const {
+  return prefs::FingerLift(GetWorld().GetSettings());
+}
+
 float Flight::FullSpeed() const {
   return player ? kSpeedPerRate * player->Speed : 0;
 }
@@ -65,7 +69,8 @@ void Flight::Update() {
   const Vec2 way = Wanted(input);
   const bool started = way != Vec2{} && !asked;
   asked = way != Vec2{};
-  if (!asked || !manage || manage->Moveup || !manage->Targetposition || world.TimeScale() != 1)
+  if (!asked || !manage || manage->Moveup || !manage->Targetposition ||
+      world.TimeScale() != manage->Pace)
     return;
   if (manage->Move) {  // a finger steers
     if (!started) return;
@@ -81,7 +86,7 @@ void Flight::Update() {
   // leave as they were fired and a level could never be won.
   t.SetPosition(
       {StepWithin(p.x, step.x, field::kLeft, field::kRight),
-       StepWithin(p.y, step.y, field::kBottomEdge + kFingerLift, field::kShotTop - kUnderShotLine),
+       StepWithin(p.y, step.y, field::kBottomEdge + FingerLift(), field::kShotTop - kUnderShotLine),
        p.z});
   Bank(way.x);
 }

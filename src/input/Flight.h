@@ -2,6 +2,7 @@
 
 #include "platform/Component.h"
 #include "platform/Input.h"
+#include "prefs/Choices.h"
 
 namespace sw {
 
@@ -18,8 +19,10 @@ class Flight : public Component {
   static constexpr float kSpeedPerRate = 1.4f;  // units a second per unit of the follow rate
   static constexpr float kSlow = 0.4f;          // the share of it with Shift held
   static constexpr float kDeadZone = 0.25f;     // of the stick's tilt: an idle stick drifts
-  static constexpr float kFingerLift = 1;       // the ship flies this far above the finger
-  static constexpr float kUnderShotLine = 1;    // and keeps this far under the shot line
+  // The ship flies this far above the finger at the near gap, as it always did; a farther gap
+  // (FingerLift) raises it, and with it the lowest the keys take the ship.
+  static constexpr float kFingerLift = prefs::kNearLift;
+  static constexpr float kUnderShotLine = 1;  // the ship keeps this far under the shot line
 
   void Start() override;
   void Update() override;
@@ -29,6 +32,8 @@ class Flight : public Component {
   static Vec2 Wanted(const InputFrame& input);
   // Units a second at full tilt.
   float FullSpeed() const;
+  // How far above the finger the ship flies now: where a finger at the field's bottom holds it.
+  float FingerLift() const;
 
  private:
   void Bank(float across);

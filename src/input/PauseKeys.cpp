@@ -18,13 +18,15 @@ void PauseKeys::PressFirst(const std::vector<std::string>& names) {
 void PauseKeys::Update() {
   World& world = GetWorld();
   const InputFrame& input = world.CurrentInput();
-  // What Escape or a lost focus do in the same frame is done once, by the Shortcuts.
-  const bool pause =
+  // What Escape, a B that goes back or a lost focus do in the same frame is done once, by the
+  // Shortcuts.
+  bool pause =
       (world.KeyPressed("P") || world.KeyPressed("PadStart")) && !world.KeyPressed("Escape");
   const bool unplugged = !input.padsRemoved.empty() && !input.focusLost;
   if (!pause && !unplugged) return;  // most frames: nothing to look up
   const Shortcuts* keys = Object().Get<Shortcuts>();
   if (!keys) return;
+  if (pause && world.KeyPressed("PadB") && keys->Back()) pause = false;
   for (const std::string& name : keys->unlessShown)
     if (world.Find(name)) return;
   if (unplugged) PressFirst(keys->onFocusLost);

@@ -10,6 +10,7 @@
 #include "menus/MenuSlots.h"
 #include "menus/Records.h"
 #include "menus/Refusal.h"
+#include "menus/SettingsMenu.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 
@@ -28,6 +29,12 @@ void Buttons::Start() {
     if (Ckeckplayers && menu) menu->ShowSelectplayer();
   }
   if (Ckeckmylock) CheckLocks();
+}
+
+void Buttons::Update() {
+  if (!soundImage || !manage) return;
+  if (const sw::Sprite& shown = Sprite[manage->Sound == 0 ? 0 : 1]; soundImage->sprite != shown)
+    soundImage->sprite = shown;
 }
 
 void Buttons::Click() {
@@ -100,10 +107,36 @@ void Buttons::Exitrecordsmenu() {
   Click();
 }
 
+void Buttons::Settingsbutton() {
+  Click();
+  FillSlots();
+  manage->Showlevelsmenu();
+}
+
+void Buttons::Pausesettings() {
+  Click();
+  const ObjectRef settings = manage->Showsettingsmenu();
+  if (SettingsMenu* panel = settings ? settings->Get<SettingsMenu>() : nullptr)
+    panel->under = Mymenu;
+  if (Mymenu) Mymenu->SetActive(false);  // still paused, under the settings
+}
+
+void Buttons::Exitsettingsmenu() {
+  Click();
+  const SettingsMenu* panel = Mymenu ? Mymenu->Get<SettingsMenu>() : nullptr;
+  if (!panel || !panel->under) {
+    RestoreMainMenu(*manage);
+    return;
+  }
+  panel->under->SetActive(true);
+  GetWorld().Remove(Mymenu);
+}
+
 void Buttons::Soundbutton() {
   if (clickAudio) clickAudio->Play();  // the switch always clicks
   manage->Sound += 1;
   if (manage->Sound > 1) manage->Sound = 0;
+  manage->Savesound();  // and stays as it was left at the next launch
   ShowSoundsprite();
 }
 
@@ -171,7 +204,7 @@ void Buttons::Pausebutton() {
 
 void Buttons::Resumegame() {
   Click();
-  GetWorld().SetTimeScale(1);
+  manage->RunAtPace();
   if (GameObject* pause = manage->Items[rules::slot::Pause].Get()) pause->SetActive(true);
   GetWorld().Remove(Mymenu);
 }
@@ -192,13 +225,23 @@ void Buttons::Nextlevelbutton() {
 void Buttons::Againbutton() {
   Click();
   if (!CanStart(manage->Level)) return;
-  GetWorld().SetTimeScale(1);
+  manage->Giveup();
+  GetWorld().SetTimeScale(manage->Pace);
   ShowInterstitial();
   GetWorld().LoadScene(GetWorld().ActiveScene());
 }
 
+void Buttons::Continuebutton() {
+  Click();
+  // The panel offers it once; this holds if it is pressed again in the frame it goes.
+  if (!manage->End || !manage->CanContinue()) return;
+  manage->Continuegame();
+  GetWorld().Remove(Mymenu);
+}
+
 void Buttons::Homebutton() {
   Click();
+  manage->Giveup();
   GetWorld().SetTimeScale(1);
   if (AdControl::control) {
     AdControl::control->showZorbixAd();

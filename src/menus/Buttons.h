@@ -22,6 +22,8 @@ class Buttons : public Component {
   ObjectRef Notice;  // PLAY's word that its level cannot start; hidden until then
 
   void Start() override;
+  // The sound switch's picture follows the manager's switch, whichever button turned it.
+  void Update() override;
 
   void Playbutton();
   void Levelsbutton();
@@ -29,6 +31,11 @@ class Buttons : public Component {
   void Exitplayersmenu();
   void Recordsbutton();
   void Exitrecordsmenu();
+  // The settings panel: from the main menu (the panel in `Mymenu`), over the pause panel (the
+  // pause panel in `Mymenu`), and its BACK (the settings panel in `Mymenu`) to where it came from.
+  void Settingsbutton();
+  void Pausesettings();
+  void Exitsettingsmenu();
   void Soundbutton();
   void Exitgame();
   void Selectplayer();
@@ -38,6 +45,7 @@ class Buttons : public Component {
   void Exitpausemenu();
   void Nextlevelbutton();
   void Againbutton();
+  void Continuebutton();
   void Homebutton();
 
  private:

@@ -40,6 +40,7 @@ void Menu::Start() {
   const LevelResult& result = manage->Result;
   if (Starsearned) Starsearned->sprite = "ui-stars-" + std::to_string(result.stars);
   if (Newbest) Newbest->SetActive(result.newBest);
+  if (Assistsused) Assistsused->text = AssistLine(result.assists);
   if (Wavereached) {
     Wavereached->text = WaveLine(result.counts);
     if (Wavereached->text.empty()) Wavereached->Object().SetActive(false);

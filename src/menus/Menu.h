@@ -10,8 +10,8 @@ namespace sw {
 
 class Manage;
 
-// An information panel: the win and lose panels of a level (level, stars, score, best, gem and
-// wave lines) and the ship-select panel (selected marker, price tags, gem balance).
+// An information panel: the win and lose panels of a level (level, stars, assists, score, best,
+// gem and wave lines) and the ship-select panel (selected marker, price tags, gem balance).
 class Menu : public Component {
  public:
   std::vector<ObjectRef> Selects;  // "selected" markers, slot k-1 for ship k
@@ -36,6 +36,7 @@ class Menu : public Component {
   Ref<Image> Starsearned;  // the win's stars, one picture for each count
   ObjectRef Newbest;       // shown when the win's score beat the stored best
   Ref<Text> Wavereached;   // how far a lost level got
+  Ref<Text> Assistsused;   // the assists a won level was played with, when it had any
 
  private:
   std::int32_t shownGem = 0;

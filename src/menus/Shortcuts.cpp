@@ -1,27 +1,42 @@
 #include "menus/Shortcuts.h"
 
-#include "platform/Ui.h"
+#include <algorithm>
+
 #include "platform/World.h"
 
 namespace sw {
 
-void Shortcuts::PressFirst(const std::vector<std::string>& names) {
-  for (const std::string& name : names)
+Ref<Button> Shortcuts::FirstShown(const std::vector<std::string>& names, bool back) const {
+  for (const std::string& name : names) {
+    if (back && std::find(escapeOnly.begin(), escapeOnly.end(), name) != escapeOnly.end()) continue;
     if (const Ref<Button> button = GetWorld().FindComponent<Button>(name);
-        button && button->Started()) {
-      button->Click();
-      return;
-    }
+        button && button->Started())
+      return button;
+  }
+  return {};
+}
+
+bool Shortcuts::Held() const {
+  return std::any_of(unlessShown.begin(), unlessShown.end(),
+                     [this](const std::string& name) { return GetWorld().Find(name); });
+}
+
+Ref<Button> Shortcuts::Back() const {
+  return Held() ? Ref<Button>() : FirstShown(onEscape, true);
 }
 
 void Shortcuts::Update() {
   World& world = GetWorld();
   const bool focusLost = world.CurrentInput().focusLost, escape = world.KeyPressed("Escape");
-  if (!focusLost && !escape) return;  // most frames: nothing to look up
-  for (const std::string& name : unlessShown)
-    if (world.Find(name)) return;
-  if (focusLost) PressFirst(onFocusLost);
-  if (escape) PressFirst(onEscape);
+  const bool back = !escape && world.KeyPressed("PadB");  // both at once: one press
+  if (!focusLost && !escape && !back) return;             // most frames: nothing to look up
+  if (Held()) return;
+  auto press = [](const Ref<Button>& button) {
+    if (button) button->Click();
+  };
+  if (focusLost) press(FirstShown(onFocusLost, false));
+  if (escape) press(FirstShown(onEscape, false));
+  if (back) press(FirstShown(onEscape, true));
 }
 
 }  // namespace sw

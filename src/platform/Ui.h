@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/Component.h"
@@ -46,6 +47,9 @@ class Text : public Component {
   UiRect rect;
   float fontSize = 48;
   Color color;
+  // Where the words sit across the rect, 0 at its left to 1 at its right; unset, where the
+  // anchor is (a text hung from the right edge ends there).
+  std::optional<float> align;
 };
 
 // A bar whose `value` runs from `minValue` to `maxValue`.
@@ -94,6 +98,17 @@ class Button : public Component {
   void Click() {
     if (interactable && onClick) onClick();
   }
+};
+
+// The button the keys and pads act on, and how it is shown: `sprite` over everything, around the
+// button's rect grown by `margin` reference pixels on every side (a nine-slice when `slice` is
+// above 0), shrinking and popping with the button. No button, nothing drawn.
+struct FocusFrame {
+  Ref<Button> button;
+  Sprite sprite;
+  float slice = 0;
+  float margin = 0;
+  Color color;
 };
 
 // Binds a button to a public operation of a component: the press does nothing once the component's

@@ -15,17 +15,18 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Handle.h"
+#include "platform/Haptics.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
 #include "platform/Sequence.h"
 #include "platform/Template.h"
+#include "platform/Ui.h"
 
 namespace sw {
 
 class Log;
 class Random;
 class Settings;
-class Button;
 
 // The services a world draws on; owned by the application (or a test fixture).
 struct Services {
@@ -145,6 +146,10 @@ class World {
   Physics& GetPhysics() { return physics_; }
   SequenceRunner& Sequences() { return sequences_; }
   ads::Network& Ads() const { return *ads_; }
+  // The platform's vibration; one that has none until the application hands it another, which
+  // must outlive the world.
+  Haptics& GetHaptics() const { return *haptics_; }
+  void SetHaptics(Haptics& haptics) { haptics_ = &haptics; }
 
   Vec2 ScreenSize() const { return screen_; }
   void SetScreenSize(Vec2 pixels) { screen_ = pixels; }
@@ -160,6 +165,10 @@ class World {
   // Keys pressed during the current frame.
   bool KeyPressed(std::string_view key) const;
   const InputFrame& CurrentInput() const { return *input_; }
+  // What the keys' focus is on, for the renderer to show; set by the game, kept across scenes
+  // (a button gone reads empty).
+  FocusFrame& KeyFocus() { return keyFocus_; }
+  const FocusFrame& KeyFocus() const { return keyFocus_; }
 
   // Sound requests of the current frame, for a backend with speakers.
   void PushAudio(AudioCommand command) { audio_.push_back(std::move(command)); }
@@ -206,6 +215,8 @@ class World {
   std::vector<Slot> slots_;
   // Outlives every object (~World clears the table first): their ad objects unregister from it.
   std::unique_ptr<ads::Network> ads_;
+  Haptics noHaptics_;
+  Haptics* haptics_ = &noHaptics_;
   std::vector<std::uint32_t> freeSlots_;
   std::vector<ObjectId> order_;  // live objects in creation order
   std::uint64_t nextSerial_ = 1;
@@ -241,6 +252,7 @@ class World {
   Vec2 pointerScreen_;
   ObjectRef pressed_;
   Ref<Button> pressedButton_;
+  FocusFrame keyFocus_;
   const InputFrame* input_;
   InputFrame noInput_;
   bool quitRequested_ = false;

@@ -8,6 +8,7 @@
 #include "flow/Vocabulary.h"
 #include "platform/Random.h"
 #include "platform/World.h"
+#include "prefs/Choices.h"
 
 namespace sw {
 namespace {
@@ -20,6 +21,7 @@ constexpr float kRapidInterval = 0.1f;
 constexpr float kRamExtra = 5;
 constexpr float kLaserPerSecond = 5;
 constexpr float kFlashAlpha = 10;
+constexpr float kSafeAlpha = 0.25f;  // the faint beat of a continued ship's blink
 
 }  // namespace
 
@@ -38,14 +40,27 @@ void Player::ShowSprite(int index, float mirror) {
 }
 
 void Player::Update() {
+  Blink();
   if (manage->Moveup) {
     if (shipSprite) shipSprite->sprite = Playersprite[0];
     GetTransform().Translate({0, kLeaveSpeed * DeltaTime(), 0});
     return;
   }
-  if (GetWorld().TimeScale() != 1) return;
+  // Held while paused, and under any time scale but the level's own pace.
+  if (GetWorld().TimeScale() != manage->Pace) return;
   Firing();
   Steering();
+}
+
+bool Player::Safe() const { return GetWorld().GameSeconds() < manage->SafeUntil; }
+
+void Player::Blink() {
+  if (!blinking && !Safe()) return;
+  blinking = Safe();
+  // Five times a second, so the ship reads as back but not yet at risk.
+  const double left = manage->SafeUntil - GetWorld().GameSeconds();
+  const bool faint = blinking && static_cast<int>(left * 10) % 2 == 1;
+  if (!isFlashing) SetTint(faint ? kSafeAlpha : 1);
 }
 
 void Player::Shoot(const Template& shot, int muzzle, float dx) {
@@ -107,7 +122,7 @@ void Player::Steering() {
   Transform& t = GetTransform();
   if (manage->Move) {
     const Vec3 finger = followTarget->transform.Position();
-    const Vec3 goal{finger.x, finger.y + 1, kShipZ};
+    const Vec3 goal{finger.x, finger.y + prefs::FingerLift(GetWorld().GetSettings()), kShipZ};
     t.SetPosition(Lerp(t.Position(), goal, std::clamp(DeltaTime() * Speed, 0.0f, 1.0f)));
     const float x = t.Position().x;
     if (x > finger.x + 1)
@@ -127,9 +142,13 @@ void Player::SetTint(float alpha) {
   if (sprite) sprite->color = {1, 1, 1, alpha};
 }
 
+float Player::FlashAlpha() {
+  return prefs::FlashAlpha(GetWorld().GetSettings(), kFlashAlpha);
+}
+
 void Player::HitFlashNow() {
   isFlashing = true;
-  SetTint(kFlashAlpha);
+  SetTint(FlashAlpha());
   StartSequence(HitFlash());
 }
 
@@ -140,6 +159,7 @@ Sequence Player::HitFlash() {
 }
 
 void Player::Hurt(float damage, bool flashFirst) {
+  if (Safe()) return;
   if (flashFirst) HitFlashNow();
   manage->Life -= damage;
   if (!flashFirst) HitFlashNow();
@@ -190,15 +210,15 @@ void Player::ContactBegin(const Contact& c) {
 }
 
 void Player::ContactStay(const Contact& c, float stepSeconds) {
-  if (!c.CompareTag(vocab::tag::Enemylaser)) return;
-  SetTint(kFlashAlpha);
+  if (!c.CompareTag(vocab::tag::Enemylaser) || Safe()) return;
+  SetTint(FlashAlpha());
   manage->Life -= kLaserPerSecond * stepSeconds;
   if (barlife) barlife->Showbarlife();
   DeathCheck();
 }
 
 void Player::ContactEnd(const Contact&) {
-  if (!isFlashing) SetTint(1);
+  if (!isFlashing && !blinking) SetTint(1);
 }
 
 }  // namespace sw

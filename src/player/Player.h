@@ -13,7 +13,8 @@ class Barlife;
 class Manage;
 
 // The player's ship: fires by itself by gun level and bonus mode, follows the finger, takes
-// damage and bonuses from what it touches, explodes at zero life and flies off after a win.
+// damage and bonuses from what it touches, explodes at zero life and flies off after a win. Back
+// from a continue it is safe for a moment, blinking.
 class Player : public Component {
  public:
   static constexpr float kBonusSeconds = 10;
@@ -60,10 +61,16 @@ class Player : public Component {
   Ref<SpriteRenderer> sprite;
   bool isFlashing = false;
   bool isDead = false;
+  bool blinking = false;  // safe after a continue, and showing it
+
+  // A continued ship takes no damage for a moment, and blinks meanwhile.
+  bool Safe() const;
+  void Blink();
 
   void Firing();
   void Steering();
   void Shoot(const Template& shot, int muzzle, float dx = 0);
+  float FlashAlpha();  // a hit's tint, as bright as the player's choice of flashes allows
   void HitFlashNow();
   void Hurt(float damage, bool flashFirst);
   void DeathCheck();

@@ -51,4 +51,24 @@ inline int Get(const Settings& settings, const Choice& c) {
 }
 inline bool IsOn(const Settings& settings, const Choice& c) { return Get(settings, c) != 0; }
 
+// What the choices mean for the game, read where they act, so a change made in the pause panel
+// holds from the next frame.
+
+// A bus's volume: its level in the mix as it was made, times the stored tenths.
+float Volume(const Settings& settings, const Choice& c, float asMade);
+
+// How far above the finger the ship flies, in world units, for each finger gap: near enough to
+// steer finely, farthest where a large finger would hide the ship.
+inline constexpr std::array<float, 3> kFingerLifts = {1, 1.75f, 2.5f};
+inline constexpr float kNearLift = kFingerLifts[0];
+float FingerLift(const Settings& settings);
+
+// Calm flashes: a hit washes a sprite only faintly white (a tint alpha above 1 is the renderer's
+// white glow) and blasts burn at part of their light, no larger than they are made.
+inline constexpr float kCalmFlashAlpha = 1.6f;
+inline constexpr float kCalmBlastAlpha = 0.45f;
+// The tint alpha of a hit's flash: `full` as the game always flashed, else the calm one.
+float FlashAlpha(const Settings& settings, float full);
+bool Calm(const Settings& settings);
+
 }  // namespace sw::prefs

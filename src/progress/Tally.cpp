@@ -81,12 +81,16 @@ void Tally::Look() {
   counts_.seconds = world.GameSeconds() - beganAt_;
 }
 
-LevelResult Tally::Close(Settings& settings, int level, std::int32_t score, bool won) {
+LevelResult Tally::Close(Settings& settings, int level, std::int32_t score, bool won,
+                         const LevelAssists& assists) {
   LevelResult result;
   result.counts = Stop();
+  result.assists = assists;
   result.won = won;
   if (won) {
-    result.stars = StarsFor(true, result.counts);
+    // A continued win still counts, pays its gems and may be the best score, but the stars
+    // measure a level flown through on one ship.
+    result.stars = assists.continued ? 0 : StarsFor(true, result.counts);
     const WinWrite win = SaveWin(settings, level, score, result.stars);
     result.newBest = win.newBest;
     result.best = win.best;

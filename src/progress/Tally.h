@@ -30,9 +30,10 @@ class Tally : public Component, public LevelKeeper {
   void ReachWave(int wave) override;
   bool Open() const override { return open_; }
   const std::string& Scene() const override { return scene_; }
-  LevelResult Close(Settings& settings, int level, std::int32_t score, bool won) override;
+  LevelResult Close(Settings& settings, int level, std::int32_t score, bool won,
+                    const LevelAssists& assists) override;
   // The counts so far; up to date as of this frame's look, which comes after the updates.
-  const LevelCounts& Counts() const { return counts_; }
+  const LevelCounts& Counts() const override { return counts_; }
 
  private:
   // One look a frame, after every update and before the contacts: an enemy marked for removal

@@ -81,6 +81,28 @@ TEST_F(Music, AnEndingStopsTheMusicAndPlaysItsCueOnce) {
   }
 }
 
+// The switch turned in the pause panel's settings: off silences the part playing, on brings
+// that part back, the boss theme once the boss has come.
+TEST_F(Music, TheMusicFollowsTheSoundSwitchTurnedMidLevel) {
+  h.manage->Sound = 1;
+  h.Step();
+  EXPECT_FALSE(track->level->IsPlaying());
+  h.manage->Sound = 0;
+  h.Step();
+  EXPECT_TRUE(track->level->IsPlaying());
+  EXPECT_EQ(track->level->PlayCount(), 2);
+  BossInView();
+  h.manage->Sound = 1;
+  h.Step();
+  EXPECT_FALSE(track->boss->IsPlaying());
+  h.manage->Sound = 0;
+  h.Step();
+  EXPECT_TRUE(track->boss->IsPlaying());
+  EXPECT_FALSE(track->level->IsPlaying()) << "the boss's theme, not the level's";
+  h.Step(10);
+  EXPECT_EQ(track->boss->PlayCount(), 2) << "once for each turn of the switch";
+}
+
 TEST_F(Music, WithTheSoundOffNothingStartsThoughTheLevelThemeStillStops) {
   h.manage->Sound = 1;
   BossInView();

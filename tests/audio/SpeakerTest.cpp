@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "prefs/Choices.h"
 #include "support/Harness.h"
 
 namespace sw::test {
@@ -116,6 +117,61 @@ TEST_F(SpeakerWorld, AnUnknownClipIsSilenceNotAFault) {
   Source("no-such-clip", true).Play();
   speaker.Hear(h.world);
   EXPECT_EQ(Loudest(speaker), 0);
+}
+
+// Music switched back on in the pause panel starts where its source stands still: it waits, and
+// sounds once the game goes on.
+TEST_F(SpeakerWorld, ALoopStartedWhileItsSourceStandsStillWaitsToBeLetGo) {
+  AudioSource& music = Source("rocket", true);
+  music.SetPitch(0);
+  speaker.Hear(h.world);
+  Frame();
+  music.Play();
+  speaker.Hear(h.world);
+  EXPECT_EQ(Loudest(speaker), 0);
+  Frame();
+  EXPECT_EQ(Loudest(speaker), 0);
+  music.SetPitch(1);
+  speaker.Hear(h.world);
+  EXPECT_GT(Loudest(speaker), 0);
+}
+
+// The player's volumes, heard with the next frame: tenths of the mix as it was made.
+TEST_F(SpeakerWorld, TheBusVolumesFollowTheStoredChoices) {
+  struct Case {
+    int music;  // -1: not stored
+    int effects;
+    float musicShare;
+    float effectsShare;
+  };
+  const Case cases[] = {{-1, -1, 1, 1}, {10, 10, 1, 1}, {5, 0, 0.5f, 0}, {0, 3, 0, 0.3f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.music << " " << c.effects);
+    if (c.music >= 0) h.settings.SetInt(prefs::kMusicVolume.key, c.music);
+    if (c.effects >= 0) h.settings.SetInt(prefs::kEffectsVolume.key, c.effects);
+    Frame();
+    EXPECT_FLOAT_EQ(speaker.Volume(audio::Bus::Music), audio::Mixer::kMusicVolume * c.musicShare);
+    EXPECT_FLOAT_EQ(speaker.Volume(audio::Bus::Effects),
+                    audio::Mixer::kEffectsVolume * c.effectsShare);
+  }
+}
+
+TEST_F(SpeakerWorld, EffectsAtZeroAreSilentAndComeBackWhenTurnedUp) {
+  h.settings.SetInt(prefs::kEffectsVolume.key, 0);
+  AudioSource& loop = Source("rocket", true);
+  loop.Play();
+  speaker.Hear(h.world);
+  Loudest(speaker, 512);
+  EXPECT_EQ(Loudest(speaker), 0);
+  h.settings.SetInt(prefs::kEffectsVolume.key, 4);
+  Frame();
+  Loudest(speaker, 512);
+  const int quiet = Loudest(speaker);
+  EXPECT_GT(quiet, 0);
+  h.settings.SetInt(prefs::kEffectsVolume.key, 10);
+  Frame();
+  Loudest(speaker, 512);
+  EXPECT_GT(Loudest(speaker), quiet);
 }
 
 }  // namespace

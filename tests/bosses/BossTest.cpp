@@ -12,6 +12,7 @@
 #include "flow/Enemybox.h"
 #include "flow/Managelevel.h"
 #include "platform/Random.h"
+#include "prefs/Choices.h"
 #include "support/Level.h"
 
 namespace sw::test {
@@ -219,6 +220,15 @@ TYPED_TEST(AnyBoss, DamageByTagThenOneDeathWithItsChainOfBlasts) {
   EXPECT_EQ(w.Count("Next wave"), 1) << "its formation reported once";
   EXPECT_EQ(w.h.world.Find("Score")->template Get<Text>()->text.find("200") != std::string::npos,
             true);
+}
+
+TYPED_TEST(AnyBoss, CalmFlashesKeepItsHitGlowFaint) {
+  BossWorld<TypeParam> w({.shottime = 100, .life = 10, .members = 1});
+  w.h.settings.SetInt(prefs::kCalmFlashes.key, 1);
+  w.Hit(vocab::tag::Playerbullet1);
+  const float glow = w.boss->template Get<SpriteRenderer>()->color.a;
+  EXPECT_GT(glow, 1);
+  EXPECT_LE(glow, prefs::kCalmFlashAlpha);
 }
 
 TYPED_TEST(AnyBoss, TheLevelWaitsForEscortsThatOutliveTheBoss) {

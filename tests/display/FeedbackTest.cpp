@@ -6,6 +6,7 @@
 #include "display/LifeWarning.h"
 #include "display/Shake.h"
 #include "platform/Physics.h"
+#include "prefs/Choices.h"
 #include "support/Level.h"
 
 namespace sw::test {
@@ -59,6 +60,34 @@ TEST_F(Feedback, AHitShakesThePictureBrieflyButNeverTheFingersAim) {
   EXPECT_EQ(camera->ScreenToWorld(finger).y, aimBefore.y);
   h.StepSeconds(1);
   EXPECT_EQ(Size(camera->drawOffset), 0.0f);
+}
+
+// The stored choice, as the settings panel sets it: off, no blow moves the picture, and one
+// shaking at that moment comes to rest at once; on again, blows shake it.
+TEST_F(Feedback, ShakeSwitchedOffInTheSettingsLeavesNoDrawOffset) {
+  h.manage->Life -= 20;
+  h.Step(2);
+  ASSERT_GT(Size(camera->drawOffset), 0.01f);
+  h.settings.SetInt(prefs::kShake.key, 0);
+  h.Step();
+  EXPECT_EQ(Size(camera->drawOffset), 0.0f);
+  for (int hit = 0; hit < 5; ++hit) {
+    h.manage->Life -= 20;
+    h.world.Spawn(Template([](World& w) {
+                    ObjectRef blast = w.Create("Boss blast");
+                    blast->Add<ShakeOnStart>();
+                    return blast;
+                  }),
+                  {});
+    for (int i = 0; i < 6; ++i) {
+      h.Step();
+      EXPECT_EQ(Size(camera->drawOffset), 0.0f);
+    }
+  }
+  h.settings.SetInt(prefs::kShake.key, 1);
+  h.manage->Life -= 20;
+  h.Step(3);
+  EXPECT_GT(Size(camera->drawOffset), 0.01f);
 }
 
 TEST_F(Feedback, APausedGameHoldsItsShakeAndTheSwitchStopsIt) {

@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 #include "platform/Sprite.h"
 #include "platform/Ui.h"
+#include "prefs/Choices.h"
 #include "progress/Teaching.h"
 #include "support/Harness.h"
 #include "support/TempFolder.h"
@@ -109,6 +110,28 @@ TEST(FlightHint, AFirstFlightShowsAFingerSweepingUnderTheShipUntilTheFirstDrag) 
   h.world.LoadScene(vocab::scene::Play);
   h.StepSeconds(kShipInPlay);
   EXPECT_EQ(h.CountNamed("Flight hint"), 0);
+}
+
+// The fingertip rests a little under where a finger would hold the ship, at every finger gap;
+// the words stay under it.
+TEST(FlightHint, AFartherFingerGapLowersTheFingerAsFarAsItRaisesTheShip) {
+  struct Case {
+    int gap;
+    float tipBelowShip;  // the gap's lift and the same clearance each time
+  };
+  for (const Case c : {Case{0, 1.4f}, Case{1, 2.15f}, Case{2, 2.9f}}) {
+    SCOPED_TRACE(c.gap);
+    Harness h;
+    h.settings.SetInt(prefs::kFingerGap.key, c.gap);
+    Fly(h, 1);
+    h.StepSeconds(kShipInPlay);
+    ASSERT_TRUE(HintShown(h));
+    const Vec3 ship = Ship(h);
+    const Vec3 f = Hint(h)->finger->Object().transform.Position();
+    EXPECT_NEAR(ship.y - (f.y + FlightHint::kFingerTip), c.tipBelowShip, 1e-4);
+    const ScreenBox words = Place(Hint(h)->words->rect, h.world.ScreenSize());
+    EXPECT_GT(words.y, OnScreen(h, {ship.x, f.y + FlightHint::kFingerTip, ship.z}).y);
+  }
 }
 
 TEST(FlightHint, IsNeverBuiltOnceTheresProgressOrOnAnotherLevel) {

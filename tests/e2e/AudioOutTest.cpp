@@ -81,6 +81,46 @@ TEST(AudioOut, WithTheSoundSwitchedOffALevelIsSilentAfterTheSwitchClicks) {
   EXPECT_EQ(Peak(samples, tap + kRate / 4 * 2), 0);
 }
 
+// What the last launch left on the folder holds at the next: the sound switched off with the
+// menu's speaker, or the music turned down to nothing, leaves the menu silent after the splash.
+TEST(AudioOut, TheSoundChoicesOnTheFolderHoldAtTheNextLaunch) {
+  struct Case {
+    const char* what;
+    const char* lastLaunch;  // a script for the launch before, if any
+    const char* stored;      // settings.ini lines written before, if any
+    bool heard;
+  };
+  const Case cases[] = {
+      {"nothing chosen", nullptr, nullptr, true},
+      {"the switch turned off", "4.0 tap Sound-button\n", nullptr, false},
+      {"the switch turned off and on", "4.0 tap Sound-button\n4.5 tap Sound-button\n", nullptr,
+       true},
+      {"the music at none of ten", nullptr, "MusicVolume=0\n", false},
+      {"the music at three", nullptr, "MusicVolume=3\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir data, out;
+    if (c.lastLaunch) {
+      const std::filesystem::path script = out.Path() / "before.txt";
+      std::ofstream(script) << c.lastLaunch;
+      const Result before = RunGame({"--headless", "--data-dir", data.String(), "--script",
+                                     script.string(), "--seconds", "5"});
+      ASSERT_EQ(before.exitCode, 0) << before.err;
+    }
+    if (c.stored) std::ofstream(data.Path() / "settings.ini") << c.stored;
+    const Result r = Record(data, out.Path() / "menu.wav", {"--seconds", "6"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::int16_t> samples = Samples(ReadAll(out.Path() / "menu.wav"));
+    const std::size_t menu = static_cast<std::size_t>(3.7 * kRate) * 2;  // past the splash
+    ASSERT_GT(samples.size(), menu);
+    if (c.heard)
+      EXPECT_GT(Peak(samples, menu), kCeiling / 100) << "the menu's theme";
+    else
+      EXPECT_EQ(Peak(samples, menu), 0);
+  }
+}
+
 TEST(AudioOut, IsRefusedInAWindowAndReportedWhenItCannotBeWritten) {
   TempDir data;
   const Result windowed = RunGame({"--audio-out", (data.Path() / "x.wav").string()});

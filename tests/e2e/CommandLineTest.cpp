@@ -26,12 +26,6 @@ bool AllPrintable(const std::string& text) {
   });
 }
 
-std::string Write(const TempDir& dir, const std::string& name, const std::string& text) {
-  const auto path = dir.Path() / name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path.string();
-}
-
 TEST(CommandLine, HelpAndVersionExitCleanly) {
   const Result help = RunGame({"--help"});
   EXPECT_EQ(help.exitCode, 0);

@@ -10,12 +10,6 @@
 namespace sw::e2e {
 namespace {
 
-std::string Write(const TempDir& dir, const std::string& name, const std::string& text) {
-  const auto path = dir.Path() / name;
-  std::ofstream(path) << text;
-  return path.string();
-}
-
 // Level 1 with ship 1 (follow rate 7: 9.8 units a second by keys), which hands over near
 // (0, -5) after about two seconds.
 Result Fly(const TempDir& data, const std::string& script, const std::string& seconds) {
@@ -91,6 +85,39 @@ TEST(InputRun, AnIdlePadChangesNothing) {
     ASSERT_EQ(b.exitCode, 0) << b.err;
     EXPECT_NE(Field(a.out, "outcome"), "running") << a.out;
     EXPECT_EQ(WithoutWallTime(a.out), WithoutWallTime(b.out));
+  }
+}
+
+// The menus by a script's pad and keys: the first press shows the focus on PLAY, the next presses
+// it; the d-pad takes it to LEVELS and into the grid, whose first cell starts level 1.
+TEST(InputRun, AScriptsPadAndKeysStartALevelThroughTheMenusFocus) {
+  const std::string showA = "4 pad add\n4.2 pad button a down\n4.3 pad button a up\n";
+  const struct {
+    const char* how;
+    std::string script;
+    const char* outcome;  // "none": still in the menu
+  } cases[] = {
+      {"A only shows the focus", showA, "none"},
+      {"A twice", showA + "4.5 pad button a down\n4.6 pad button a up\n", "running"},
+      {"the d-pad to LEVELS, A, A",
+       showA + "4.5 pad button dpdown down\n4.6 pad button dpdown up\n"
+               "4.8 pad button a down\n4.9 pad button a up\n"
+               "5.2 pad button a down\n5.3 pad button a up\n",
+       "running"},
+      {"Enter twice", "4 key Return\n4.3 key Return\n", "running"},
+      {"Down, Space", "4 key Down\n4.3 key Space\n", "running"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    TempDir data;
+    const Result r =
+        RunGame({"--headless", "--seed", "1", "--data-dir", data.String(), "--script",
+                 Write(data, "menu.txt", c.script), "--seconds", "8", "--report", "json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Field(r.out, "outcome"), c.outcome) << r.out;
+    if (std::string(c.outcome) != "none") {
+      EXPECT_EQ(Field(r.out, "level"), "1") << r.out;
+    }
   }
 }
 

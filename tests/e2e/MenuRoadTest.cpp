@@ -8,12 +8,6 @@
 namespace sw::e2e {
 namespace {
 
-std::string Write(const TempDir& dir, const std::string& name, const std::string& text) {
-  const auto path = dir.Path() / name;
-  std::ofstream(path) << text;
-  return path.string();
-}
-
 std::string Settings(const TempDir& data) {
   std::ifstream in(data.Path() / "settings.ini");
   std::stringstream text;

@@ -158,6 +158,13 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A file of `text` in `dir` (scripts, settings files), its path as the command line takes it.
+inline std::string Write(const TempDir& dir, const std::string& name, const std::string& text) {
+  const auto path = dir.Path() / name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path.string();
+}
+
 // The value of a field in the one-line report (numbers and strings alike, unquoted).
 inline std::string Field(const std::string& json, const std::string& key) {
   const std::string needle = "\"" + key + "\":";

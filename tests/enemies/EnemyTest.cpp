@@ -3,6 +3,7 @@
 #include "enemies/Enemy.h"
 #include "flow/Enemybox.h"
 #include "flow/Managelevel.h"
+#include "prefs/Choices.h"
 #include "support/Level.h"
 
 namespace sw::test {
@@ -235,6 +236,18 @@ TEST(Enemy, FlashEndsAtTheEarliestPendingRestore) {
   EXPECT_FLOAT_EQ(t.enemy->Get<SpriteRenderer>()->color.a, 10);
   t.h.Step(2);
   EXPECT_FLOAT_EQ(t.enemy->Get<SpriteRenderer>()->color.a, 1) << "the first restore ends it";
+}
+
+TEST(Enemy, CalmFlashesKeepItsHitGlowFaint) {
+  EnemyWorld t;
+  t.h.settings.SetInt(prefs::kCalmFlashes.key, 1);
+  t.Spawn({}, {0, 5, 0}, 3, 100);
+  t.Hit("Playerbullet1");
+  const float glow = t.enemy->Get<SpriteRenderer>()->color.a;
+  EXPECT_GT(glow, 1) << "still seen to be hit";
+  EXPECT_LE(glow, prefs::kCalmFlashAlpha);
+  t.h.StepSeconds(0.2);
+  EXPECT_FLOAT_EQ(t.enemy->Get<SpriteRenderer>()->color.a, 1);
 }
 
 TEST(Enemy, LeavingAtTheBottomCountsWithoutPoints) {

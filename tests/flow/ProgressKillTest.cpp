@@ -24,6 +24,7 @@
 #include "flow/Vocabulary.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
+#include "support/RealGame.h"
 #include "support/Process.h"
 
 namespace sw::test {
@@ -36,13 +37,7 @@ constexpr int kStartGems = 400;  // with 30 first wins, exactly the price of eve
 constexpr std::chrono::seconds kCopyLimit{60};
 
 bool Tap(Harness& h, std::string_view name) {
-  const Ref<Button> b = h.world.FindComponent<Button>(name);
-  if (!b) return false;
-  const Vec2 at = Place(b->rect, h.world.ScreenSize()).Centre();
-  h.Press(at);
-  h.Lift(at);
-  h.Step();
-  return true;
+  return TapButton(h, name);
 }
 
 // Wins every level once and buys each ship as soon as it can be paid for, through the menu.
@@ -50,10 +45,7 @@ bool Tap(Harness& h, std::string_view name) {
   Harness h;
   LimitStoredKeys(h.settings);
   h.settings.Open(dir);
-  h.world.Ads().Configure(ads::Fill::Off, 0);
-  RegisterScenes(h.world);
-  h.world.OpenScene(vocab::scene::Start);
-  h.StepSeconds(3.6);  // the splash
+  OpenPastSplash(h);
   if (!Tap(h, vocab::name::SelectPlayerButton)) ::_exit(3);
   const char byte = 1;
   if (::write(readyFd, &byte, 1) != 1) ::_exit(2);

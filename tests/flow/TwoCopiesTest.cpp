@@ -19,6 +19,7 @@
 #include "flow/Vocabulary.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
+#include "support/RealGame.h"
 #include "support/Process.h"
 
 namespace sw::test {
@@ -48,13 +49,7 @@ bool WriteByte(int fd, char byte) {
 constexpr std::chrono::seconds kCopyLimit{60};
 
 bool Tap(Harness& h, std::string_view name) {
-  const Ref<Button> b = h.world.FindComponent<Button>(name);
-  if (!b) return false;
-  const Vec2 at = Place(b->rect, h.world.ScreenSize()).Centre();
-  h.Press(at);
-  h.Lift(at);
-  h.Step();
-  return true;
+  return TapButton(h, name);
 }
 
 // Reaches the menu, says so, waits for its turn, acts, and reports its manager's fields.
@@ -62,10 +57,7 @@ bool Tap(Harness& h, std::string_view name) {
   Harness h;
   LimitStoredKeys(h.settings);
   h.settings.Open(dir);
-  h.world.Ads().Configure(ads::Fill::Off, 0);
-  RegisterScenes(h.world);
-  h.world.OpenScene(vocab::scene::Start);
-  h.StepSeconds(3.6);  // the splash
+  OpenPastSplash(h);
   if (role != Role::WinLevel3 && !Tap(h, vocab::name::SelectPlayerButton)) ::_exit(3);
   if (!WriteByte(report, 'r')) ::_exit(2);
   char turn = 0;

@@ -3,6 +3,7 @@
 #include "flow/Rules.h"
 #include "input/Flight.h"
 #include "player/ShipFixture.h"
+#include "prefs/Choices.h"
 
 namespace sw::test {
 namespace {
@@ -122,6 +123,27 @@ TEST(KeyFlight, TheShipStaysOverTheFieldWhereItsShotsStillFly) {
   EXPECT_FLOAT_EQ(g.At().x, 7);
   g.Hold({"Left"}, 1);
   EXPECT_NEAR(g.At().x, 7 - FlightHarness::kFull / 60, 1e-4);
+}
+
+TEST(KeyFlight, AtAFartherFingerGapTheKeysStopWhereAFingerAtTheBottomHoldsTheShip) {
+  struct Case {
+    int gap;
+    float lowest;  // above the field's bottom edge
+  };
+  for (const Case c : {Case{0, Flight::kFingerLift}, Case{1, 1.75f}, Case{2, 2.5f}}) {
+    SCOPED_TRACE(c.gap);
+    FlightHarness keys;
+    keys.settings.SetInt(prefs::kFingerGap.key, c.gap);
+    keys.Hold({"Down"}, 600);
+    EXPECT_FLOAT_EQ(keys.At().y, field::kBottomEdge + c.lowest);
+
+    FlightHarness finger;
+    finger.settings.SetInt(prefs::kFingerGap.key, c.gap);
+    const float bottom = field::kBottomEdge + 0.05f;  // inside the touch area
+    finger.Press(finger.Screen({0, bottom}));
+    finger.StepSeconds(4);
+    EXPECT_NEAR(finger.At().y, keys.At().y, 0.06f);
+  }
 }
 
 TEST(KeyFlight, AFingerComesFirstAndTakesTheShipBackByMoving) {

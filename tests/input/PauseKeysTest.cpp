@@ -7,6 +7,7 @@
 #include "input/PauseKeys.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
+#include "support/RealGame.h"
 
 namespace sw::test {
 namespace {
@@ -14,19 +15,11 @@ namespace {
 class PauseKeysFlow : public ::testing::Test {
  protected:
   PauseKeysFlow() {
-    h.world.Ads().Configure(ads::Fill::Off, 0);
-    RegisterScenes(h.world);
-    h.world.OpenScene(vocab::scene::Start);
-    h.StepSeconds(3.6);  // the splash
+    OpenPastSplash(h);
   }
 
   void Tap(std::string_view name) {
-    const Ref<Button> b = h.world.FindComponent<Button>(name);
-    ASSERT_TRUE(b) << "no active button " << name;
-    const Vec2 at = Place(b->rect, h.world.ScreenSize()).Centre();
-    h.Press(at);
-    h.Lift(at);
-    h.Step();
+    ASSERT_TRUE(TapButton(h, name)) << "no active button " << name;
   }
   void Play() {
     Tap(vocab::name::Playbutton);

@@ -7,6 +7,7 @@
 #include "platform/Ui.h"
 #include "progress/Keys.h"
 #include "support/Harness.h"
+#include "support/RealGame.h"
 
 namespace sw::test {
 namespace {
@@ -14,22 +15,14 @@ namespace {
 class GameFlow : public ::testing::Test {
  protected:
   GameFlow() {
-    h.world.Ads().Configure(ads::Fill::Off, 0);
-    RegisterScenes(h.world);
-    h.world.OpenScene(vocab::scene::Start);
-    h.StepSeconds(3.6);  // the splash
+    OpenPastSplash(h);
   }
 
   Manage& M() { return *FindManage(h.world); }
 
   // A press and release on the named button, then one frame.
   void Tap(std::string_view name) {
-    const Ref<Button> b = h.world.FindComponent<Button>(name);
-    ASSERT_TRUE(b) << "no active button " << name;
-    const Vec2 at = Place(b->rect, h.world.ScreenSize()).Centre();
-    h.Press(at);
-    h.Lift(at);
-    h.Step();
+    ASSERT_TRUE(TapButton(h, name)) << "no active button " << name;
   }
   std::string TextOf(std::string_view name) {
     const Ref<Text> t = h.world.FindComponent<Text>(name);

@@ -10,6 +10,7 @@
 #include "flow/Vocabulary.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
+#include "support/RealGame.h"
 
 namespace sw::test {
 
@@ -18,10 +19,7 @@ namespace sw::test {
 class MenuTest : public ::testing::Test {
  protected:
   MenuTest() {
-    h.world.Ads().Configure(ads::Fill::Off, 0);
-    RegisterScenes(h.world);
-    h.world.OpenScene(vocab::scene::Start);
-    h.StepSeconds(3.6);  // the splash
+    OpenPastSplash(h);
   }
 
   Manage& M() { return *FindManage(h.world); }
@@ -34,12 +32,7 @@ class MenuTest : public ::testing::Test {
 
   // A press and release on the named button, then one frame more for what it opened to start.
   void Tap(std::string_view name) {
-    const Ref<Button> b = h.world.FindComponent<Button>(name);
-    ASSERT_TRUE(b) << "no active button " << name;
-    const Vec2 at = Place(b->rect, h.world.ScreenSize()).Centre();
-    h.Press(at);
-    h.Lift(at);
-    h.Step(2);
+    ASSERT_TRUE(TapButton(h, name, 2)) << "no active button " << name;
   }
   void Escape() {
     h.input.keys.push_back("Escape");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "player/ShipFixture.h"
+#include "prefs/Choices.h"
 
 namespace sw::test {
 namespace {
@@ -75,6 +76,30 @@ TEST(DragSteering, PausedShipDoesNotFollow) {
   h.Press(Screen(h, {3, -8}));
   h.StepSeconds(2);
   EXPECT_EQ(h.ship->transform.Position(), ShipHarness::kStart);
+}
+
+TEST(DragSteering, TheFingerGapSetsHowFarAboveTheFingerTheShipFlies) {
+  struct Case {
+    int gap;
+    float above;  // world units over the finger
+  };
+  for (const Case c : {Case{0, 1}, Case{1, 1.75f}, Case{2, 2.5f}}) {
+    SCOPED_TRACE(c.gap);
+    ShipHarness h;
+    h.settings.SetInt(prefs::kFingerGap.key, c.gap);
+    const Vec2 finger{-1, -9};
+    h.Press(Screen(h, finger));
+    h.StepSeconds(3);
+    EXPECT_NEAR(h.ship->transform.Position().y, finger.y + c.above, 0.01);
+    EXPECT_NEAR(h.ship->transform.Position().x, finger.x, 0.01);
+  }
+  // Chosen while a drag is held (the pause panel's settings): the ship rises to the new gap.
+  ShipHarness h;
+  h.Press(Screen(h, {0, -9}));
+  h.StepSeconds(2);
+  h.settings.SetInt(prefs::kFingerGap.key, 2);
+  h.StepSeconds(3);
+  EXPECT_NEAR(h.ship->transform.Position().y, -9 + 2.5f, 0.01);
 }
 
 }  // namespace

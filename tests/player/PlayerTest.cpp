@@ -2,6 +2,7 @@
 
 #include "player/Player.h"
 #include "player/ShipFixture.h"
+#include "prefs/Choices.h"
 
 namespace sw::test {
 namespace {
@@ -140,6 +141,36 @@ TEST(PlayerDamage, LaserDrainsFivePerSecondWhileTouching) {
   h.world.Remove(laser);
   h.Step(2);
   EXPECT_FLOAT_EQ(h.ship->Get<SpriteRenderer>()->color.a, 1) << "restored when the contact ends";
+}
+
+// Calm flashes: every hit still glows (a tint above 1), at most faintly, and as briefly.
+TEST(PlayerDamage, CalmFlashesKeepTheHitGlowFaint) {
+  struct Case {
+    const char* what;
+    bool laser;
+  };
+  for (const Case c : {Case{"a bullet", false}, Case{"a laser", true}}) {
+    SCOPED_TRACE(c.what);
+    ShipHarness h;
+    h.settings.SetInt(prefs::kCalmFlashes.key, 1);
+    ObjectRef laser;
+    if (c.laser) {
+      laser = h.Build([&](World& w) {
+        return AddTagged(w, "laser", vocab::tag::Enemylaser, h.ship->transform.Position(),
+                         {0.3f, 20});
+      });
+      h.Step(10);
+    } else {
+      h.Touch(vocab::tag::Enemybullet1);
+    }
+    EXPECT_LT(h.manage->Life, 300) << "it hurt";
+    const float glow = h.ship->Get<SpriteRenderer>()->color.a;
+    EXPECT_GT(glow, 1);
+    EXPECT_LE(glow, prefs::kCalmFlashAlpha);
+    if (laser) h.world.Remove(laser);
+    h.StepSeconds(0.2);
+    EXPECT_FLOAT_EQ(h.ship->Get<SpriteRenderer>()->color.a, 1);
+  }
 }
 
 TEST(PlayerDamage, TwoLethalHitsInOneStepExplodeOnceAndLoseOnce) {

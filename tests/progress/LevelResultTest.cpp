@@ -12,6 +12,7 @@
 #include "flow/Manage.h"
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
+#include "platform/Ui.h"
 #include "progress/Keys.h"
 #include "progress/Stars.h"
 #include "support/Harness.h"
@@ -33,6 +34,7 @@ struct Play {
   int hits = 3;
   float heal = 0;
   int score = 500;
+  LevelAssists assists = {};  // as the level's launch and the lose panel set them
 };
 
 enum class End { Win, Loss, Leave };
@@ -63,6 +65,7 @@ class Copy {
     manage->Score = 0;
     manage->Myplayer = h.world.Create("Ship");
     manage->BeginLevel(kWaves);  // as the director does in its first frame
+    manage->Assists = play.assists;
     std::vector<ObjectRef> enemies;
     for (int i = 0; i < play.came; ++i) {
       ObjectRef e = h.world.Create("Enemy");
@@ -144,6 +147,44 @@ TEST(LevelResult, StarsBestAndGemsFollowTheTable) {
     EXPECT_EQ(copy.Stored(progress::kWinsKey), 1);
     EXPECT_EQ(copy.Stored(progress::kKillsKey), c.play.destroyed > 0 ? c.play.destroyed : -1);
     EXPECT_EQ(copy.Stored(progress::StarsKey(3)), -1) << "another level's stars";
+  }
+}
+
+// A continue costs a win its stars and their gems, not the win, its gems or its best; the slow
+// game costs nothing. The win panel names what was used, under stars shown unearned.
+TEST(LevelResult, AContinueCostsTheStarsOnlyAndTheWinPanelNamesTheAssists) {
+  struct Case {
+    const char* line;  // none: the panel as it always was
+    LevelAssists assists;
+    int stars;
+  };
+  const Case cases[] = {
+      {nullptr, {}, 3},
+      {"SLOWER GAME", {.slower = true}, 3},
+      {"CONTINUED", {.continued = true}, 0},
+      {"SLOWER GAME \u00b7 CONTINUED", {.slower = true, .continued = true}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line ? c.line : "no assist");
+    Copy copy;
+    copy.Run(4, {.score = 750, .assists = c.assists});
+    ASSERT_TRUE(copy.Shown(vocab::name::Winmenu));
+    const progress::LevelResult& r = copy.manage->Result;
+    EXPECT_TRUE(r.won);
+    EXPECT_EQ(r.stars, c.stars);
+    EXPECT_EQ(copy.Stored(progress::StarsKey(4)), c.stars > 0 ? c.stars : -1);
+    EXPECT_EQ(copy.Stored(progress::BestKey(4)), 750);
+    EXPECT_EQ(copy.Stored(std::string(vocab::key::Lock)), 5);
+    EXPECT_EQ(copy.manage->Gem, 25 + progress::kStarGems * c.stars);
+    EXPECT_EQ(copy.Stored(progress::kWinsKey), 1);
+    const Ref<Image> stars = copy.h.world.FindComponent<Image>("Stars line");
+    ASSERT_TRUE(stars);
+    EXPECT_EQ(stars->sprite, "ui-stars-" + std::to_string(c.stars));
+    const Ref<Text> line = copy.h.world.FindComponent<Text>("Assists line");
+    EXPECT_EQ(static_cast<bool>(line), c.line != nullptr);
+    if (line && c.line) {
+      EXPECT_EQ(line->text, c.line);
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Ui.h"
 #include "progress/Keys.h"
 #include "support/Harness.h"
+#include "support/RealGame.h"
 
 namespace sw::test {
 namespace {
@@ -17,10 +18,7 @@ namespace {
 class ResultPanels : public ::testing::Test {
  protected:
   ResultPanels() {
-    h.world.Ads().Configure(ads::Fill::Off, 0);
-    RegisterScenes(h.world);
-    h.world.OpenScene(vocab::scene::Start);
-    h.StepSeconds(3.6);  // the splash
+    OpenPastSplash(h);
   }
 
   Manage& M() { return *FindManage(h.world); }
@@ -30,12 +28,7 @@ class ResultPanels : public ::testing::Test {
     return t ? t->text : "<none>";
   }
   void Play() {
-    const Ref<Button> b = h.world.FindComponent<Button>(vocab::name::Playbutton);
-    ASSERT_TRUE(b);
-    const Vec2 at = Place(b->rect, h.world.ScreenSize()).Centre();
-    h.Press(at);
-    h.Lift(at);
-    h.Step();
+    ASSERT_TRUE(TapButton(h, vocab::name::Playbutton));
   }
   // Level 1's formations run into the ship's fire until it is won.
   void WinLevelOne() {

@@ -240,14 +240,14 @@ void SceneRenderer::DrawUi(const World& world, int w, int h) {
   const Button* held = world.HeldButton().Get();
   auto rectOf = [](const ScreenBox& b) { return SDL_FRect{b.x, b.y, b.w, b.h}; };
   // A button's own picture shrinks while held and pops briefly when clicked.
-  auto feedback = [&](const Component& c) {
-    const Button* b = c.Object().Get<Button>();
+  auto press = [&](const Button* b) {
     if (!b) return 1.0f;
     if (b == held) return kPressedShrink;
     const std::uint64_t age = world.FrameCount() - b->clickedFrame;
     if (b->clickedFrame == 0 || age >= kClickFrames) return 1.0f;
     return 1 + kClickGrow * (1 - static_cast<float>(age) / kClickFrames);
   };
+  auto feedback = [&](const Component& c) { return press(c.Object().Get<Button>()); };
   for (const auto& entry : frame_.controls) {
     const Component* const c = entry.second;
     if (const auto* image = dynamic_cast<const Image*>(c)) {
@@ -290,7 +290,8 @@ void SceneRenderer::DrawUi(const World& world, int w, int h) {
       const TextCache::Picture picture = texts_.Find(text->text, px);
       if (!picture.texture) continue;
       const int tw = picture.w, th = picture.h;
-      const SDL_FRect dst{box.x + (box.w - static_cast<float>(tw)) * text->rect.anchor.x,
+      const float across = text->align.value_or(text->rect.anchor.x);
+      const SDL_FRect dst{box.x + (box.w - static_cast<float>(tw)) * across,
                           box.y + (box.h - static_cast<float>(th)) / 2, static_cast<float>(tw),
                           static_cast<float>(th)};
       ops_.Copy(picture.texture, picture.key, dst,
@@ -298,6 +299,28 @@ void SceneRenderer::DrawUi(const World& world, int w, int h) {
                  Channel(text->color.a)});
     }
   }
+  DrawFocus(world.KeyFocus(), screen, press(world.KeyFocus().button.Get()));
+}
+
+// Last, over everything: the focused button is one a tap could reach, so nothing lies on it.
+void SceneRenderer::DrawFocus(const FocusFrame& focus, Vec2 screen, float feedback) {
+  const Button* b = focus.button.Get();
+  if (!b || focus.sprite.empty() || !b->Object().ActiveInHierarchy()) return;
+  const float s = UiScale(screen), grow = focus.margin * s;
+  const ScreenBox at = Place(b->rect, screen);
+  const SDL_FRect box =
+      ScaledAbout({at.x - grow, at.y - grow, at.w + 2 * grow, at.h + 2 * grow}, feedback);
+  const SDL_Color tint{Channel(focus.color.r), Channel(focus.color.g), Channel(focus.color.b),
+                       Channel(focus.color.a)};
+  const float corner = focus.slice * s;
+  const SpriteCache::Picture picture =
+      corner > 0 ? sprites_.Find(focus.sprite, SliceTextureSize(corner), SliceTextureSize(corner))
+                 : sprites_.Find(focus.sprite, Bucket(box.w), Bucket(box.h));
+  if (!picture.texture) return;
+  if (corner > 0)
+    DrawNineSlice(picture.texture, picture.key, box, corner, tint);
+  else
+    ops_.Copy(picture.texture, picture.key, box, tint);
 }
 
 std::uint64_t SceneRenderer::Prepare(const World& world) {

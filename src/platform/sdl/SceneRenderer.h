@@ -17,6 +17,7 @@
 namespace sw {
 class Backdrop;
 class Component;
+struct FocusFrame;
 class Log;
 class SpriteRenderer;
 class World;
@@ -68,6 +69,8 @@ class SceneRenderer {
   void DrawBackdrop(const World& world, int w, int h);
   void DrawSprites(const World& world, int w, int h);
   void DrawUi(const World& world, int w, int h);
+  // The keys' focus around its button, grown or shrunk by the button's press `feedback`.
+  void DrawFocus(const FocusFrame& focus, Vec2 screen, float feedback);
   void DrawNineSlice(SDL_Texture* texture, std::uint64_t key, const SDL_FRect& box, float corner,
                      SDL_Color color);
 

@@ -12,6 +12,7 @@
 #include "flow/Vocabulary.h"
 #include "platform/AssetDir.h"
 #include "platform/Sprite.h"
+#include "platform/Ui.h"
 #include "platform/sdl/Assets.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "support/Harness.h"
@@ -174,6 +175,67 @@ TEST_F(SceneRendererTest, ASpriteTurnedOrMirroredInPlaceMakesAnotherPictureAndBa
     mount->transform.SetLocalRotation(0);
     EXPECT_EQ(scene.Prepare(h.world), still);
   }
+}
+
+// The keys' focus: a frame drawn round its button, over what lies there, in the strip just
+// outside the button's edge; the picture without it is the one from before.
+TEST_F(SceneRendererTest, TheKeysFocusFramesItsButtonAndLeavesNoTraceWhenGone) {
+  Ref<Button> button;
+  ObjectRef cover;
+  h.Build([&](World& w) {
+    ObjectRef o = w.Create("Play");
+    const UiRect rect{.anchor = {0.5f, 0.5f}, .offset = {}, .size = {600, 150}, .layer = 0};
+    o->Add<Image>("ui-button", rect).slice = 36;
+    button = MakeRef(o->Add<Button>(rect, [] {}));
+    // Made later: it would hide a frame drawn in creation order.
+    cover = w.Create("Over it");
+    cover
+        ->Add<Image>("",
+                     UiRect{.anchor = {0.5f, 0.5f}, .offset = {}, .size = {700, 250}, .layer = 0})
+        .color = {0.1f, 0.1f, 0.3f, 1};
+    return ObjectRef();
+  });
+  h.Step();
+  sdl::SceneRenderer scene = Scene();
+  const ScreenBox at = Place(button->rect, h.world.ScreenSize());
+  // Between the button's top edge and the frame's outer edge, 16 reference pixels above it.
+  const int grow = static_cast<int>(16 * UiScale(h.world.ScreenSize()));
+  const SDL_Rect strip{static_cast<int>(at.x) + 20, static_cast<int>(at.y) - grow,
+                       static_cast<int>(at.w) - 40, grow};
+  auto gold = [&] {
+    int n = 0;
+    for (int y = strip.y; y < strip.y + strip.h; ++y)
+      for (int x = strip.x; x < strip.x + strip.w; ++x) {
+        Uint8 r, g, b, a;
+        const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+        SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b, &a);
+        n += r > 200 && g > 160 && b < r;
+      }
+    return n;
+  };
+  const std::uint64_t plain = scene.Prepare(h.world);
+  scene.Render();
+  EXPECT_EQ(gold(), 0);
+
+  FocusFrame& focus = h.world.KeyFocus();
+  focus = {button, "ui-focus", 52, 16, {}};
+  scene.PrepareComplete(h.world);
+  scene.Render();
+  EXPECT_GE(gold(), strip.w) << "a bright rim along the whole edge, over what was made later";
+  const std::uint64_t framed = scene.Prepare(h.world);
+  EXPECT_NE(framed, plain);
+  button->clickedFrame = h.world.FrameCount();
+  EXPECT_NE(scene.Prepare(h.world), framed) << "it pops with the button";
+  button->clickedFrame = 0;
+
+  button->Object().SetActive(false);
+  cover->SetActive(false);
+  const std::uint64_t hidden = scene.Prepare(h.world);
+  focus.button.Reset();
+  EXPECT_EQ(scene.Prepare(h.world), hidden) << "no frame round a hidden button";
+  button->Object().SetActive(true);
+  cover->SetActive(true);
+  EXPECT_EQ(scene.Prepare(h.world), plain);
 }
 
 }  // namespace
