@@ -36,6 +36,10 @@ enum Kind : std::uint8_t {
   kKinds = 15
 };
 
+// The header's flags.
+enum Flag : std::uint8_t { kAdOpen = 1, kFocusShown = 2, kFocusBlocked = 4, kFlags = 7 };
+constexpr std::uint8_t kFocusWays = 4;
+
 // How a pointer coordinate is written, two bits per axis.
 enum Code : std::uint8_t { kSame = 0, kRecent = 1, kWhole = 2, kNear = 3 };
 
@@ -124,7 +128,10 @@ std::string EncodeHeader(const Header& h) {
   PutVarint(out, static_cast<std::uint64_t>(h.height));
   PutFixed(out, Bits(h.timeScale), 4);
   out.push_back(static_cast<char>(h.ads));
-  out.push_back(static_cast<char>(h.adOpen ? 1 : 0));
+  out.push_back(static_cast<char>((h.adOpen ? kAdOpen : 0) | (h.focusShown ? kFocusShown : 0) |
+                                  (h.focusBlocked ? kFocusBlocked : 0)));
+  PutVarint(out, h.focusWay);
+  PutVarint(out, h.focusStepIn);
   PutVarint(out, h.stored.size());
   for (const auto& [key, value] : h.stored) {
     PutString(out, key);
@@ -490,8 +497,13 @@ bool ReadHeader(Reader::Stream& s, Header& h) {
   h.ads = static_cast<ads::Fill>(ads);
   const std::size_t flagsAt = s.at;
   if (!s.Byte(flags)) return false;
-  if (flags > 1) return s.Fail("unknown header flags", flagsAt);
-  h.adOpen = flags == 1;
+  if (flags & ~kFlags) return s.Fail("unknown header flags", flagsAt);
+  h.adOpen = flags & kAdOpen;
+  h.focusShown = flags & kFocusShown;
+  h.focusBlocked = flags & kFocusBlocked;
+  if (!s.Number(h.focusWay, 0, kFocusWays, "the focus's way") ||
+      !s.Number(h.focusStepIn, 0, kMaxFrames, "the focus's next step"))
+    return false;
   std::size_t count = 0;
   if (!s.Number(count, 0, kMaxStoredKeys, "a stored key count")) return false;
   for (std::size_t i = 0; i < count; ++i) {

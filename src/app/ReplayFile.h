@@ -42,6 +42,13 @@ struct Header {
   float timeScale = 1;
   ads::Fill ads = ads::Fill::Fill;
   bool adOpen = false;  // a full-screen ad held the game as the level began
+  // The keys' focus over the menus as it came into the level (it lives across scenes): whether
+  // it showed, the way held (0 none, 1 to 4 up, down, left, right), whether that way was used up,
+  // and the frames until it would step again.
+  bool focusShown = false;
+  std::uint8_t focusWay = 0;
+  bool focusBlocked = true;
+  std::uint64_t focusStepIn = 0;
   // The stored keys that shape the level (the assists, the finger's gap, what the game has
   // taught, the levels won), by name.
   std::map<std::string, int, std::less<>> stored;

@@ -362,6 +362,13 @@ void ReplayDesk::Begin() {
   h.timeScale = scale;
   h.ads = world_.Ads().GetFill();
   h.adOpen = world_.Ads().FullScreenOpen();
+  if (const FocusKeys* focus = manage->Object().Get<FocusKeys>()) {
+    const FocusKeys::Carried carried = focus->Carry(world_.FrameCount());
+    h.focusShown = carried.shown;
+    h.focusWay = static_cast<std::uint8_t>(carried.holding);
+    h.focusBlocked = carried.blocked;
+    h.focusStepIn = std::min<std::uint64_t>(carried.stepIn, 1u << 20);
+  }
   const Settings& settings = world_.GetSettings();
   for (const replay::StoredKey& k : replay::RecordedKeys())
     h.stored.emplace(std::string(k.key),
@@ -453,6 +460,9 @@ void ReplayDesk::Play(replay::Reader replay, ReplayOrigin origin) {
     session_.gem = manage->Gem;
     session_.lock = manage->Lock;
     for (int ship = 2; ship <= 5; ++ship) session_.unlocks[ship - 2] = *UnlockField(*manage, ship);
+    session_.focus.reset();
+    if (const FocusKeys* focus = manage->Object().Get<FocusKeys>())
+      session_.focus = focus->Carry(world_.FrameCount());
   }
 
   // The recorded keys as they were; the watcher's own sound and comfort beside them.
@@ -486,6 +496,11 @@ void ReplayDesk::ApplyStart() {
   ads::Network& network = world_.Ads();
   if (h.adOpen && !network.FullScreenOpen()) network.OpenStandIn();
   if (!h.adOpen && network.FullScreenOpen()) network.CloseFullScreen();
+  if (const Ref<Manage> manage = FindManage(world_))
+    if (FocusKeys* focus = manage->Object().Get<FocusKeys>())
+      focus->Resume({h.focusShown, static_cast<FocusKeys::Way>(h.focusWay), h.focusBlocked,
+                     h.focusStepIn},
+                    world_.FrameCount());
   mode_ = Mode::Playing;
   playedFresh_ = true;
 }
@@ -550,6 +565,8 @@ void ReplayDesk::FinishReturn() {
     manage->Gem = session_.gem;
     manage->Lock = session_.lock;
     for (int ship = 2; ship <= 5; ++ship) *UnlockField(*manage, ship) = session_.unlocks[ship - 2];
+    if (FocusKeys* focus = manage->Object().Get<FocusKeys>(); focus && session_.focus)
+      focus->Resume(*session_.focus, world_.FrameCount());
   }
   world_.GetRandom().Restore(session_.random);
   world_.SetTimeScale(session_.timeScale);

@@ -14,6 +14,7 @@
 
 #include "app/ReplayFile.h"
 #include "flow/ReplayShelf.h"
+#include "menus/FocusKeys.h"
 #include "platform/Backend.h"
 #include "platform/Handle.h"
 #include "platform/Random.h"
@@ -112,6 +113,7 @@ class ReplayDesk final : public Backend, public ReplayShelf {
   // What a watched run changes and the game gets back afterwards.
   struct Session {
     Random::State random;
+    std::optional<FocusKeys::Carried> focus;
     float timeScale = 1;
     int level = 1, player = 1, gem = 0, lock = 1;
     int unlocks[4] = {};
