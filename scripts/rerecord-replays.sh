@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The recorded runs under tests/replays, which ctest verifies (--verify): one per boss kind, a
-# lost run, a run flown with a game controller, one with the assists set, one started from the
-# menus under an ad, and one started and resumed with the keys' focus. When the game plays differently, a verify fails; this script says which
+# lost run, a run flown with a game controller, one with the assists set, one continued after
+# its loss, one started from the menus under an ad, and one started and resumed with the keys'
+# focus. When the game plays differently, a verify fails; this script says which
 # runs changed and how, and records them again, so that the change is accepted on purpose (and
 # the new files go into the commit that made it).
 #
@@ -36,6 +37,7 @@ runs=(
   "assist|SlowGame=1 Continues=1 FingerGap=2|--level 3 --ship 4 --seed 2 --autoplay"
   "menus||--seed 3 --autoplay --script tests/replays/menus.txt"
   "focus||--seed 2 --seconds 30 --script tests/replays/focus.txt"
+  "continue|Continues=1|--level 30 --ship 1 --seed 1 --script tests/replays/continue.txt"
 )
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/starwake-rerecord-XXXXXX")"
