@@ -13,6 +13,8 @@
 #include <random>
 
 #include "app/Pilot.h"
+#include "app/ReplayFile.h"
+#include "app/Replays.h"
 #include "app/Report.h"
 #include "app/Script.h"
 #include "audio/Speaker.h"
@@ -208,8 +210,45 @@ std::string CheckContent(const Options& o) {
   return {};
 }
 
+namespace {
+
+// The replay of --replay or --verify, read and checked whole; a fault is one line, exit 2.
+std::optional<replay::Reader> LoadReplay(const Options& o, int& exitCode) {
+  const bool verify = o.verify.has_value();
+  const std::filesystem::path& file = verify ? *o.verify : *o.replay;
+  const std::string name = std::string(verify ? "--verify" : "--replay") + ": '" +
+                           EscapeText(file.string(), kQuotedPathChars) + "': ";
+  std::string error;
+  std::optional<std::string> bytes = ReadSmallFile(file, replay::kMaxFileBytes, error);
+  std::optional<replay::Reader> reader;
+  if (bytes) reader = replay::Reader::Open(std::move(*bytes), error, STARWAKE_VERSION);
+  if (reader) {
+    // Its level and ship must be there to play, as for --level and --ship.
+    Options asked;
+    asked.level = reader->GetHeader().level;
+    asked.ship = reader->GetHeader().ship;
+    error = CheckContent(asked);
+    if (error.starts_with("--")) error.erase(0, 2);  // "level 5 cannot be played: ..."
+    if (!error.empty()) reader.reset();
+  }
+  if (!reader) {
+    std::cerr << "starwake: " << name << error << '\n';
+    exitCode = 2;
+  }
+  return reader;
+}
+
+}  // namespace
+
 int RunGame(const Options& options, std::ostream& out) {
   const auto wallStart = std::chrono::steady_clock::now();
+  const bool verify = options.verify.has_value();
+  std::optional<replay::Reader> toPlay;
+  if (options.replay || verify) {
+    int exitCode = 0;
+    toPlay = LoadReplay(options, exitCode);
+    if (!toPlay) return exitCode;
+  }
   std::optional<Script> script;
   if (options.script) {
     std::string error;
@@ -229,9 +268,14 @@ int RunGame(const Options& options, std::ostream& out) {
   progress::LimitProgressKeys(settings);
   progress::RegisterTeachingKeys(settings);
   prefs::RegisterChoiceKeys(settings);
-  settings.Open(dataDir.dir, dataDir.problem,
-                dataDir.writable ? Settings::Access::ReadWrite : Settings::Access::ReadOnly);
-  Random random(options.seed ? *options.seed : std::random_device{}());
+  // A check needs no data folder: it stores nothing and reads nothing of the player's.
+  if (!verify)
+    settings.Open(dataDir.dir, dataDir.problem,
+                  dataDir.writable ? Settings::Access::ReadWrite : Settings::Access::ReadOnly);
+  const std::uint64_t seed = toPlay   ? toPlay->GetHeader().seed
+                             : options.seed ? *options.seed
+                                            : std::random_device{}();
+  Random random(seed);
   const std::unique_ptr<Host> host = sdl::DeviceHost();        // outlives the world
   const std::unique_ptr<Haptics> haptics = sdl::DeviceHaptics();  // outlives the world
 
@@ -239,7 +283,8 @@ int RunGame(const Options& options, std::ostream& out) {
   if (host) world.SetHost(*host);
   if (haptics) world.SetHaptics(*haptics);
   world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
-  world.Ads().Configure(options.ads == "off"    ? ads::Fill::Off
+  world.Ads().Configure(toPlay                   ? toPlay->GetHeader().ads
+                        : options.ads == "off"  ? ads::Fill::Off
                         : options.ads == "fail" ? ads::Fill::Fail
                                                 : ads::Fill::Fill,
                         kAdLoadSeconds);
@@ -290,38 +335,88 @@ int RunGame(const Options& options, std::ostream& out) {
     recording.resize(recording.size() + 2 * kFrameSamples);
     speaker->Render(recording.data() + recording.size() - 2 * kFrameSamples, kFrameSamples);
   };
-  if (options.level) {
-    StartLevel(world, *options.level, options.ship.value_or(1));
-    hear();
-  }
 
-  // Input: the platform's, then the script's, then the pilot's finger.
+  // Input: the platform's, then the script's, then the pilot's finger; all of it reaches the
+  // game through the replay desk, which records it or plays a replay instead.
   std::optional<ScriptedInput> scripted;
   if (script)
     scripted.emplace(world, platform, std::move(*script),
                      window ? window->ScriptPad() : static_cast<VirtualPad*>(&headless));
   Backend& scriptedOrPlatform = scripted ? static_cast<Backend&>(*scripted) : platform;
   Pilot pilot(world, scriptedOrPlatform);
-  Backend& backend = options.autoplay ? static_cast<Backend&>(pilot) : scriptedOrPlatform;
+  Backend& input = options.autoplay ? static_cast<Backend&>(pilot) : scriptedOrPlatform;
+  DeskOptions deskOptions;
+  if (dataDir.dir && dataDir.writable && !verify) deskOptions.keepIn = dataDir.dir;
+  deskOptions.recordTo = options.record;
+  deskOptions.seed = seed;
+  deskOptions.gameVersion = STARWAKE_VERSION;
+  deskOptions.window = window != nullptr;
+  deskOptions.verifying = verify;
+  deskOptions.pinScreen = [&](std::optional<std::pair<int, int>> size) {
+    if (window) return window->PinScreen(size);
+    world.SetScreenSize(size ? Vec2{static_cast<float>(size->first),
+                                    static_cast<float>(size->second)}
+                             : Vec2{static_cast<float>(options.width),
+                                    static_cast<float>(options.height)});
+  };
+  ReplayDesk desk(world, input, log, std::move(deskOptions));
+  if (const Ref<Manage> manage = FindManage(world)) manage->Replays = &desk;
+  auto afterFrame = [&] {
+    desk.AfterFrame();
+    hear();
+  };
+
+  std::optional<replay::Header> played;
+  std::optional<replay::Trailer> playedEnd;
+  if (toPlay) {
+    played = toPlay->GetHeader();
+    playedEnd = toPlay->GetTrailer();
+    desk.Play(std::move(*toPlay), ReplayOrigin::Launch);
+    StartLevel(world, played->level, played->ship);
+    afterFrame();
+  } else if (options.level) {
+    StartLevel(world, *options.level, options.ship.value_or(1));
+    afterFrame();
+  }
 
   // A headless or scripted run ends at the first result panel shown after the script's last line;
   // a plain window runs until the player quits.
   const bool endsAtPanel = options.headless || scripted;
-  bool levelPlayed = options.level.has_value();
+  bool levelPlayed = options.level.has_value() || played.has_value();
   auto stop = [&] {
     levelPlayed = levelPlayed || world.ActiveScene() == vocab::scene::Play;
     if (scripted && scripted->Failed()) return true;
+    if (verify && !desk.Mismatch().empty()) return true;
+    if (desk.Over()) return true;
+    // A watched run's panels are not this run's end.
+    if (desk.Watching()) return false;
     if (!endsAtPanel || (scripted && !scripted->Done())) return false;
     return PanelShown(world);
   };
 #ifdef __EMSCRIPTEN__
   shownWorld = &world;
 #endif
-  RunLoop(world, backend, FrameLimit(options), stop, hear);
+  RunLoop(world, desk, FrameLimit(options), stop, afterFrame);
+  desk.Finish();
   // A last, bounded try: a copy that holds the lock is usually done within it.
-  const bool saved = settings.Flush(kLastSavePatience);
+  const bool saved = verify || settings.Flush(kLastSavePatience);
   if (scripted && scripted->Failed()) {
     std::cerr << "starwake: --script: " << scripted->Error() << '\n';
+    return 1;
+  }
+  if (verify) {
+    const std::string file = "'" + EscapeText(options.verify->string(), kQuotedPathChars) + "'";
+    if (!desk.Mismatch().empty()) {
+      std::cerr << "starwake: --verify: " << file << ": " << desk.Mismatch() << '\n';
+      return 1;
+    }
+    if (!options.reportJson)
+      out << file << ": level " << played->level << ", " << playedEnd->frames << " frames, "
+          << replay::OutcomeName(playedEnd->outcome) << ", score " << playedEnd->score
+          << ": played as recorded\n";
+  }
+  if (!desk.RecordError().empty()) {
+    std::cerr << "starwake: --record: " << desk.RecordError() << '\n';
     return 1;
   }
 

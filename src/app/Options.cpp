@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -52,6 +53,10 @@ const char* UsageText() {
   --size WxH             screen size in pixels (headless default 1080x2400)
   --screenshot FILE      save the last frame as PNG
   --audio-out FILE.wav   headless: write the mix the game makes, on the game's clock
+  --record FILE          write the level run of this launch as a replay to FILE
+  --replay FILE          watch a replay (in a window: Escape pauses, Tab 1x/2x/4x)
+  --verify FILE          replay it headless as fast as it goes: exit 0 when it plays as
+                         recorded, 1 at the first difference, 2 when it cannot be played
   --report json          print one JSON line at exit
   --ads fill|fail|off    how the simulated ad network answers (default fill)
   --store-shots          keys I, J and A to H save store pictures into the data folder
@@ -71,6 +76,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     return result;
   };
 
+  std::vector<std::string> given;  // the options named, for the ones that exclude others
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     // A value never starts with "--": `--data-dir --headless` has lost its folder, and taking
@@ -118,12 +124,16 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         return fail("--seconds needs a non-negative number of seconds");
       o.seconds = t;
     } else if (arg == "--script" || arg == "--data-dir" || arg == "--screenshot" ||
-               arg == "--audio-out") {
+               arg == "--audio-out" || arg == "--record" || arg == "--replay" ||
+               arg == "--verify") {
       if (!value(v) || v.empty()) return fail(arg + " needs a path");
       (arg == "--script"       ? o.script
        : arg == "--data-dir"   ? o.dataDir
        : arg == "--screenshot" ? o.screenshot
-                               : o.audioOut) = v;
+       : arg == "--audio-out"  ? o.audioOut
+       : arg == "--record"     ? o.record
+       : arg == "--replay"     ? o.replay
+                               : o.verify) = v;
     } else if (arg == "--size") {
       if (!value(v) || !ParseSize(v, o.width, o.height))
         return fail("--size needs WIDTHxHEIGHT in pixels, for example 1080x2400");
@@ -138,7 +148,20 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     } else {
       return fail("unknown option '" + EscapeText(arg) + "' (see --help)");
     }
+    given.push_back(arg);
   }
+  // A replay brings its own level, ship, seed, input and ads; --verify plays it whole.
+  if (o.replay || o.verify) {
+    const std::string mode = o.verify ? "--verify" : "--replay";
+    std::vector<std::string> against = {"--level",  "--ship",   "--seed",  "--autoplay",
+                                        "--script", "--record", "--ads"};
+    if (o.replay && o.verify) against.insert(against.begin(), "--replay");
+    if (o.verify) against.insert(against.end(), {"--frames", "--seconds"});
+    for (const std::string& other : against)
+      if (std::find(given.begin(), given.end(), other) != given.end())
+        return fail(mode + " cannot be combined with " + other);
+  }
+  if (o.verify) o.headless = true;
   return result;
 }
 

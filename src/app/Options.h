@@ -26,6 +26,9 @@ struct Options {
   bool sizeGiven = false;
   std::optional<std::filesystem::path> screenshot;
   std::optional<std::filesystem::path> audioOut;  // headless: the mix as WAV
+  std::optional<std::filesystem::path> record;  // the launch's level run, written there
+  std::optional<std::filesystem::path> replay;  // a replay to watch
+  std::optional<std::filesystem::path> verify;  // a replay to check, headless
   bool reportJson = false;
   bool storeShots = false;   // keys save store pictures into the data folder
   std::string ads = "fill";  // fill, fail or off: how the simulated ad network answers

@@ -35,7 +35,6 @@ UiRect Centred(float x, float y, float w, float h) {
   return {.anchor = {0.5f, 0.5f}, .offset = {x, y}, .size = {w, h}};
 }
 
-constexpr std::string_view kRecordsButton = "Records-button";
 constexpr std::string_view kSettingsButton = "Settings-button";
 constexpr float kBottomRow = 700;                 // the sound switch, RECORDS and EXIT
 constexpr Color kCaption{0.62f, 0.74f, 0.9f, 1};  // the small words under a value
@@ -205,20 +204,26 @@ ObjectRef RecordsPanel(World& w, ObjectRef canvas) {
                                  Centred(x, y + 36, 400, 40), 28, kCaption);
     if (tiles[i].words) *tiles[i].words = words;
   }
-  text("Records best title", "BEST SCORES", Centred(0, -50, 600, 60), 40);
+  text("Records best title", "BEST SCORES", Centred(0, -60, 600, 60), 40);
   constexpr int kColumns = 5;
   for (int level = 1; level <= rules::kLevels; ++level) {
     const int column = (level - 1) % kColumns, row = (level - 1) / kColumns;
     const float x = -360.0f + 180.0f * static_cast<float>(column);
-    const float y = 36.0f + 90.0f * static_cast<float>(row);
+    const float y = 16.0f + 100.0f * static_cast<float>(row);
     const std::string n = std::to_string(level);
     const auto slot = static_cast<std::size_t>(level);
     records.bestName[slot] =
-        text("Records level " + n, "LEVEL " + n, Centred(x, y - 20, 170, 34), 24, kCaption);
+        text("Records level " + n, "LEVEL " + n, Centred(x, y - 26, 170, 30), 24, kCaption);
     records.best[slot] =
-        text("Records best " + n, Records::kNoScore, Centred(x, y + 14, 170, 48), 38);
+        text("Records best " + n, Records::kNoScore, Centred(x, y + 4, 170, 40), 34);
+    // Under the best, while the level's best run is kept (the panel says at each opening).
+    WatchBest& watch = MakeButton(w, "Watch " + n, Centred(x, y + 41, 124, 36), "WATCH", panel,
+                                  &WatchBest::Press, 22);
+    watch.Level = level;
+    watch.Object().SetActive(false);
+    records.watch[slot] = watch.Self();
   }
-  MakeButton(w, "Records close", Centred(0, 640, 420, 140), "BACK", panel,
+  MakeButton(w, "Records close", Centred(0, 670, 420, 140), "BACK", panel,
              &Buttons::Exitrecordsmenu);
   return panel;
 }

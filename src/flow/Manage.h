@@ -10,6 +10,7 @@
 #include "platform/Math.h"
 #include "platform/Template.h"
 #include "flow/LevelKeeper.h"
+#include "flow/ReplayShelf.h"
 
 namespace sw {
 
@@ -51,6 +52,8 @@ class Manage : public Component {
   // Keeps each level's progress; on the manager's own object, so it lives as long. Set by the
   // scene that builds the manager; without one nothing is counted.
   LevelKeeper* Keeper = nullptr;
+  // The runs kept of each level, for the records panel; none without a launch that keeps them.
+  ReplayShelf* Replays = nullptr;
   // The assists of the level being played, from its launch on; its result takes them along.
   LevelAssists Assists;
   // The time scale the level runs at: 1, or rules::kSlowPace with the slow game.

@@ -162,6 +162,21 @@ FocusKeys::Way FocusKeys::Pressed(const InputFrame& input) {
   return Way::None;
 }
 
+FocusKeys::Carried FocusKeys::Carry(std::uint64_t now) const {
+  return {shown, holding, blocked, nextStep > now ? nextStep - now : 0};
+}
+
+void FocusKeys::Resume(const Carried& carried, std::uint64_t now) {
+  shown = carried.shown;
+  holding = carried.holding;
+  blocked = carried.blocked;
+  nextStep = now + carried.stepIn;
+  // The buttons it knew went with their scene.
+  focused.Reset();
+  screenLast.Reset();
+  panelLast.clear();
+}
+
 void FocusKeys::Start() {
   FocusFrame& look = GetWorld().KeyFocus();
   look.sprite = frame;

@@ -58,6 +58,18 @@ class FocusKeys : public Component {
   bool Shown() const { return shown; }
   Ref<Button> Focused() const { return focused; }
 
+  // What the focus carries from one scene into the next (it lives on the manager): whether it
+  // shows, and the way held with when it next steps, counted in frames from `now`. A run
+  // watched again starts its level with what the recorded one had.
+  struct Carried {
+    bool shown = false;
+    Way holding = Way::None;
+    bool blocked = true;
+    std::uint64_t stepIn = 0;
+  };
+  Carried Carry(std::uint64_t now) const;
+  void Resume(const Carried& carried, std::uint64_t now);
+
   static Screen Reachable(const World& world);
   // The stop `way` leads to from `from`; `from` itself when there is none that way.
   static std::size_t Next(const std::vector<Stop>& stops, std::size_t from, Way way);

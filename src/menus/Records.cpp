@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "flow/Manage.h"
+#include "flow/Vocabulary.h"
+#include "platform/Audio.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
@@ -41,6 +43,8 @@ void Records::Show() {
       line->color.a = alpha;
     }
     if (Text* name = bestName[static_cast<std::size_t>(level)].Get()) name->color.a = alpha;
+    if (GameObject* button = watch[static_cast<std::size_t>(level)].Get())
+      button->SetActive(manage && manage->Replays && manage->Replays->HasBest(level));
   }
   if (stars)
     stars->text =
@@ -51,6 +55,16 @@ void Records::Show() {
   const int seconds = settings.GetInt(progress::kSecondsKey, 0);
   if (time) time->text = PlayTime(seconds);
   if (timeUnit) timeUnit->text = PlayTimeInHours(seconds) ? kHours : kMinutes;
+}
+
+void WatchBest::Press() {
+  World& world = GetWorld();
+  const Ref<Manage> manage = FindManage(world);
+  if (!manage || !manage->Replays) return;
+  if (manage->Sound == 0)
+    if (const Ref<AudioSource> click = world.FindComponent<AudioSource>(vocab::name::Bulletaudio))
+      click->Play();
+  manage->Replays->WatchBest(Level);
 }
 
 }  // namespace sw

@@ -24,6 +24,8 @@ class Records : public Component {
   // By level, entry 0 unused: the best score and the level's name over it.
   std::array<Ref<Text>, rules::kLevels + 1> best;
   std::array<Ref<Text>, rules::kLevels + 1> bestName;
+  // The WATCH button under each best: shown for a level whose best run is kept.
+  std::array<ObjectRef, rules::kLevels + 1> watch;
 
   // What a level not won yet shows for its best score, faded to `kFaded` with its name.
   static constexpr const char* kNoScore = "-";
@@ -32,6 +34,13 @@ class Records : public Component {
   static constexpr const char* kMinutes = "MINUTES PLAYED";
 
   void Show();
+};
+
+// A WATCH button: plays the level's best run, kept by the manager's replay shelf.
+class WatchBest : public Component {
+ public:
+  int Level = 0;
+  void Press();
 };
 
 // Whole seconds as a clock: m:ss below an hour, h:mm from an hour on.

@@ -181,8 +181,22 @@ void RewardBasedVideoAd::FullScreenClosed(bool watched) {
 
 Network::Network(World& world) : world_(world) {}
 
+// The owner of a stand-in placeholder: nothing to load, nothing to hear when it closes.
+class Network::StandIn final : public AdObject {
+ public:
+  explicit StandIn(Network& network) : AdObject(network, "") {}
+
+ private:
+  void LoadFinished(const AdFailedToLoadEventArgs*) override {}
+};
+
 // Nothing is left in the world to tidy: it removes its objects before it lets go of the network.
 Network::~Network() = default;
+
+bool Network::OpenStandIn() {
+  if (!standIn_) standIn_ = std::make_unique<StandIn>(*this);
+  return OpenFullScreen(*standIn_, false);
+}
 
 void Network::Configure(Fill fill, float loadDelaySeconds) {
   fill_ = fill;

@@ -248,6 +248,10 @@ class Network {
   // For tests and a debug menu.
   bool FullScreenOpen() const { return open_.owner != nullptr; }
   void CloseFullScreen();  // the same as pressing "Ad-close"
+  // A full-screen placeholder with no ad behind it, for a run watched again where its player had
+  // one open: it holds the game as any other does and closes at a press on "Ad-close". False
+  // when a full-screen ad is open already.
+  bool OpenStandIn();
   std::size_t PendingLoads() const { return pending_.size(); }
 
  private:
@@ -289,7 +293,9 @@ class Network {
   std::vector<ObjectRef> discarded_;
   bool initialized_ = false;
   std::vector<std::function<void()>> onInitialized_;
-  // Last: it unregisters from the members above as it goes.
+  // Last: they unregister from the members above as they go.
+  class StandIn;
+  std::unique_ptr<StandIn> standIn_;
   std::unique_ptr<RewardBasedVideoAd> rewardBasedVideo_;
 };
 

@@ -19,6 +19,18 @@ class Random {
 
   std::uint32_t NextU32();
 
+  // The whole state: a run that is to be watched again starts its level from it.
+  struct State {
+    std::uint64_t state = 0;
+    std::uint64_t inc = 0;
+    bool operator==(const State&) const = default;
+  };
+  State Save() const { return {state_, inc_}; }
+  void Restore(const State& s) {
+    state_ = s.state;
+    inc_ = s.inc;
+  }
+
  private:
   std::uint64_t state_ = 0;
   std::uint64_t inc_ = 0;

@@ -222,6 +222,7 @@ Settings::Settings(Log& log) : log_(log) {}
 Settings::~Settings() {
   // Flush at exit has said what could not be saved; this is the last chance for a caller that
   // never flushed.
+  EndScratch();
   EndAction();
   if (!pending_.empty()) Save();
 }
@@ -296,6 +297,11 @@ void Settings::SetInt(std::string_view key, int value) {
     before = it->second;
   }
   values_.insert_or_assign(std::string(key), value);
+  if (held_) {
+    // Nothing to merge with: a rise pays at once, as where the game cannot save.
+    if (Pay(key, before.value_or(RuleOf(key).missing), value, values_)) ++revision_;
+    return;
+  }
   if (dir_ && writable_) {
     frameBefore_.try_emplace(std::string(key), before);  // the first change of the frame counts
   } else {
@@ -357,7 +363,23 @@ void Settings::EndAction() {
   if (!action.empty()) pending_.push_back(std::move(action));
 }
 
+void Settings::BeginScratch(Values values) {
+  EndAction();  // what this frame changed so far is this copy's own
+  held_ = std::move(values_);
+  values_ = std::move(values);
+  ++revision_;
+}
+
+void Settings::EndScratch() {
+  if (!held_) return;
+  values_ = std::move(*held_);
+  held_.reset();
+  frameBefore_.clear();
+  ++revision_;
+}
+
 void Settings::Commit() {
+  if (held_) return;  // the scratch store is never saved, nor does a save land over it
   EndAction();
   if (pending_.empty()) return;
   if (retryIn_ > 0) {
@@ -368,6 +390,7 @@ void Settings::Commit() {
 }
 
 bool Settings::Flush(std::chrono::milliseconds patience) {
+  EndScratch();  // what an exit saves is this copy's own progress
   EndAction();
   retryIn_ = 0;
   const auto giveUp = std::chrono::steady_clock::now() + patience;

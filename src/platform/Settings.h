@@ -78,6 +78,13 @@ class Settings {
   // change was made where the game cannot save.
   bool Saved() const;
 
+  // A stand-in store for a run that is watched again: until EndScratch the values are `values`
+  // alone, changes (and the rewards they earn) stay in memory, and nothing is saved, merged or
+  // lost. Then the stored values come back as they were, with whatever was still to be saved.
+  void BeginScratch(std::map<std::string, int, std::less<>> values);
+  void EndScratch();
+  bool InScratch() const { return held_.has_value(); }
+
   // Grows whenever a save brought in what other copies stored, refused one of this copy's
   // actions or paid a reward: the values read before may have changed.
   std::uint64_t Revision() const { return revision_; }
@@ -148,6 +155,7 @@ class Settings {
   std::map<std::string, std::optional<int>, std::less<>> frameBefore_;
   std::vector<Action> pending_;  // ended actions not on disk yet, oldest first
   Values stored_;                // what the disk held when this copy last read or wrote it
+  std::optional<Values> held_;   // this copy's own values while a scratch store stands in
   bool lost_ = false;            // a change was made where it cannot be saved
   std::uint64_t revision_ = 0;
   bool writable_ = false;  // false in a read-only folder or over a file that cannot be read

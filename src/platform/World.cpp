@@ -189,6 +189,12 @@ void World::LoadScene(std::string_view name) {
   sceneLoadPending_ = true;
 }
 
+bool World::KeptOnLoad(const GameObject& object) const {
+  for (const GameObject* p = &object; p; p = Get(p->transform.parent_))
+    if (p->keepOnLoad_) return true;
+  return false;
+}
+
 void World::OpenScene(std::string_view name) {
   LoadScene(name);
   ApplySceneLoad();
@@ -200,9 +206,7 @@ void World::ApplySceneLoad() {
   for (ObjectId id : order_) {
     GameObject* o = Get(id);
     if (!o || o->Removing()) continue;
-    bool keep = false;
-    for (const GameObject* p = o; p && !keep; p = Get(p->transform.parent_)) keep = p->keepOnLoad_;
-    if (!keep) {
+    if (!KeptOnLoad(*o)) {
       o->removing_ = true;
       marked_.push_back(o);
       removalsPending_ = true;
@@ -210,6 +214,7 @@ void World::ApplySceneLoad() {
   }
   ApplyRemovals();
   activeScene_ = pendingScene_;
+  if (sceneWatcher_) sceneWatcher_(activeScene_);
   const SceneBuilder& builder = scenes_.find(activeScene_)->second;
   Build([&](World& world) {
     builder(world);

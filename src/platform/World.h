@@ -90,6 +90,15 @@ class World {
   }
   // Every object, active or not, in creation order.
   std::vector<ObjectRef> Objects() const;
+  // The same objects handed to `visit(const GameObject&)`, with nothing allocated; no object may
+  // be created or removed meanwhile.
+  template <class F>
+  void ForEachObject(F&& visit) const {
+    for (ObjectId id : order_)
+      if (const GameObject* o = Get(id)) visit(*o);
+  }
+  // Whether the object outlives scene loads, by itself or through a parent.
+  bool KeptOnLoad(const GameObject& object) const;
   std::size_t ObjectCount() const { return order_.size(); }
   std::size_t PeakObjectCount() const { return peakObjects_; }
   // Objects with this tag that have been removed so far, plus those there now.
@@ -103,6 +112,11 @@ class World {
   // Builds the first scene right away, before any frame has run.
   void OpenScene(std::string_view name);
   const std::string& ActiveScene() const { return activeScene_; }
+  // Called with the scene's name as a scene is about to be built: what is not kept on load is
+  // gone by then and nothing of the new scene exists yet. One watcher; an empty one stops it.
+  void WatchSceneBuilds(std::function<void(const std::string&)> watcher) {
+    sceneWatcher_ = std::move(watcher);
+  }
 
   // --- time ----------------------------------------------------------------------------------
   float DeltaTime() const { return deltaTime_; }
@@ -237,6 +251,7 @@ class World {
   std::string activeScene_;
   std::string pendingScene_;
   bool sceneLoadPending_ = false;
+  std::function<void(const std::string&)> sceneWatcher_;
 
   float timeScale_ = 1;
   float deltaTime_ = 0;

@@ -1,5 +1,7 @@
 // The records panel: what the stored keys say, read each time it opens.
+#include <set>
 #include <string>
+#include <vector>
 
 #include "menus/MenuFixture.h"
 #include "menus/Records.h"
@@ -113,6 +115,41 @@ TEST_F(RecordsPanel, OpensFromTheMainMenuAndClosesByBackOrEscape) {
   Tap("Records close");
   EXPECT_FALSE(Shown("Records panel"));
   menuShown(true);
+}
+
+// A shelf that keeps the best runs of the levels it is told, and notes what it is asked to play.
+struct Shelf final : ReplayShelf {
+  bool HasBest(int level) const override { return kept.contains(level); }
+  void WatchBest(int level) override { watched.push_back(level); }
+  std::set<int> kept;
+  std::vector<int> watched;
+};
+
+// WATCH stands under the best of each level whose best run is kept, as the panel finds it at
+// each opening, and plays that level's run.
+TEST_F(RecordsPanel, WatchStandsUnderTheBestsWhoseRunsAreKept) {
+  Tap("Records-button");
+  for (int level = 1; level <= rules::kLevels; ++level)
+    EXPECT_FALSE(Shown("Watch " + std::to_string(level))) << "no shelf, no runs: " << level;
+  Tap("Records close");
+
+  Shelf shelf;
+  shelf.kept = {1, 4, 30};
+  M().Replays = &shelf;
+  Tap("Records-button");
+  for (int level = 1; level <= rules::kLevels; ++level)
+    EXPECT_EQ(Shown("Watch " + std::to_string(level)), shelf.kept.contains(level)) << level;
+  Tap("Watch 4");
+  EXPECT_EQ(shelf.watched, std::vector<int>{4});
+
+  Tap("Records close");
+  shelf.kept = {2};
+  Tap("Records-button");
+  EXPECT_TRUE(Shown("Watch 2"));
+  EXPECT_FALSE(Shown("Watch 1"));
+  EXPECT_FALSE(Shown("Watch 4"));
+  Tap("Records close");
+  EXPECT_FALSE(Shown("Watch 2")) << "it goes with its panel";
 }
 
 }  // namespace

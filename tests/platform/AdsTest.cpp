@@ -235,6 +235,38 @@ TEST(AdNetwork, InterstitialCoversTheGameUntilAdCloseIsPressed) {
   EXPECT_EQ(gameClicks, 1);
 }
 
+// A watched run whose player had a full-screen ad open gets one without an ad behind it: it holds
+// the game and takes presses as any other, until its close mark is pressed.
+TEST(AdNetwork, AStandInHoldsTheGameUntilItsCloseMarkIsPressed) {
+  Harness h;
+  int gameClicks = 0;
+  h.Build([&](World& w) {
+    ObjectRef o = w.Create("Game button");
+    o->Add<Button>(UiRect{.anchor = {0.5f, 0.5f}, .offset = {}, .size = {400, 400}},
+                   [&gameClicks] { ++gameClicks; });
+    return o;
+  });
+  h.Step();
+  ASSERT_TRUE(h.world.Ads().OpenStandIn());
+  EXPECT_FALSE(h.world.Ads().OpenStandIn()) << "one full-screen ad at a time";
+  EXPECT_TRUE(h.world.AdHold());
+  const double before = h.world.GameSeconds();
+  h.Step(30);
+  EXPECT_EQ(h.world.GameSeconds(), before);
+  Tap(h, {540, 960});
+  EXPECT_EQ(gameClicks, 0) << "a press went through the stand-in";
+
+  Tap(h, CentreOf(h, ads::kCloseObject));
+  EXPECT_FALSE(h.world.Ads().FullScreenOpen());
+  EXPECT_EQ(h.CountNamed(ads::kFullScreenObject), 0);
+  h.Step();
+  EXPECT_GT(h.world.GameSeconds(), before);
+  Tap(h, {540, 960});
+  EXPECT_EQ(gameClicks, 1);
+  // And again, once the first is gone.
+  EXPECT_TRUE(h.world.Ads().OpenStandIn());
+}
+
 TEST(AdNetwork, CloseMarkLiesAboveATopBannerWhicheverWasMadeFirst) {
   struct Case {
     const char* label;

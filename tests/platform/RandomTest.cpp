@@ -56,5 +56,21 @@ TEST(Random, FloatsStayInTheClosedRange) {
   EXPECT_EQ(r.Range(2.5f, 2.5f), 2.5f);
 }
 
+// A restored state goes on with the draws the saved one would have made, whatever was drawn
+// in between: a level watched again starts from the state its run had.
+TEST(Random, ARestoredStateRepeatsTheDrawsThatFollowedIt) {
+  Random r(77);
+  for (int i = 0; i < 13; ++i) r.NextU32();
+  const Random::State saved = r.Save();
+  std::vector<std::uint32_t> first, again;
+  for (int i = 0; i < 50; ++i) first.push_back(r.NextU32());
+  Random other(5);
+  other.Restore(saved);
+  for (int i = 0; i < 50; ++i) again.push_back(other.NextU32());
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(other.Save(), r.Save());
+  EXPECT_NE(Random(77).Save(), saved);
+}
+
 }  // namespace
 }  // namespace sw

@@ -599,6 +599,44 @@ TEST_F(SettingsTest, WithoutAFolderARisePaysInMemory) {
   }
 }
 
+// A run watched again plays on a scratch store: it sees only what it was given, its changes and
+// the stars they pay stay in memory, nothing reaches the disk, and this copy's own values and
+// unsaved changes come back whole afterwards.
+TEST_F(SettingsTest, AScratchStoreStandsInWithoutTouchingTheStoredOne) {
+  WriteText(File(), "Gem=40\nLock=3\nStars1=1\n");
+  Settings s(log_);
+  Limit(s);
+  StarRules(s);
+  s.Open(dir_);
+  s.SetInt("Lock", 4);  // this copy's change, not saved yet when the watching starts
+  std::uint64_t revision = s.Revision();
+  s.BeginScratch({{"Taught", 1}});
+  EXPECT_TRUE(s.InScratch());
+  EXPECT_GT(s.Revision(), revision);
+  EXPECT_EQ(s.GetInt("Gem", -1), -1);
+  EXPECT_FALSE(s.HasKey("Lock"));
+  EXPECT_EQ(s.GetInt("Taught", 0), 1);
+
+  s.SetInt("Gem", 25);
+  s.SetInt("Stars1", 3);
+  EXPECT_EQ(s.GetInt("Gem", 0), 40) << "the three stars pay at once";
+  for (int frame = 0; frame < 100; ++frame) s.Commit();
+  EXPECT_EQ(ReadText(File()), "Gem=40\nLock=3\nStars1=1\n");
+  EXPECT_EQ(s.PendingKeys(), std::vector<std::string>{"Lock"}) << "only this copy's own change";
+
+  revision = s.Revision();
+  s.EndScratch();
+  EXPECT_FALSE(s.InScratch());
+  EXPECT_GT(s.Revision(), revision);
+  EXPECT_EQ(s.GetInt("Gem", 0), 40);
+  EXPECT_EQ(s.GetInt("Stars1", 0), 1);
+  EXPECT_FALSE(s.HasKey("Taught"));
+  s.Commit();
+  EXPECT_EQ(ReadText(File()), "Gem=40\nLock=4\nStars1=1\n");
+  EXPECT_TRUE(s.Saved()) << "nothing of the scratch store counts as lost";
+  EXPECT_TRUE(log_.Lines().empty()) << log_.Lines()[0];
+}
+
 // Each copy's actions queue up while the other holds the lock; none is lost or counted twice.
 TEST_F(SettingsTest, CopiesSavingAtOnceApplyEveryAction) {
   constexpr int kCopies = 2;

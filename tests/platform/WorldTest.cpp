@@ -248,6 +248,35 @@ TEST(WorldScenes, LoadKeepsOnlySurvivorsAndTakesEffectAtTheEndOfTheFrame) {
             (Journal{"Fresh:start", "Keeper:update", "Fresh:update", "Keeper:end Plain (gone)"}));
 }
 
+// The watcher hears each scene as it is built: the old scene gone but for what is kept, none of
+// the new one made yet.
+TEST(WorldScenes, TheWatcherHearsASceneBetweenTheRemovalsAndTheBuild) {
+  Harness h;
+  h.world.RegisterScene("One", [](World& w) {
+    ObjectRef kept = w.Create("Kept");
+    w.KeepOnLoad(kept);
+    w.Create("Kid")->transform.SetParent(kept);
+    w.Create("Plain");
+  });
+  h.world.RegisterScene("Two", [](World& w) { w.Create("Fresh"); });
+  std::vector<std::string> heard;
+  h.world.WatchSceneBuilds([&](const std::string& scene) {
+    std::string seen = scene + ":";
+    h.world.ForEachObject([&](const GameObject& o) {
+      seen += " " + o.Name() + (h.world.KeptOnLoad(o) ? "(kept)" : "");
+    });
+    heard.push_back(seen);
+  });
+  h.world.OpenScene("One");
+  h.world.LoadScene("Two");
+  h.Step();
+  h.world.LoadScene("Two");
+  h.world.WatchSceneBuilds({});
+  h.Step();
+  EXPECT_EQ(heard, (std::vector<std::string>{"One:", "Two: Kept(kept) Kid(kept)"}));
+  EXPECT_TRUE(h.world.Find("Fresh"));
+}
+
 TEST(WorldScenes, UnknownSceneIsLoggedAndIgnored) {
   Harness h;
   h.world.RegisterScene("One", [](World& w) { w.Create("Thing"); });

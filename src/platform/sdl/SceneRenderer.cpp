@@ -326,8 +326,13 @@ void SceneRenderer::DrawFocus(const FocusFrame& focus, const UiArea& screen, flo
 std::uint64_t SceneRenderer::Prepare(const World& world) {
   ops_.Clear();
   ++draws_;
+  // A logical size (a screen pinned to another's) is what the picture is laid out for; SDL
+  // scales it into the window.
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return 0;
+  SDL_RenderGetLogicalSize(renderer_, &w, &h);
+  if ((w <= 0 || h <= 0) &&
+      (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0))
+    return 0;
   const bool resized = w != screenW_ || h != screenH_;
   if (resized) {
     // In the background the old sizes stand in until the new ones are ready.

@@ -227,6 +227,12 @@ SdlBackend::~SdlBackend() {
 
 void SdlBackend::Resize() {
   SDL_GetRendererOutputSize(renderer_, &pixelW_, &pixelH_);
+  if (pinned_) {
+    SDL_RenderSetLogicalSize(renderer_, pinned_->first, pinned_->second);
+    world_.SetScreenSize(
+        {static_cast<float>(pinned_->first), static_cast<float>(pinned_->second)});
+    return;
+  }
   if (pixelW_ > 0 && pixelH_ > 0)
     world_.SetScreenSize({static_cast<float>(pixelW_), static_cast<float>(pixelH_)});
   ReadInsets();
@@ -245,6 +251,13 @@ void SdlBackend::ReadInsets() {
     shown_.reset();
   }
 #endif
+}
+
+void SdlBackend::PinScreen(std::optional<std::pair<int, int>> size) {
+  pinned_ = size;
+  if (!pinned_) SDL_RenderSetLogicalSize(renderer_, 0, 0);
+  Resize();
+  shown_.reset();
 }
 
 Vec2 SdlBackend::ToPixels(float windowX, float windowY) const {

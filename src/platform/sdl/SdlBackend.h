@@ -43,6 +43,11 @@ class SdlBackend final : public Backend {
   void WaitUntil(double seconds) override;
   bool InputArrived() const override { return inputArrived_; }
 
+  // While set, the game's screen has this size in pixels whatever the window's, drawn scaled into
+  // the window with bars beside it: a run watched again sees the screen it was played on. Unset,
+  // the screen follows the window again.
+  void PinScreen(std::optional<std::pair<int, int>> size);
+
   // Adds the controller mappings of `gamecontrollerdb.txt` in the data folder, if it has one.
   void AddPadMappings(const std::optional<std::filesystem::path>& dataDir);
   // The pad a script plugs in; null when the window did not open.
@@ -84,6 +89,7 @@ class SdlBackend final : public Backend {
 #ifdef __EMSCRIPTEN__
   int layoutSerial_ = -1;  // the page's count of layout changes, when last read
 #endif
+  std::optional<std::pair<int, int>> pinned_;
 };
 
 // Renders the world's current frame with the software renderer into a PNG of the world's screen
