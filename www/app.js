@@ -274,8 +274,25 @@ const StarwakeApp = (() => {
       const reg = await navigator.serviceWorker.getRegistration();
       if (reg && reg.waiting && navigator.serviceWorker.controller) {
         log("taking the new version");
-        navigator.serviceWorker.addEventListener("controllerchange", () => location.reload());
-        reg.waiting.postMessage("take-over");
+        const worker = reg.waiting;
+        let done = false;
+        const reload = () => {
+          if (!done) location.reload();
+          done = true;
+        };
+        // Either may come first, or alone: the page is claimed, or the worker is active.
+        navigator.serviceWorker.addEventListener("controllerchange", reload);
+        worker.addEventListener("statechange", () => {
+          if (worker.state === "activated") reload();
+        });
+        worker.postMessage("take-over");
+        // A new version that does not take over must not keep the game from starting.
+        setTimeout(() => {
+          if (done) return;
+          done = true;
+          warn("the new version did not take over; the game starts as it is");
+          startGame();
+        }, 5000);
         return;
       }
     } catch (e) {
