@@ -89,7 +89,8 @@ void SpriteFrames(benchmark::State& state, bool backdrop) {
   });
   f.world.Step();
   {
-    sdl::SceneRenderer scene(f.renderer, *f.assets, *f.font, f.log);
+    sdl::SceneRenderer scene(f.renderer, *f.assets, *f.font, f.log,
+                             {.screenFormat = f.surface->format->format});
     scene.Draw(f.world);  // rasterise the sprites once, as the game does
     for (auto _ : state) {
       f.world.Step();  // the backdrop scrolls
@@ -131,7 +132,8 @@ void BM_MenuFrame(benchmark::State& state) {
   });
   for (int i = 0; i < 240; ++i) f.world.Step();  // past the splash, into the menu
   {
-    sdl::SceneRenderer scene(f.renderer, *f.assets, *f.font, f.log);
+    sdl::SceneRenderer scene(f.renderer, *f.assets, *f.font, f.log,
+                             {.screenFormat = f.surface->format->format});
     scene.Draw(f.world);
     for (auto _ : state) {
       benchmark::DoNotOptimize(scene.Prepare(f.world));
@@ -226,10 +228,13 @@ void BM_WindowFrame(benchmark::State& state, Screen screen) {
   if (!f.Ready(state)) return;
   Reach(f.world, screen);
   {
-    sdl::SceneRenderer scene(f.renderer, *f.assets, *f.font, f.log);
+    sdl::SceneRenderer scene(f.renderer, *f.assets, *f.font, f.log,
+                             {.screenFormat = SDL_GetWindowPixelFormat(f.window)});
     scene.Draw(f.world);  // rasterise what it shows once, as the game does
     for (auto _ : state) ShowPicture(scene, f.renderer, f.world);
     state.counters["draws"] = static_cast<double>(scene.DrawCount());
+    if (const sdl::Composer::Counts* made = scene.Composed())
+      state.counters["made"] = made->made;
   }
 }
 BENCHMARK_CAPTURE(BM_WindowFrame, play, Screen::Play)

@@ -27,8 +27,8 @@ std::uint64_t KeyOf(const std::string& name, int a, int b) {
   return k.h;
 }
 
-void DrawList::Copy(SDL_Texture* t, std::uint64_t key, const SDL_FRect& dst, SDL_Color color,
-                    SDL_BlendMode blend, const SDL_Rect* src) {
+DrawList::Op& DrawList::Copy(SDL_Texture* t, std::uint64_t key, const SDL_FRect& dst,
+                             SDL_Color color, SDL_BlendMode blend, const SDL_Rect* src) {
   Op& op = ops_.emplace_back();
   op.texture = t;
   op.key = key;
@@ -39,15 +39,17 @@ void DrawList::Copy(SDL_Texture* t, std::uint64_t key, const SDL_FRect& dst, SDL
     op.whole = false;
     op.src = *src;
   }
+  return op;
 }
 
-void DrawList::CopyTurned(SDL_Texture* t, std::uint64_t key, const SDL_FRect& dst, SDL_Color color,
-                          SDL_BlendMode blend, double angle, SDL_RendererFlip flip) {
-  Copy(t, key, dst, color, blend);
-  Op& op = ops_.back();
+DrawList::Op& DrawList::CopyTurned(SDL_Texture* t, std::uint64_t key, const SDL_FRect& dst,
+                                   SDL_Color color, SDL_BlendMode blend, double angle,
+                                   SDL_RendererFlip flip) {
+  Op& op = Copy(t, key, dst, color, blend);
   op.ex = true;
   op.angle = angle;
   op.flip = flip;
+  return op;
 }
 
 void DrawList::Fill(Op::Kind kind, const SDL_FRect& rect, SDL_Color color) {
@@ -77,7 +79,7 @@ std::uint64_t DrawList::Hash(int w, int h) const {
 }
 
 void DrawList::Render(SDL_Renderer* renderer) const {
-  SDL_SetRenderDrawColor(renderer, 4, 6, 18, 255);
+  SDL_SetRenderDrawColor(renderer, kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
   SDL_RenderClear(renderer);
   for (const Op& op : ops_) {
     if (op.kind != Op::Kind::Copy) {

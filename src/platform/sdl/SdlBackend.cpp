@@ -204,7 +204,10 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
   }
   if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer_, &info) == 0)
     log_.Debug(std::string("render: ") + info.name + " renderer");
-  scene_ = std::make_unique<SceneRenderer>(renderer_, assets, font, log_, kThreads);
+  // Textures in the window's own format: no blit swaps channels to draw them.
+  scene_ = std::make_unique<SceneRenderer>(
+      renderer_, assets, font, log_,
+      SceneOptions{.screenFormat = SDL_GetWindowPixelFormat(window_), .background = kThreads});
   if (speakers) audio_ = std::make_unique<SdlAudio>(log_, *speakers);
   Resize();
 }
@@ -491,7 +494,8 @@ bool CaptureFrame(World& world, const std::filesystem::path& file, Log& log, std
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr;
     if (renderer) {
       {
-        SceneRenderer scene(renderer, assets, font, log);
+        SceneRenderer scene(renderer, assets, font, log,
+                            SceneOptions{.screenFormat = surface->format->format});
         scene.Draw(world);
       }
       SDL_RenderPresent(renderer);

@@ -16,6 +16,10 @@
 namespace sw::sdl {
 namespace {
 
+// Pictures up to this many pixels keep them beside their texture when asked to: sprites and the
+// UI's pieces, not the screen-sized star layers.
+constexpr int kKeptPixels = 512 * 512;
+
 SurfacePtr Rasterise(const std::string& svg, int w, int h, std::string& error) {
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   SurfacePtr surface(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
@@ -72,9 +76,20 @@ std::vector<SDL_Rect> OpaquePieces(SDL_Surface* s) {
 
 }  // namespace
 
+std::size_t SpriteCache::PartHash::operator()(const Part& p) const {
+  std::uint64_t h = p.key;
+  for (int v : {p.x, p.y, p.w, p.h}) h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ULL;
+  return static_cast<std::size_t>(h);
+}
+
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path assets, Log& log,
-                         bool background)
-    : renderer_(renderer), assets_(std::move(assets)), log_(log), background_(background) {
+                         bool background, TextureFormats formats, bool keepPixels)
+    : renderer_(renderer),
+      assets_(std::move(assets)),
+      log_(log),
+      background_(background),
+      formats_(formats),
+      keepPixels_(keepPixels) {
   if (!background_) return;
   worker_ = std::thread([this] {
     std::unique_lock lock(mutex_);
@@ -84,8 +99,8 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path assets, L
       Job job = std::move(jobs_.front());
       jobs_.pop_front();
       lock.unlock();
-      Rastered r{job.name, job.w, job.h, job.scan, nullptr, {}};
-      r.surface = Rasterise(*job.svg, job.w, job.h, r.error);
+      Rastered r{job.name, job.w, job.h, job.opaque, job.scan, nullptr, {}};
+      r.surface = Make(*job.svg, job.w, job.h, job.opaque, r.error);
       lock.lock();
       done_.push_back(std::move(r));
       finished_.notify_all();
@@ -107,6 +122,25 @@ SpriteCache::~SpriteCache() {
 void SpriteCache::Forget() {
   for (auto& [name, entry] : sprites_) entry.sizes.clear();
   textureCount_ = 0;
+  opaque_.clear();
+}
+
+SurfacePtr SpriteCache::Make(const std::string& svg, int w, int h, bool opaque,
+                             std::string& error) const {
+  SurfacePtr surface = Rasterise(svg, w, h, error);
+  if (!surface) return surface;
+  surface = Converted(std::move(surface), opaque ? formats_.opaque : formats_.blended);
+  if (!surface) error = SDL_GetError();
+  return surface;
+}
+
+bool SpriteCache::Opaque(const Picture& picture, const SDL_Rect& src) {
+  if (!picture.pixels) return false;
+  const Part part{picture.key, src.x, src.y, src.w, src.h};
+  if (const auto it = opaque_.find(part); it != opaque_.end()) return it->second;
+  const bool opaque = sdl::Opaque(picture.pixels, src);
+  opaque_.emplace(part, opaque);
+  return opaque;
 }
 
 bool SpriteCache::Pending() const {
@@ -145,15 +179,17 @@ void SpriteCache::BeginFrame(std::uint64_t frame, bool resized) {
 void SpriteCache::Adopt(Rastered r) {
   --inFlight_;
   Entry& entry = sprites_[r.name];
-  auto size = std::find_if(entry.sizes.begin(), entry.sizes.end(),
-                           [&](const Size& z) { return z.w == r.w && z.h == r.h; });
+  auto size = std::find_if(entry.sizes.begin(), entry.sizes.end(), [&](const Size& z) {
+    return z.w == r.w && z.h == r.h && z.opaque == r.opaque;
+  });
   if (!r.surface) {
     if (!entry.missing) log_.Write("render: cannot draw '" + r.name + ".svg': " + r.error);
     entry.missing = true;
     if (size != entry.sizes.end()) entry.sizes.erase(size);
     return;
   }
-  if (size != entry.sizes.end() && !Upload(*size, r.surface.get(), r.scan)) entry.sizes.erase(size);
+  if (size != entry.sizes.end() && !Upload(*size, std::move(r.surface), r.scan))
+    entry.sizes.erase(size);
 }
 
 // Sizes that no frame has drawn for a while after the screen changed size.
@@ -168,13 +204,14 @@ void SpriteCache::Sweep() {
 }
 
 SpriteCache::Picture SpriteCache::Find(const std::string& name, int widthPx, int heightPx,
-                                       bool pieces) {
+                                       unsigned use) {
+  const bool pieces = (use & kPieces) != 0, opaque = (use & kOpaque) != 0;
   Entry& entry = sprites_[name];
   if (entry.missing) return {};
   for (Size& z : entry.sizes)
-    if (z.w == widthPx && z.h == heightPx && z.texture) {
+    if (z.w == widthPx && z.h == heightPx && z.opaque == opaque && z.texture) {
       z.used = frame_;
-      return {z.texture.get(), z.key, pieces && z.scanned ? &z.pieces : nullptr};
+      return {z.texture.get(), z.key, pieces && z.scanned ? &z.pieces : nullptr, z.pixels.get()};
     }
 
   if (!entry.svg) {
@@ -189,15 +226,16 @@ SpriteCache::Picture SpriteCache::Find(const std::string& name, int widthPx, int
     }
   }
   const auto wanted = std::find_if(entry.sizes.begin(), entry.sizes.end(), [&](const Size& z) {
-    return z.w == widthPx && z.h == heightPx;
+    return z.w == widthPx && z.h == heightPx && z.opaque == opaque;
   });
+  // An opaque picture is another texture of the same sprite, with other pixels.
+  const std::uint64_t key = KeyOf(opaque ? name + "/opaque" : name, widthPx, heightPx);
   if (background_) {
     if (wanted == entry.sizes.end()) {
-      entry.sizes.push_back(
-          {widthPx, heightPx, nullptr, KeyOf(name, widthPx, heightPx), frame_, {}, false});
+      entry.sizes.push_back({widthPx, heightPx, opaque, nullptr, key, frame_, {}, false, nullptr});
       {
         std::lock_guard lock(mutex_);
-        jobs_.push_back({name, entry.svg, widthPx, heightPx, pieces});
+        jobs_.push_back({name, entry.svg, widthPx, heightPx, opaque, pieces});
         ++inFlight_;
       }
       wake_.notify_one();
@@ -205,38 +243,41 @@ SpriteCache::Picture SpriteCache::Find(const std::string& name, int widthPx, int
     // Meanwhile the size nearest in width stands in, drawn scaled.
     Size* stand = nullptr;
     for (Size& z : entry.sizes)
-      if (z.texture && (!stand || std::abs(z.w - widthPx) < std::abs(stand->w - widthPx)))
+      if (z.texture && z.opaque == opaque &&
+          (!stand || std::abs(z.w - widthPx) < std::abs(stand->w - widthPx)))
         stand = &z;
     if (!stand) return {};
     stand->used = frame_;
-    return {stand->texture.get(), stand->key, nullptr};
+    return {stand->texture.get(), stand->key, nullptr, stand->pixels.get()};
   }
 
   std::string error;
-  const SurfacePtr surface = Rasterise(*entry.svg, widthPx, heightPx, error);
+  SurfacePtr surface = Make(*entry.svg, widthPx, heightPx, opaque, error);
   if (!surface) {
     entry.missing = true;
     log_.Write("render: cannot draw '" + name + ".svg': " + error);
     return {};
   }
   Size& z = entry.sizes.emplace_back(
-      Size{widthPx, heightPx, nullptr, KeyOf(name, widthPx, heightPx), frame_, {}, false});
-  if (!Upload(z, surface.get(), pieces)) {
+      Size{widthPx, heightPx, opaque, nullptr, key, frame_, {}, false, nullptr});
+  if (!Upload(z, std::move(surface), pieces)) {
     entry.sizes.pop_back();
     return {};
   }
-  return {z.texture.get(), z.key, pieces ? &z.pieces : nullptr};
+  return {z.texture.get(), z.key, pieces ? &z.pieces : nullptr, z.pixels.get()};
 }
 
-bool SpriteCache::Upload(Size& size, SDL_Surface* surface, bool scan) {
+bool SpriteCache::Upload(Size& size, SurfacePtr surface, bool scan) {
   if (scan) {
-    size.pieces = OpaquePieces(surface);
+    size.pieces = OpaquePieces(surface.get());
     size.scanned = true;
   }
-  size.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
+  size.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
   if (!size.texture) return false;
   SDL_SetTextureBlendMode(size.texture.get(), SDL_BLENDMODE_BLEND);
   ++textureCount_;
+  if (keepPixels_ && !size.opaque && surface->w * surface->h <= kKeptPixels)
+    size.pixels = std::move(surface);
   return true;
 }
 

@@ -1,0 +1,259 @@
+// The composer: where each draw lands, what covers it, and the draws made for what shows.
+#include "platform/sdl/Composer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sdl/Pixels.h"
+
+namespace sw::sdl {
+namespace {
+
+// Pictures up to this many pixels are stretched whole when a part of them shows.
+constexpr int kStretchedWhole = 256 * 256;
+
+bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+SDL_Rect Meet(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect r{};
+  if (SDL_IntersectRect(&a, &b, &r) != SDL_TRUE) return {};
+  return r;
+}
+
+bool Same(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// What is left of `r` once `c` is taken out, when that is a rectangle; `r` when it is not.
+SDL_Rect Uncovered(const SDL_Rect& r, const SDL_Rect& c) {
+  const SDL_Rect m = Meet(r, c);
+  if (Empty(m)) return r;
+  const bool acrossW = m.x == r.x && m.w == r.w, acrossH = m.y == r.y && m.h == r.h;
+  if (acrossW && acrossH) return {};
+  if (acrossW && m.y == r.y) return {r.x, m.y + m.h, r.w, r.h - m.h};
+  if (acrossW && m.y + m.h == r.y + r.h) return {r.x, r.y, r.w, r.h - m.h};
+  if (acrossH && m.x == r.x) return {m.x + m.w, r.y, r.w - m.w, r.h};
+  if (acrossH && m.x + m.w == r.x + r.w) return {r.x, r.y, r.w - m.w, r.h};
+  return r;
+}
+
+// `r` with every cover taken out that leaves a rectangle, until none does.
+SDL_Rect Uncovered(SDL_Rect r, const std::vector<SDL_Rect>& covers) {
+  for (bool changed = true; changed && !Empty(r);) {
+    changed = false;
+    for (const SDL_Rect& c : covers) {
+      const SDL_Rect left = Uncovered(r, c);
+      if (!Same(left, r)) {
+        r = left;
+        changed = true;
+        if (Empty(r)) break;
+      }
+    }
+  }
+  return Empty(r) ? SDL_Rect{} : r;
+}
+
+// SDL copies without turning when a turn is whole and nothing is flipped.
+bool Turned(const DrawList::Op& op) {
+  return op.ex &&
+         (op.flip != SDL_FLIP_NONE || static_cast<int>(op.angle / 360) != op.angle / 360);
+}
+
+// As the software renderer rounds a float rectangle: toward zero.
+SDL_Rect Truncated(const SDL_FRect& r) {
+  return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+          static_cast<int>(r.h)};
+}
+
+}  // namespace
+
+bool Composer::PartKey::operator==(const PartKey& o) const {
+  return key == o.key && Same(src, o.src) && w == o.w && h == o.h && Same(part, o.part);
+}
+
+std::size_t Composer::PartHash::operator()(const PartKey& k) const {
+  std::uint64_t h = k.key;
+  for (int v : {k.src.x, k.src.y, k.src.w, k.src.h, k.w, k.h, k.part.x, k.part.y, k.part.w,
+                k.part.h})
+    h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ULL;
+  return static_cast<std::size_t>(h);
+}
+
+Composer::Place Composer::Locate(const DrawList::Op& op, int w, int h) const {
+  Place p;
+  const SDL_FRect screen{0, 0, static_cast<float>(w), static_cast<float>(h)};
+  if (op.kind == DrawList::Op::Kind::Fill) {
+    // Filled as SDL fills: at least a pixel each way.
+    const SDL_Rect r = Truncated(op.dst);
+    p.box = {r.x, r.y, std::max(r.w, 1), std::max(r.h, 1)};
+    return p;
+  }
+  if (op.kind == DrawList::Op::Kind::Outline) {
+    const float x0 = std::floor(op.dst.x) - 1, y0 = std::floor(op.dst.y) - 1;
+    p.box = {static_cast<int>(x0), static_cast<int>(y0),
+             static_cast<int>(std::ceil(op.dst.x + op.dst.w) - x0) + 2,
+             static_cast<int>(std::ceil(op.dst.y + op.dst.h) - y0) + 2};
+    return p;
+  }
+  p.copy = true;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(op.texture, nullptr, nullptr, &tw, &th);
+  const SDL_Rect whole{0, 0, tw, th};
+  p.src = op.whole ? whole : Meet(op.src, whole);
+  const SDL_Rect d = Truncated(op.dst);
+  if (Empty(p.src) || Empty(d)) {
+    p.drawn = false;
+    return p;
+  }
+  p.turned = Turned(op);
+  if (p.turned) {
+    // Turned about its middle: somewhere within the circle through its corners.
+    const float cx = static_cast<float>(d.x) + op.dst.w / 2,
+                cy = static_cast<float>(d.y) + op.dst.h / 2;
+    const float r = std::hypot(static_cast<float>(d.w), static_cast<float>(d.h)) / 2 + 2;
+    const int x0 = static_cast<int>(std::floor(cx - r)), y0 = static_cast<int>(std::floor(cy - r));
+    p.box = {x0, y0, static_cast<int>(std::ceil(cx + r)) - x0 + 1,
+             static_cast<int>(std::ceil(cy + r)) - y0 + 1};
+    return p;
+  }
+  if (SDL_HasIntersectionF(&op.dst, &screen) != SDL_TRUE) {
+    p.drawn = false;
+    return p;
+  }
+  p.box = d;
+  p.scaled = p.src.w != d.w || p.src.h != d.h;
+  p.covers = op.blend == SDL_BLENDMODE_NONE ||
+             (op.blend == SDL_BLENDMODE_BLEND && op.color.a == 255 && op.opaque);
+  return p;
+}
+
+void Composer::Render(const DrawList& list, int w, int h) {
+  ++frame_;
+  counts_ = {};
+  float sx = 1, sy = 1;
+  SDL_Rect view{};
+  SDL_RenderGetScale(renderer_, &sx, &sy);
+  SDL_RenderGetViewport(renderer_, &view);
+  if (sx != 1 || sy != 1 || !Same(view, {0, 0, w, h}) || SDL_RenderIsClipEnabled(renderer_)) {
+    list.Render(renderer_);
+    counts_.made = static_cast<int>(list.Size());
+    counts_.cleared = true;
+    return;
+  }
+
+  const std::vector<DrawList::Op>& ops = list.Ops();
+  const SDL_Rect screen{0, 0, w, h};
+  screen_ = screen;
+  places_.clear();
+  for (const DrawList::Op& op : ops) places_.push_back(Locate(op, w, h));
+  // From the last draw back: each shows only where no later opaque draw covers it.
+  std::vector<SDL_Rect> covers;
+  for (std::size_t i = places_.size(); i-- > 0;) {
+    Place& p = places_[i];
+    if (!p.drawn) continue;
+    p.shown = Uncovered(Meet(p.box, screen), covers);
+    if (Empty(p.shown)) {
+      p.drawn = false;
+      continue;
+    }
+    if (p.covers) covers.push_back(Meet(p.box, screen));
+  }
+
+  counts_.cleared = !Empty(Uncovered(screen, covers));
+  if (counts_.cleared) {
+    SDL_SetRenderDrawColor(renderer_, kClearColor.r, kClearColor.g, kClearColor.b,
+                           kClearColor.a);
+    SDL_RenderClear(renderer_);
+  }
+  for (std::size_t i = 0; i < ops.size(); ++i)
+    if (places_[i].drawn) Make(ops[i], places_[i], places_[i].covers);
+
+  // Parts no frame showed since the last one are dropped: a sprite crossing the screen's edge
+  // makes a new part every frame.
+  std::erase_if(parts_, [&](const auto& part) { return part.second.used + 1 < frame_; });
+}
+
+void Composer::Make(const DrawList::Op& op, const Place& p, bool opaque) {
+  ++counts_.made;
+  // What SDL would draw of it anyway, cut by the screen's edges alone.
+  const SDL_Rect onScreen = Meet(p.box, screen_);
+  if (!p.copy) {
+    SDL_SetRenderDrawColor(renderer_, op.color.r, op.color.g, op.color.b, op.color.a);
+    if (op.kind == DrawList::Op::Kind::Outline) {
+      SDL_RenderDrawRectF(renderer_, &op.dst);
+    } else if (Same(p.shown, onScreen)) {
+      SDL_RenderFillRectF(renderer_, &op.dst);
+    } else {
+      ++counts_.cut;
+      SDL_RenderFillRect(renderer_, &p.shown);
+    }
+    return;
+  }
+  // An opaque picture drawn over anything gives its own pixels: copying them is the same.
+  const SDL_BlendMode blend = opaque ? SDL_BLENDMODE_NONE : op.blend;
+  auto prepare = [&](SDL_Texture* t) {
+    SDL_SetTextureBlendMode(t, blend);
+    SDL_SetTextureColorMod(t, op.color.r, op.color.g, op.color.b);
+    SDL_SetTextureAlphaMod(t, op.color.a);
+  };
+  const SDL_Rect* src = op.whole ? nullptr : &op.src;
+  if (p.turned) {
+    prepare(op.texture);
+    // The turned picture is copied last and unscaled: a clip cuts it exactly.
+    const bool clip = !Same(p.shown, onScreen);
+    if (clip) {
+      ++counts_.cut;
+      SDL_RenderSetClipRect(renderer_, &p.shown);
+    }
+    SDL_RenderCopyExF(renderer_, op.texture, src, &op.dst, op.angle, nullptr, op.flip);
+    if (clip) SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  // Unscaled, SDL cuts a copy at the screen's edges exactly; scaled, only one that lies wholly
+  // on screen is drawn without a stretched copy of all of it first.
+  if (Same(p.shown, p.scaled ? p.box : onScreen)) {
+    prepare(op.texture);
+    SDL_RenderCopyF(renderer_, op.texture, src, &op.dst);
+    return;
+  }
+  const SDL_Rect part{p.shown.x - p.box.x, p.shown.y - p.box.y, p.shown.w, p.shown.h};
+  if (!p.scaled) {
+    ++counts_.cut;
+    prepare(op.texture);
+    const SDL_Rect from{p.src.x + part.x, p.src.y + part.y, part.w, part.h};
+    SDL_RenderCopy(renderer_, op.texture, &from, &p.shown);
+    return;
+  }
+  // A small picture is stretched whole, whatever part of it shows: a sprite crossing the
+  // screen's edge keeps its stretch from frame to frame. A large one only where it shows.
+  const bool small = p.box.w * p.box.h <= kStretchedWhole;
+  if (SDL_Texture* t = StretchedPart(op, p, small ? SDL_Rect{0, 0, p.box.w, p.box.h} : part)) {
+    ++counts_.cut;
+    prepare(t);
+    SDL_RenderCopy(renderer_, t, small ? &part : nullptr, &p.shown);
+    return;
+  }
+  // No pixels to cut the part from: the whole picture, as gathered.
+  prepare(op.texture);
+  SDL_RenderCopyF(renderer_, op.texture, src, &op.dst);
+}
+
+SDL_Texture* Composer::StretchedPart(const DrawList::Op& op, const Place& p,
+                                     const SDL_Rect& part) {
+  if (!op.pixels) return nullptr;
+  const PartKey key{op.key, p.src, p.box.w, p.box.h, part};
+  if (auto it = parts_.find(key); it != parts_.end()) {
+    it->second.used = frame_;
+    return it->second.texture.get();
+  }
+  const SurfacePtr pixels = sdl::StretchedPart(op.pixels, p.src, p.box.w, p.box.h, part);
+  if (!pixels) return nullptr;
+  TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, pixels.get()));
+  if (!texture) return nullptr;
+  ++counts_.stretched;
+  SDL_Texture* t = texture.get();
+  parts_.emplace(key, Part{std::move(texture), frame_});
+  return t;
+}
+
+}  // namespace sw::sdl
