@@ -189,30 +189,35 @@ enum class Screen { Play, Menu, Pause };
 
 // The game as the window shows it, reached as a player would: level 3 flown by the pilot for
 // twenty seconds (paused after them for the pause panel), or the main menu after the splash.
-void Reach(World& world, Screen screen) {
-  RegisterScenes(world);
-  world.OpenScene(vocab::scene::Start);
-  if (screen == Screen::Menu) {
-    for (int i = 0; i < 600 && world.ActiveScene() == vocab::scene::Start; ++i) world.Step();
-    world.Step(); // the menu's first frame starts its parts
-    return;
-  }
-  world.Step();
-  Ref<Manage> manage = FindManage(world);
-  manage->StopSequences();
-  manage->Level = 3;
-  manage->Player = 1;
-  world.LoadScene(vocab::scene::Play);
+struct Flight {
   HeadlessBackend inputs;
-  constexpr int kFrames = 20 * 60;
-  if (screen == Screen::Pause) inputs.ScheduleKey(kFrames, "Escape");
-  Pilot pilot(world, inputs);
+  std::optional<Pilot> pilot;
   InputFrame frame;
-  for (int i = 0; i < kFrames + 30; ++i) {
-    pilot.Gather(frame);
+
+  Flight(World& world, Screen screen) {
+    RegisterScenes(world);
+    world.OpenScene(vocab::scene::Start);
+    if (screen == Screen::Menu) {
+      for (int i = 0; i < 600 && world.ActiveScene() == vocab::scene::Start; ++i) world.Step();
+      world.Step();  // the menu's first frame starts its parts
+      return;
+    }
+    world.Step();
+    Ref<Manage> manage = FindManage(world);
+    manage->StopSequences();
+    manage->Level = 3;
+    manage->Player = 1;
+    world.LoadScene(vocab::scene::Play);
+    constexpr int kFrames = 20 * 60;
+    if (screen == Screen::Pause) inputs.ScheduleKey(kFrames, "Escape");
+    pilot.emplace(world, inputs);
+    for (int i = 0; i < kFrames + 30; ++i) Step(world);
+  }
+  void Step(World& world) {
+    pilot->Gather(frame);
     world.Step(frame);
   }
-}
+};
 
 // One picture as the window makes it: gathered, drawn and presented. Kept out of line, so that a
 // profiler can count what one picture costs (valgrind --toggle-collect='*ShowPicture*').
@@ -223,29 +228,56 @@ void Reach(World& world, Screen screen) {
   SDL_RenderPresent(renderer);
 }
 
-void BM_WindowFrame(benchmark::State& state, Screen screen) {
+// In play every picture follows a frame of the level (ten seconds of it at most: the pilot's
+// flight goes on as it would); the menu and the pause panel are drawn whole, as after a click.
+// `plain`: every draw made as gathered, with textures as they come, as the window drew before
+// the composer.
+void BM_WindowFrame(benchmark::State& state, Screen screen, bool plain) {
   WindowFixture f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (!f.Ready(state)) return;
-  Reach(f.world, screen);
+  Flight flight(f.world, screen);
   {
-    sdl::SceneRenderer scene(f.renderer, *f.assets, *f.font, f.log,
-                             {.screenFormat = SDL_GetWindowPixelFormat(f.window)});
+    sdl::SceneRenderer scene(
+        f.renderer, *f.assets, *f.font, f.log,
+        {.screenFormat = SDL_GetWindowPixelFormat(f.window), .plain = plain});
     scene.Draw(f.world);  // rasterise what it shows once, as the game does
-    for (auto _ : state) ShowPicture(scene, f.renderer, f.world);
+    for (auto _ : state) {
+      state.PauseTiming();
+      if (screen == Screen::Play)
+        flight.Step(f.world);
+      else
+        scene.Forget();
+      state.ResumeTiming();
+      ShowPicture(scene, f.renderer, f.world);
+    }
     state.counters["draws"] = static_cast<double>(scene.DrawCount());
     if (const sdl::Composer::Counts* made = scene.Composed())
       state.counters["made"] = made->made;
   }
 }
-BENCHMARK_CAPTURE(BM_WindowFrame, play, Screen::Play)
+BENCHMARK_CAPTURE(BM_WindowFrame, play, Screen::Play, false)
+    ->Args({540, 960})
+    ->Args({1316, 2340})
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowFrame, play_plain, Screen::Play, true)
+    ->Args({540, 960})
+    ->Args({1316, 2340})
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowFrame, menu, Screen::Menu, false)
     ->Args({540, 960})
     ->Args({1316, 2340})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WindowFrame, menu, Screen::Menu)
+BENCHMARK_CAPTURE(BM_WindowFrame, menu_plain, Screen::Menu, true)
     ->Args({540, 960})
     ->Args({1316, 2340})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WindowFrame, pause, Screen::Pause)
+BENCHMARK_CAPTURE(BM_WindowFrame, pause, Screen::Pause, false)
+    ->Args({540, 960})
+    ->Args({1316, 2340})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowFrame, pause_plain, Screen::Pause, true)
     ->Args({540, 960})
     ->Args({1316, 2340})
     ->Unit(benchmark::kMillisecond);

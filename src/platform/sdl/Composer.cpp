@@ -68,7 +68,8 @@ SDL_Rect Truncated(const SDL_FRect& r) {
 }  // namespace
 
 bool Composer::PartKey::operator==(const PartKey& o) const {
-  return key == o.key && Same(src, o.src) && w == o.w && h == o.h && Same(part, o.part);
+  return key == o.key && Same(src, o.src) && w == o.w && h == o.h && Same(part, o.part) &&
+         opaque == o.opaque;
 }
 
 std::size_t Composer::PartHash::operator()(const PartKey& k) const {
@@ -76,7 +77,7 @@ std::size_t Composer::PartHash::operator()(const PartKey& k) const {
   for (int v : {k.src.x, k.src.y, k.src.w, k.src.h, k.w, k.h, k.part.x, k.part.y, k.part.w,
                 k.part.h})
     h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ULL;
-  return static_cast<std::size_t>(h);
+  return static_cast<std::size_t>(h ^ static_cast<std::uint64_t>(k.opaque));
 }
 
 Composer::Place Composer::Locate(const DrawList::Op& op, int w, int h) const {
@@ -86,6 +87,8 @@ Composer::Place Composer::Locate(const DrawList::Op& op, int w, int h) const {
     // Filled as SDL fills: at least a pixel each way.
     const SDL_Rect r = Truncated(op.dst);
     p.box = {r.x, r.y, std::max(r.w, 1), std::max(r.h, 1)};
+    p.covers = op.color.a == 255 &&
+               (fillBlend_ == SDL_BLENDMODE_BLEND || fillBlend_ == SDL_BLENDMODE_NONE);
     return p;
   }
   if (op.kind == DrawList::Op::Kind::Outline) {
@@ -122,14 +125,21 @@ Composer::Place Composer::Locate(const DrawList::Op& op, int w, int h) const {
   }
   p.box = d;
   p.scaled = p.src.w != d.w || p.src.h != d.h;
+  // A part of a stretched picture is stretched from its pixels, when they are kept.
+  p.cuttable = !p.scaled || op.pixels;
   p.covers = op.blend == SDL_BLENDMODE_NONE ||
              (op.blend == SDL_BLENDMODE_BLEND && op.color.a == 255 && op.opaque);
   return p;
 }
 
+SDL_Rect Composer::Painted(const Place& p) const {
+  return p.cuttable ? p.shown : Meet(p.box, screen_);
+}
+
 void Composer::Render(const DrawList& list, int w, int h) {
   ++frame_;
   counts_ = {};
+  SDL_GetRenderDrawBlendMode(renderer_, &fillBlend_);
   float sx = 1, sy = 1;
   SDL_Rect view{};
   SDL_RenderGetScale(renderer_, &sx, &sy);
@@ -138,8 +148,10 @@ void Composer::Render(const DrawList& list, int w, int h) {
     list.Render(renderer_);
     counts_.made = static_cast<int>(list.Size());
     counts_.cleared = true;
+    kept_.valid = false;
     return;
   }
+  if (kept_.w != w || kept_.h != h) kept_.valid = false;
 
   const std::vector<DrawList::Op>& ops = list.Ops();
   const SDL_Rect screen{0, 0, w, h};
@@ -158,19 +170,111 @@ void Composer::Render(const DrawList& list, int w, int h) {
     }
     if (p.covers) covers.push_back(Meet(p.box, screen));
   }
-
   counts_.cleared = !Empty(Uncovered(screen, covers));
+
+  // What this frame shows, for the next: each cover's part with what is drawn on it, and what
+  // the draws after the first show on.
+  Kept now{true, w, h, counts_.cleared, 0, false, {}, {}};
+  std::size_t first = places_.size();
+  for (std::size_t i = 0; i < places_.size(); ++i) {
+    const Place& p = places_[i];
+    if (!p.drawn) continue;
+    if (first == places_.size()) {
+      first = i;
+      now.hasBase = p.copy && p.covers && !p.scaled;
+      now.base = DrawList::Hash(ops[i]);
+      if (now.hasBase) continue;
+    }
+    now.touched.push_back(Painted(p));
+  }
+  std::vector<std::size_t> owners;  // the cover of each region
+  for (std::size_t i = first; i < places_.size(); ++i) {
+    const Place& c = places_[i];
+    if (!c.drawn || !c.covers) continue;
+    owners.push_back(i);
+    std::uint64_t hash = DrawList::Hash(ops[i]);
+    for (std::size_t j = i + 1; j < places_.size(); ++j) {
+      const SDL_Rect on = Meet(places_[j].shown, c.shown);
+      if (!places_[j].drawn || Empty(on)) continue;
+      hash = (hash ^ DrawList::Hash(ops[j])) * 0x100000001b3ULL;
+      for (int v : {on.x, on.y, on.w, on.h})
+        hash = (hash ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ULL;
+    }
+    now.regions.push_back({c.shown, hash});
+  }
+
+  // A cover's part that shows what it showed in the last frame is on screen already: nothing
+  // is drawn there, so long as every draw on it can leave it out and stay a rectangle.
+  if (kept_.valid) {
+    for (std::size_t r = 0; r < owners.size(); ++r) {
+      const std::size_t i = owners[r];
+      Place& c = places_[i];
+      if (!c.drawn) continue;  // inside a part kept already
+      const Region& region = now.regions[r];
+      const bool same = std::any_of(kept_.regions.begin(), kept_.regions.end(), [&](const Region& k) {
+        return Same(k.rect, region.rect) && k.draws == region.draws;
+      });
+      if (!same) continue;
+      bool cut = true;
+      for (std::size_t j = 0; j < places_.size() && cut; ++j) {
+        const Place& p = places_[j];
+        if (j != i && p.drawn &&
+            !Empty(Meet(p.cuttable ? Uncovered(p.shown, region.rect) : Painted(p), region.rect)))
+          cut = false;
+      }
+      if (!cut) continue;
+      c.drawn = false;
+      ++counts_.kept;
+      for (Place& p : places_) {
+        if (!p.drawn) continue;
+        p.shown = Uncovered(p.shown, region.rect);
+        if (Empty(p.shown)) p.drawn = false;
+      }
+    }
+  }
+
   if (counts_.cleared) {
     SDL_SetRenderDrawColor(renderer_, kClearColor.r, kClearColor.g, kClearColor.b,
                            kClearColor.a);
     SDL_RenderClear(renderer_);
   }
-  for (std::size_t i = 0; i < ops.size(); ++i)
-    if (places_[i].drawn) Make(ops[i], places_[i], places_[i].covers);
+  // The first draw the same opaque picture as in the last frame, where no clear showed: it is on
+  // screen already but where the last frame's later draws showed.
+  const bool restore = kept_.valid && kept_.hasBase && !kept_.cleared && now.hasBase &&
+                       !counts_.cleared && first < places_.size() &&
+                       places_[first].drawn && kept_.base == now.base;
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    if (!places_[i].drawn) continue;
+    if (restore && i == first)
+      Restore(ops[i], places_[i], kept_.touched);
+    else
+      Make(ops[i], places_[i], places_[i].covers);
+  }
+  kept_ = std::move(now);
 
+  SDL_SetRenderDrawBlendMode(renderer_, fillBlend_);
   // Parts no frame showed since the last one are dropped: a sprite crossing the screen's edge
   // makes a new part every frame.
   std::erase_if(parts_, [&](const auto& part) { return part.second.used + 1 < frame_; });
+  std::erase_if(scaled_, [&](const auto& seen) { return seen.second + 1 < frame_; });
+}
+
+void Composer::Restore(const DrawList::Op& op, const Place& p, std::vector<SDL_Rect> rects) {
+  SDL_SetTextureBlendMode(op.texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
+  SDL_SetTextureAlphaMod(op.texture, op.color.a);
+  // Row by row, a rectangle that lies within the last one copied is copied once.
+  std::sort(rects.begin(), rects.end(),
+            [](const SDL_Rect& a, const SDL_Rect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+  SDL_Rect last{};
+  for (const SDL_Rect& r : rects) {
+    const SDL_Rect on = Meet(r, p.shown);
+    if (Empty(on) || Same(Meet(on, last), on)) continue;
+    last = on;
+    ++counts_.restored;
+    const SDL_Rect from{p.src.x + on.x - p.box.x, p.src.y + on.y - p.box.y, on.w, on.h};
+    SDL_RenderCopy(renderer_, op.texture, &from, &on);
+  }
 }
 
 void Composer::Make(const DrawList::Op& op, const Place& p, bool opaque) {
@@ -178,6 +282,8 @@ void Composer::Make(const DrawList::Op& op, const Place& p, bool opaque) {
   // What SDL would draw of it anyway, cut by the screen's edges alone.
   const SDL_Rect onScreen = Meet(p.box, screen_);
   if (!p.copy) {
+    // An opaque fill gives its colour over anything: filling without blending is the same.
+    SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : fillBlend_);
     SDL_SetRenderDrawColor(renderer_, op.color.r, op.color.g, op.color.b, op.color.a);
     if (op.kind == DrawList::Op::Kind::Outline) {
       SDL_RenderDrawRectF(renderer_, &op.dst);
@@ -212,6 +318,21 @@ void Composer::Make(const DrawList::Op& op, const Place& p, bool opaque) {
   // Unscaled, SDL cuts a copy at the screen's edges exactly; scaled, only one that lies wholly
   // on screen is drawn without a stretched copy of all of it first.
   if (Same(p.shown, p.scaled ? p.box : onScreen)) {
+    if (p.scaled && op.pixels) {
+      const PartKey key{op.key, p.src, p.box.w, p.box.h, {0, 0, p.box.w, p.box.h}, opaque};
+      // A picture drawn at the same size frame after frame is stretched once; one that changes
+      // size as it animates is drawn scaled, with nothing kept.
+      const auto seen = scaled_.find(key);
+      SDL_Texture* t = (seen != scaled_.end() && seen->second + 1 >= frame_) || parts_.contains(key)
+                           ? StretchedPart(op, p, key.part, opaque)
+                           : nullptr;
+      scaled_[key] = frame_;
+      if (t) {
+        prepare(t);
+        SDL_RenderCopy(renderer_, t, nullptr, &p.box);
+        return;
+      }
+    }
     prepare(op.texture);
     SDL_RenderCopyF(renderer_, op.texture, src, &op.dst);
     return;
@@ -227,26 +348,33 @@ void Composer::Make(const DrawList::Op& op, const Place& p, bool opaque) {
   // A small picture is stretched whole, whatever part of it shows: a sprite crossing the
   // screen's edge keeps its stretch from frame to frame. A large one only where it shows.
   const bool small = p.box.w * p.box.h <= kStretchedWhole;
-  if (SDL_Texture* t = StretchedPart(op, p, small ? SDL_Rect{0, 0, p.box.w, p.box.h} : part)) {
+  if (SDL_Texture* t =
+          StretchedPart(op, p, small ? SDL_Rect{0, 0, p.box.w, p.box.h} : part, opaque)) {
     ++counts_.cut;
     prepare(t);
     SDL_RenderCopy(renderer_, t, small ? &part : nullptr, &p.shown);
     return;
   }
-  // No pixels to cut the part from: the whole picture, as gathered.
+  // No pixels to cut the part from: the whole picture, as gathered. Should the part not be
+  // made where the pixels are kept, the clip keeps it to its part (SDL then scales it a pixel
+  // off, not out of place).
   prepare(op.texture);
+  if (p.cuttable) SDL_RenderSetClipRect(renderer_, &p.shown);
   SDL_RenderCopyF(renderer_, op.texture, src, &op.dst);
+  if (p.cuttable) SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 SDL_Texture* Composer::StretchedPart(const DrawList::Op& op, const Place& p,
-                                     const SDL_Rect& part) {
+                                     const SDL_Rect& part, bool opaque) {
   if (!op.pixels) return nullptr;
-  const PartKey key{op.key, p.src, p.box.w, p.box.h, part};
+  const PartKey key{op.key, p.src, p.box.w, p.box.h, part, opaque};
   if (auto it = parts_.find(key); it != parts_.end()) {
     it->second.used = frame_;
     return it->second.texture.get();
   }
-  const SurfacePtr pixels = sdl::StretchedPart(op.pixels, p.src, p.box.w, p.box.h, part);
+  SurfacePtr pixels = sdl::StretchedPart(op.pixels, p.src, p.box.w, p.box.h, part);
+  // Copied without blending, an opaque part in the screen's own format is a plain copy.
+  if (opaque) pixels = Converted(std::move(pixels), opaqueFormat_);
   if (!pixels) return nullptr;
   TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, pixels.get()));
   if (!texture) return nullptr;

@@ -17,6 +17,20 @@ struct Hasher {
   }
 };
 
+// Every field a draw is made from, in a running hash.
+void AddOp(Hasher& hash, const DrawList::Op& op) {
+  hash.Add(op.kind);
+  hash.Add(op.blend);
+  hash.Add(op.flip);
+  hash.Add(op.whole);
+  hash.Add(op.ex);
+  hash.Add(op.color);
+  hash.Add(op.key);
+  if (!op.whole) hash.Add(op.src);
+  hash.Add(op.dst);
+  if (op.ex) hash.Add(op.angle);
+}
+
 }  // namespace
 
 std::uint64_t KeyOf(const std::string& name, int a, int b) {
@@ -63,18 +77,13 @@ std::uint64_t DrawList::Hash(int w, int h) const {
   Hasher hash;
   hash.Add(w);
   hash.Add(h);
-  for (const Op& op : ops_) {
-    hash.Add(op.kind);
-    hash.Add(op.blend);
-    hash.Add(op.flip);
-    hash.Add(op.whole);
-    hash.Add(op.ex);
-    hash.Add(op.color);
-    hash.Add(op.key);
-    if (!op.whole) hash.Add(op.src);
-    hash.Add(op.dst);
-    if (op.ex) hash.Add(op.angle);
-  }
+  for (const Op& op : ops_) AddOp(hash, op);
+  return hash.h;
+}
+
+std::uint64_t DrawList::Hash(const Op& op) {
+  Hasher hash;
+  AddOp(hash, op);
   return hash.h;
 }
 

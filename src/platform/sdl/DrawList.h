@@ -51,6 +51,8 @@ class DrawList {
 
   // Of every field a draw is made from, on a screen of w x h: equal hashes, equal pictures.
   std::uint64_t Hash(int w, int h) const;
+  // Of one draw: equal hashes, equal pixels where it lands on the same pixels under it.
+  static std::uint64_t Hash(const Op& op);
   // Clears the screen and makes every draw, in order, as it was gathered.
   void Render(SDL_Renderer* renderer) const;
 

@@ -53,7 +53,9 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path asset
                options.plain ? TextureFormats{} : FormatsFor(options.screenFormat), software_),
       texts_(renderer, std::move(font),
              options.plain ? TextureFormats{}.blended : FormatsFor(options.screenFormat).blended),
-      composer_(software_ ? std::make_unique<Composer>(renderer) : nullptr) {
+      composer_(software_ ? std::make_unique<Composer>(renderer,
+                                                       FormatsFor(options.screenFormat).opaque)
+                          : nullptr) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 

@@ -59,6 +59,11 @@ class SceneRenderer {
   void Render();
   // Sprites still being rasterised in the background.
   bool Pending() const { return sprites_.Pending(); }
+  // What the renderer's target holds is lost (a window's surface made anew): the next Render
+  // draws every pixel.
+  void Forget() {
+    if (composer_) composer_->Forget();
+  }
   // Prepare, waiting for every sprite the frame shows to be rasterised: for pictures that are
   // kept (screenshots), which must not miss a sprite that is still being made.
   std::uint64_t PrepareComplete(const World& world);

@@ -308,9 +308,10 @@ void SdlBackend::Handle(const SDL_Event& e, InputFrame& frame) {
           case SDL_WINDOWEVENT_SHOWN:
             minimised_ = false;
             break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:  // the window's surface is made anew
             Resize();
             shown_.reset();
+            if (scene_) scene_->Forget();
             break;
           case SDL_WINDOWEVENT_EXPOSED:  // what the window showed may be gone
             shown_.reset();

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
 
 #include "app/Pilot.h"
+#include "content/PlayScene.h"
 #include "content/Scenes.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
@@ -224,26 +226,101 @@ TEST_F(ComposedPictureTest, IsThePlainPictureWithinBlendingsRounding) {
     Canvas plain(c.w, c.h), composed(c.w, c.h);
     ASSERT_NE(plain.renderer, nullptr) << SDL_GetError();
     ASSERT_NE(composed.renderer, nullptr) << SDL_GetError();
-    {
-      sdl::SceneRenderer scene(plain.renderer, *assets, *font, h.log, {.plain = true});
-      scene.Draw(h.world);
-      SDL_RenderPresent(plain.renderer);
-    }
+    sdl::SceneRenderer reference(plain.renderer, *assets, *font, h.log, {.plain = true});
     sdl::SceneRenderer scene(composed.renderer, *assets, *font, h.log,
                              {.screenFormat = SDL_PIXELFORMAT_RGB888});
-    scene.Draw(h.world);
-    SDL_RenderPresent(composed.renderer);
-    ASSERT_NE(scene.Composed(), nullptr);
-    // Textures in the screen's order change which of SDL's blitters blends a translucent pixel
-    // (some divide by 256, some by 255): those pixels may differ by a level or two, no other.
-    const Difference d = Compare(plain.surface.get(), composed.surface.get());
-    EXPECT_LE(d.most, 2);
-    EXPECT_LE(d.pixels, c.w * c.h / 50);
-    const sdl::Composer::Counts& made = *scene.Composed();
-    EXPECT_FALSE(made.cleared) << "the backdrop covers the screen";
-    EXPECT_LT(static_cast<std::size_t>(made.made), scene.DrawCount())
-        << "draws off screen or under opaque ones are left out";
+    // Frames in a row: later ones draw over what the last left and use what it stretched.
+    for (int frame = 0; frame < 3; ++frame) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      if (frame > 0) h.Step();
+      for (auto [s, canvas] : {std::pair{&reference, &plain}, std::pair{&scene, &composed}}) {
+        s->Draw(h.world);
+        SDL_RenderPresent(canvas->renderer);
+      }
+      ASSERT_NE(scene.Composed(), nullptr);
+      // Textures in the screen's order, and pictures stretched once and copied unscaled, change
+      // which of SDL's blitters blends a translucent pixel: some divide by 255, the fastest by
+      // 256 and rounds down. Such pixels may differ by up to three levels where translucent
+      // pictures lie on each other, and only there (a twentieth of the screen at most); a draw
+      // lost, added or misplaced differs by far more.
+      const Difference d = Compare(plain.surface.get(), composed.surface.get());
+      EXPECT_LE(d.most, 3);
+      EXPECT_LE(d.pixels, c.w * c.h / 20);
+      const sdl::Composer::Counts& made = *scene.Composed();
+      EXPECT_FALSE(made.cleared) << "the backdrop covers the screen";
+      EXPECT_LT(static_cast<std::size_t>(made.made), scene.DrawCount())
+          << "draws off screen or under opaque ones are left out";
+    }
   }
+}
+
+// Frame after frame the composer draws over what the screen holds: only where something changed.
+// A picture moving under the band, the band's words changing, the band going and coming back, a
+// picture gone: each frame must still be the plain picture.
+TEST_F(ComposedPictureTest, FramesDrawnOverTheLastOneAreThePlainPictureAsThingsComeMoveAndGo) {
+  constexpr int kW = 360, kH = 640;
+  Harness h;
+  h.world.SetScreenSize({kW, kH});
+  ObjectRef band, ship;
+  Ref<Text> words;
+  h.Build([&](World& w) {
+    content::AddCamera(w);
+    content::AddBackdrop(w, content::Stars::Drifting);
+    ship = w.Create("Ship");
+    ship->transform.SetPosition({0, 8, 0});
+    ship->Add<SpriteRenderer>("enemy-scout", Vec2{2, 2});
+    band = w.Create("Band");
+    band->Add<Image>("ui-hud", UiRect{.anchor = {0.5f, 0}, .offset = {0, 0}, .size = {8000, 430}}).slice = 30;
+    words = MakeRef(band->Add<Text>("SCORE : 0", UiRect{.anchor = {1, 0}, .offset = {-40, 150},
+                                                         .size = {460, 60}},
+                                    46));
+    return ObjectRef();
+  });
+  h.Step();
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"the first frame", [] {}},
+      {"nothing but the stars", [] {}},
+      {"the ship rising under the band", [&] { ship->transform.SetPosition({0, 13, 0}); }},
+      {"the ship further under it", [&] { ship->transform.SetPosition({0.5f, 14, 0}); }},
+      {"the band's words", [&] { words->text = "SCORE : 10"; }},
+      {"the band gone", [&] { band->SetActive(false); }},
+      {"the band back", [&] { band->SetActive(true); }},
+      {"the ship gone", [&] { ship->SetActive(false); }},
+      {"nothing at all", [&] { h.world.SetTimeScale(0); }},
+  };
+  Canvas plain(kW, kH), composed(kW, kH);
+  ASSERT_NE(plain.renderer, nullptr) << SDL_GetError();
+  ASSERT_NE(composed.renderer, nullptr) << SDL_GetError();
+  sdl::SceneRenderer reference(plain.renderer, *assets, *font, h.log, {.plain = true});
+  sdl::SceneRenderer scene(composed.renderer, *assets, *font, h.log,
+                           {.screenFormat = SDL_PIXELFORMAT_RGB888});
+  int kept = 0, restored = 0;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    h.Step(5);  // the stars move a few pixels
+    reference.Draw(h.world);
+    scene.Draw(h.world);
+    const Difference d = Compare(plain.surface.get(), composed.surface.get());
+    EXPECT_LE(d.most, 3);
+    EXPECT_LE(d.pixels, kW * kH / 20);
+    kept += scene.Composed()->kept;
+    restored += scene.Composed()->restored;
+  }
+  EXPECT_GT(kept, 0) << "the band, unchanged, is left as it is";
+  EXPECT_GT(restored, 0) << "the backdrop is drawn again only where the stars were";
+
+  // A window's surface made anew holds nothing of the last frame.
+  SDL_FillRect(composed.surface.get(), nullptr, 0);
+  scene.Forget();
+  h.Step();
+  reference.Draw(h.world);
+  scene.Draw(h.world);
+  EXPECT_LE(Compare(plain.surface.get(), composed.surface.get()).most, 3);
 }
 
 }  // namespace
