@@ -63,6 +63,12 @@ bool RunsOnTheCpu(const std::string& glDriver) {
 }
 #endif
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
+constexpr bool kDevicesTell = true;  // a GPU shows as a device node
+#else
+constexpr bool kDevicesTell = false;
+#endif
+
 // IMG_SavePNG ignores failed writes, so the PNG is made in memory, where writing cannot fail
 // unnoticed, and only then written out, every step checked.
 bool SavePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {
@@ -181,9 +187,21 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
   // SDL stops batching a GPU renderer's draws when a driver is named (SDL_RENDER_DRIVER); the
   // game never draws with OpenGL behind SDL's back, so its draws may always be batched.
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // Without a GPU, OpenGL would be Mesa's rasteriser: asking it would load it, with its threads,
+  // for good and for nothing.
+  const bool cpuOnly =
+      kDevicesTell && !forced && OpenGlOnTheCpuOnly("/dev", SDL_getenv("LIBGL_ALWAYS_SOFTWARE"));
+  if (cpuOnly) {
+    log_.Debug("render: no GPU device here; using the software renderer");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  } else {
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  }
 #ifndef __EMSCRIPTEN__
-  if (renderer_ && !forced) {
+  // A GPU device need not mean OpenGL uses it (a virtual display does not): it is asked.
+  if (renderer_ && !forced && !cpuOnly) {
     if (const std::string gl = GlDriverName(renderer_); RunsOnTheCpu(gl)) {
       log_.Debug("render: OpenGL runs on the CPU here (" + gl + "); using the software renderer");
       SDL_DestroyRenderer(renderer_);
@@ -472,6 +490,20 @@ bool SdlBackend::SaveScreenshot(const std::filesystem::path& file, std::string& 
     return false;
   }
   return SavePng(surface.get(), file, error);
+}
+
+bool OpenGlOnTheCpuOnly(const std::filesystem::path& devices, const char* mesaSoftware) {
+  if (mesaSoftware && *mesaSoftware && std::string_view(mesaSoftware) != "0" &&
+      std::string_view(mesaSoftware) != "false")
+    return true;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(devices / "dri", ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with("renderD") || name.starts_with("card")) return false;
+  }
+  return !std::filesystem::exists(devices / "nvidiactl", ec) &&
+         !std::filesystem::exists(devices / "nvidia0", ec);
 }
 
 std::string ScreenshotNotSaved(const std::filesystem::path& file, const std::string& error) {
