@@ -118,7 +118,8 @@ BENCHMARK(BM_SoftwareRenderSpritesOverBackdrop)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond);
 
-// The main menu: drawn (range 1) or only gathered and hashed, as an unchanged frame is (range 0).
+// The main menu: drawn whole (range 1) or only gathered and hashed, as an unchanged frame is
+// (range 0).
 void BM_MenuFrame(benchmark::State& state) {
   const bool draw = state.range(0) != 0;
   Fixture f;
@@ -138,6 +139,7 @@ void BM_MenuFrame(benchmark::State& state) {
     for (auto _ : state) {
       benchmark::DoNotOptimize(scene.Prepare(f.world));
       if (draw) {
+        scene.Forget();  // nothing of it on screen yet
         scene.Render();
         SDL_RenderPresent(f.renderer);
       }
