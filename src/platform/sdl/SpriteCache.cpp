@@ -16,9 +16,9 @@
 namespace sw::sdl {
 namespace {
 
-// Pictures up to this many pixels keep them beside their texture when asked to: sprites and the
-// UI's pieces, not the screen-sized star layers.
-constexpr int kKeptPixels = 512 * 512;
+// Pictures up to this many pixels keep them beside their texture when asked to: sprites (a boss
+// on a large screen too) and the UI's pieces.
+constexpr int kKeptPixels = 1024 * 1024;
 
 SurfacePtr Rasterise(const std::string& svg, int w, int h, std::string& error) {
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
@@ -276,7 +276,8 @@ bool SpriteCache::Upload(Size& size, SurfacePtr surface, bool scan) {
   if (!size.texture) return false;
   SDL_SetTextureBlendMode(size.texture.get(), SDL_BLENDMODE_BLEND);
   ++textureCount_;
-  if (keepPixels_ && !size.opaque && surface->w * surface->h <= kKeptPixels)
+  // The backdrop's layers (looked up for their pieces, or opaque) are drawn at their own size.
+  if (keepPixels_ && !size.opaque && !scan && surface->w * surface->h <= kKeptPixels)
     size.pixels = std::move(surface);
   return true;
 }

@@ -29,7 +29,8 @@ class SpriteCache {
  public:
   // With `background`, sprites are rasterised on a thread of their own: until one is ready an
   // older size of it stands in, or nothing, so a frame never waits for SVG work. Textures are
-  // made in `formats`; with `keepPixels` small pictures keep their pixels beside the texture.
+  // made in `formats`; with `keepPixels` sprites and UI pictures keep their pixels beside the
+  // texture.
   SpriteCache(SDL_Renderer* renderer, std::filesystem::path assets, Log& log, bool background,
               TextureFormats formats = {}, bool keepPixels = false);
   SpriteCache(const SpriteCache&) = delete;
@@ -43,7 +44,7 @@ class SpriteCache {
     std::uint64_t key = 0;
     // Asked for: where the picture is not transparent; null when not known for this texture.
     const std::vector<SDL_Rect>* pieces = nullptr;
-    // The texture's pixels, kept for small pictures when asked to; null when not kept.
+    // The texture's pixels, kept for sprites and UI pictures when asked to; null when not.
     const SDL_Surface* pixels = nullptr;
   };
   // What a picture is looked up for: its opaque pieces, or to be drawn opaque (in the screen's
