@@ -16,13 +16,13 @@
 #include "content/Scenes.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
-#include "platform/headless/HeadlessBackend.h"
 #include "platform/AssetDir.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
 #include "platform/Sprite.h"
 #include "platform/World.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/Assets.h"
 #include "platform/sdl/SceneRenderer.h"
 
@@ -181,8 +181,10 @@ struct WindowFixture {
     SDL_Quit();
   }
   bool Ready(benchmark::State& state) const {
-    if (!assets || !font) state.SkipWithError("no assets folder or font");
-    else if (!renderer) state.SkipWithError(SDL_GetError());
+    if (!assets || !font)
+      state.SkipWithError("no assets folder or font");
+    else if (!renderer)
+      state.SkipWithError(SDL_GetError());
     return assets && font && renderer;
   }
 };
@@ -239,9 +241,8 @@ void BM_WindowFrame(benchmark::State& state, Screen screen, bool plain) {
   if (!f.Ready(state)) return;
   Flight flight(f.world, screen);
   {
-    sdl::SceneRenderer scene(
-        f.renderer, *f.assets, *f.font, f.log,
-        {.screenFormat = SDL_GetWindowPixelFormat(f.window), .plain = plain});
+    sdl::SceneRenderer scene(f.renderer, *f.assets, *f.font, f.log,
+                             {.screenFormat = SDL_GetWindowPixelFormat(f.window), .plain = plain});
     scene.Draw(f.world);  // rasterise what it shows once, as the game does
     for (auto _ : state) {
       state.PauseTiming();
@@ -253,8 +254,7 @@ void BM_WindowFrame(benchmark::State& state, Screen screen, bool plain) {
       ShowPicture(scene, f.renderer, f.world);
     }
     state.counters["draws"] = static_cast<double>(scene.DrawCount());
-    if (const sdl::Composer::Counts* made = scene.Composed())
-      state.counters["made"] = made->made;
+    if (const sdl::Composer::Counts* made = scene.Composed()) state.counters["made"] = made->made;
   }
 }
 BENCHMARK_CAPTURE(BM_WindowFrame, play, Screen::Play, false)

@@ -9,10 +9,13 @@
 namespace sw::sdl {
 namespace {
 
-// Pictures up to this many pixels are stretched whole when a part of them shows.
+// Pictures up to this many pixels are stretched whole when a part of them shows, and when they
+// are drawn at one size frame after frame.
 constexpr int kStretchedWhole = 256 * 256;
 
-bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+bool Empty(const SDL_Rect& r) {
+  return r.w <= 0 || r.h <= 0;
+}
 
 SDL_Rect Meet(const SDL_Rect& a, const SDL_Rect& b) {
   SDL_Rect r{};
@@ -55,8 +58,7 @@ SDL_Rect Uncovered(SDL_Rect r, const std::vector<SDL_Rect>& covers) {
 
 // SDL copies without turning when a turn is whole and nothing is flipped.
 bool Turned(const DrawList::Op& op) {
-  return op.ex &&
-         (op.flip != SDL_FLIP_NONE || static_cast<int>(op.angle / 360) != op.angle / 360);
+  return op.ex && (op.flip != SDL_FLIP_NONE || static_cast<int>(op.angle / 360) != op.angle / 360);
 }
 
 // As the software renderer rounds a float rectangle: toward zero.
@@ -74,8 +76,8 @@ bool Composer::PartKey::operator==(const PartKey& o) const {
 
 std::size_t Composer::PartHash::operator()(const PartKey& k) const {
   std::uint64_t h = k.key;
-  for (int v : {k.src.x, k.src.y, k.src.w, k.src.h, k.w, k.h, k.part.x, k.part.y, k.part.w,
-                k.part.h})
+  for (int v :
+       {k.src.x, k.src.y, k.src.w, k.src.h, k.w, k.h, k.part.x, k.part.y, k.part.w, k.part.h})
     h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ULL;
   return static_cast<std::size_t>(h ^ static_cast<std::uint64_t>(k.opaque));
 }
@@ -174,6 +176,8 @@ void Composer::Render(const DrawList& list, int w, int h) {
 
   // What this frame shows, for the next: each cover's part with what is drawn on it, and what
   // the draws after the first show on.
+  hashes_.clear();
+  for (const DrawList::Op& op : ops) hashes_.push_back(DrawList::Hash(op));
   Kept now{true, w, h, counts_.cleared, 0, false, {}, {}};
   std::size_t first = places_.size();
   for (std::size_t i = 0; i < places_.size(); ++i) {
@@ -182,21 +186,24 @@ void Composer::Render(const DrawList& list, int w, int h) {
     if (first == places_.size()) {
       first = i;
       now.hasBase = p.copy && p.covers && !p.scaled;
-      now.base = DrawList::Hash(ops[i]);
+      now.base = hashes_[i];
       if (now.hasBase) continue;
     }
     now.touched.push_back(Painted(p));
   }
+  // Only parts large enough to be worth leaving as they are: the backdrop, the HUD band, a
+  // panel's header, not each button's middle.
+  const int worth = w * h / 64;
   std::vector<std::size_t> owners;  // the cover of each region
   for (std::size_t i = first; i < places_.size(); ++i) {
     const Place& c = places_[i];
-    if (!c.drawn || !c.covers) continue;
+    if (!c.drawn || !c.covers || c.shown.w * c.shown.h < worth) continue;
     owners.push_back(i);
-    std::uint64_t hash = DrawList::Hash(ops[i]);
+    std::uint64_t hash = hashes_[i];
     for (std::size_t j = i + 1; j < places_.size(); ++j) {
       const SDL_Rect on = Meet(places_[j].shown, c.shown);
       if (!places_[j].drawn || Empty(on)) continue;
-      hash = (hash ^ DrawList::Hash(ops[j])) * 0x100000001b3ULL;
+      hash = (hash ^ hashes_[j]) * 0x100000001b3ULL;
       for (int v : {on.x, on.y, on.w, on.h})
         hash = (hash ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ULL;
     }
@@ -211,9 +218,9 @@ void Composer::Render(const DrawList& list, int w, int h) {
       Place& c = places_[i];
       if (!c.drawn) continue;  // inside a part kept already
       const Region& region = now.regions[r];
-      const bool same = std::any_of(kept_.regions.begin(), kept_.regions.end(), [&](const Region& k) {
-        return Same(k.rect, region.rect) && k.draws == region.draws;
-      });
+      const bool same = std::any_of(
+          kept_.regions.begin(), kept_.regions.end(),
+          [&](const Region& k) { return Same(k.rect, region.rect) && k.draws == region.draws; });
       if (!same) continue;
       bool cut = true;
       for (std::size_t j = 0; j < places_.size() && cut; ++j) {
@@ -234,15 +241,14 @@ void Composer::Render(const DrawList& list, int w, int h) {
   }
 
   if (counts_.cleared) {
-    SDL_SetRenderDrawColor(renderer_, kClearColor.r, kClearColor.g, kClearColor.b,
-                           kClearColor.a);
+    SDL_SetRenderDrawColor(renderer_, kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
     SDL_RenderClear(renderer_);
   }
   // The first draw the same opaque picture as in the last frame, where no clear showed: it is on
   // screen already but where the last frame's later draws showed.
   const bool restore = kept_.valid && kept_.hasBase && !kept_.cleared && now.hasBase &&
-                       !counts_.cleared && first < places_.size() &&
-                       places_[first].drawn && kept_.base == now.base;
+                       !counts_.cleared && first < places_.size() && places_[first].drawn &&
+                       kept_.base == now.base;
   for (std::size_t i = 0; i < ops.size(); ++i) {
     if (!places_[i].drawn) continue;
     if (restore && i == first)
@@ -264,8 +270,9 @@ void Composer::Restore(const DrawList::Op& op, const Place& p, std::vector<SDL_R
   SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
   SDL_SetTextureAlphaMod(op.texture, op.color.a);
   // Row by row, a rectangle that lies within the last one copied is copied once.
-  std::sort(rects.begin(), rects.end(),
-            [](const SDL_Rect& a, const SDL_Rect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+  std::sort(rects.begin(), rects.end(), [](const SDL_Rect& a, const SDL_Rect& b) {
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+  });
   SDL_Rect last{};
   for (const SDL_Rect& r : rects) {
     const SDL_Rect on = Meet(r, p.shown);
@@ -318,10 +325,10 @@ void Composer::Make(const DrawList::Op& op, const Place& p, bool opaque) {
   // Unscaled, SDL cuts a copy at the screen's edges exactly; scaled, only one that lies wholly
   // on screen is drawn without a stretched copy of all of it first.
   if (Same(p.shown, p.scaled ? p.box : onScreen)) {
-    if (p.scaled && op.pixels) {
+    if (p.scaled && op.pixels && p.box.w * p.box.h <= kStretchedWhole) {
       const PartKey key{op.key, p.src, p.box.w, p.box.h, {0, 0, p.box.w, p.box.h}, opaque};
-      // A picture drawn at the same size frame after frame is stretched once; one that changes
-      // size as it animates is drawn scaled, with nothing kept.
+      // A sprite drawn at the same size frame after frame is stretched once; one that changes
+      // size as it animates is drawn scaled, with nothing kept, and so is a large picture.
       const auto seen = scaled_.find(key);
       SDL_Texture* t = (seen != scaled_.end() && seen->second + 1 >= frame_) || parts_.contains(key)
                            ? StretchedPart(op, p, key.part, opaque)
@@ -364,8 +371,8 @@ void Composer::Make(const DrawList::Op& op, const Place& p, bool opaque) {
   if (p.cuttable) SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-SDL_Texture* Composer::StretchedPart(const DrawList::Op& op, const Place& p,
-                                     const SDL_Rect& part, bool opaque) {
+SDL_Texture* Composer::StretchedPart(const DrawList::Op& op, const Place& p, const SDL_Rect& part,
+                                     bool opaque) {
   if (!op.pixels) return nullptr;
   const PartKey key{op.key, p.src, p.box.w, p.box.h, part, opaque};
   if (auto it = parts_.find(key); it != parts_.end()) {

@@ -53,7 +53,7 @@ class Composer {
   struct Place {
     SDL_Rect box{};
     SDL_Rect shown{};
-    SDL_Rect src{};   // a copy's source, inside its texture
+    SDL_Rect src{};  // a copy's source, inside its texture
     bool copy = false;
     bool turned = false;
     bool scaled = false;
@@ -98,8 +98,8 @@ class Composer {
     bool valid = false;  // the screen holds it
     int w = 0, h = 0;
     bool cleared = false;
-    std::uint64_t base = 0;  // the first draw
-    bool hasBase = false;    // the first draw is an unscaled opaque copy, made again in part
+    std::uint64_t base = 0;         // the first draw
+    bool hasBase = false;           // the first draw is an unscaled opaque copy, made again in part
     std::vector<SDL_Rect> touched;  // where the draws after it show
     std::vector<Region> regions;
   };
@@ -110,7 +110,8 @@ class Composer {
   SDL_BlendMode fillBlend_ = SDL_BLENDMODE_BLEND;  // the renderer's, for fills
   SDL_Rect screen_{};
   std::uint64_t frame_ = 0;
-  std::vector<Place> places_;  // kept between frames so it is not reallocated
+  std::vector<Place> places_;  // kept between frames so they are not reallocated
+  std::vector<std::uint64_t> hashes_;
   std::unordered_map<PartKey, Part, PartHash> parts_;
   // Stretches drawn scaled, by the frame that last did: one drawn again is stretched once.
   std::unordered_map<PartKey, std::uint64_t, PartHash> scaled_;

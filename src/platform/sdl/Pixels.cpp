@@ -64,8 +64,8 @@ SurfacePtr StretchedPart(const SDL_Surface* s, const SDL_Rect& from, int w, int 
   const auto incY = static_cast<std::uint32_t>((from.h << 16) / h);
   for (int y = 0; y < part.h; ++y) {
     const std::uint32_t posY = incY / 2 + static_cast<std::uint32_t>(part.y + y) * incY;
-    const Uint8* src = Row(s, from.y + static_cast<int>(posY >> 16)) +
-                       static_cast<std::ptrdiff_t>(from.x) * 4;
+    const Uint8* src =
+        Row(s, from.y + static_cast<int>(posY >> 16)) + static_cast<std::ptrdiff_t>(from.x) * 4;
     auto* dst = static_cast<Uint8*>(out->pixels) + static_cast<std::ptrdiff_t>(y) * out->pitch;
     std::uint32_t posX = incX / 2 + static_cast<std::uint32_t>(part.x) * incX;
     for (int x = 0; x < part.w; ++x, posX += incX)

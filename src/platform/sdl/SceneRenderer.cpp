@@ -53,9 +53,9 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path asset
                options.plain ? TextureFormats{} : FormatsFor(options.screenFormat), software_),
       texts_(renderer, std::move(font),
              options.plain ? TextureFormats{}.blended : FormatsFor(options.screenFormat).blended),
-      composer_(software_ ? std::make_unique<Composer>(renderer,
-                                                       FormatsFor(options.screenFormat).opaque)
-                          : nullptr) {
+      composer_(software_
+                    ? std::make_unique<Composer>(renderer, FormatsFor(options.screenFormat).opaque)
+                    : nullptr) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -114,7 +114,7 @@ void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
     const bool base = &layer == &backdrop->layers.front() && layer.alpha >= 1;
     // Layers over the base are mostly empty: only their stars are copied. The base is drawn
     // opaque, in the screen's own format.
-    const unsigned use = !base           ? unsigned{SpriteCache::kPieces}
+    const unsigned use = !base            ? unsigned{SpriteCache::kPieces}
                          : options_.plain ? 0u
                                           : unsigned{SpriteCache::kOpaque};
     const SpriteCache::Picture picture = sprites_.Find(layer.sprite, w, 0, use);

@@ -71,9 +71,7 @@ class SceneRenderer {
   std::size_t TextureCount() const { return sprites_.TextureCount(); }
   std::size_t DrawCount() const { return ops_.Size(); }
   // What the last Render made of the draws; null when it made every one as gathered.
-  const Composer::Counts* Composed() const {
-    return composer_ ? &composer_->Last() : nullptr;
-  }
+  const Composer::Counts* Composed() const { return composer_ ? &composer_->Last() : nullptr; }
 
  private:
   // What one frame draws, gathered in a single walk over the objects.
@@ -104,7 +102,7 @@ class SceneRenderer {
   TextCache texts_;
   DrawList ops_;
   std::unique_ptr<Composer> composer_;  // on the software renderer
-  std::uint64_t draws_ = 0;  // frames prepared
+  std::uint64_t draws_ = 0;             // frames prepared
   int screenW_ = 0, screenH_ = 0;
   Frame frame_;  // kept between frames so its vectors are not reallocated
 };

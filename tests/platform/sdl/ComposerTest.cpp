@@ -118,7 +118,10 @@ TEST_F(StretchedPartTest, PicksThePixelsSdlsScalingPutsThere) {
     SDL_Rect part;
   };
   const Case cases[] = {
-      {"a nine-slice middle stretched wide, its middle cut", {16, 16, 16, 16}, 3970, 185,
+      {"a nine-slice middle stretched wide, its middle cut",
+       {16, 16, 16, 16},
+       3970,
+       185,
        {1730, 0, 540, 185}},
       {"a sprite shrunk a little, its top cut", {0, 0, 36, 36}, 33, 34, {0, 7, 33, 27}},
       {"a sprite grown, its left and bottom cut", {0, 0, 36, 36}, 47, 41, {13, 0, 34, 30}},
@@ -270,10 +273,10 @@ TEST_F(ComposedPictureTest, FramesDrawnOverTheLastOneAreThePlainPictureAsThingsC
     ship->transform.SetPosition({0, 8, 0});
     ship->Add<SpriteRenderer>("enemy-scout", Vec2{2, 2});
     band = w.Create("Band");
-    band->Add<Image>("ui-hud", UiRect{.anchor = {0.5f, 0}, .offset = {0, 0}, .size = {8000, 430}}).slice = 30;
-    words = MakeRef(band->Add<Text>("SCORE : 0", UiRect{.anchor = {1, 0}, .offset = {-40, 150},
-                                                         .size = {460, 60}},
-                                    46));
+    band->Add<Image>("ui-hud", UiRect{.anchor = {0.5f, 0}, .offset = {0, 0}, .size = {8000, 430}})
+        .slice = 30;
+    words = MakeRef(band->Add<Text>(
+        "SCORE : 0", UiRect{.anchor = {1, 0}, .offset = {-40, 150}, .size = {460, 60}}, 46));
     return ObjectRef();
   });
   h.Step();
@@ -284,8 +287,14 @@ TEST_F(ComposedPictureTest, FramesDrawnOverTheLastOneAreThePlainPictureAsThingsC
   const Change changes[] = {
       {"the first frame", [] {}},
       {"nothing but the stars", [] {}},
-      {"the ship rising under the band", [&] { ship->transform.SetPosition({0, 13, 0}); }},
-      {"the ship further under it", [&] { ship->transform.SetPosition({0.5f, 14, 0}); }},
+      {"the ship rising under the band",
+       [&] {
+         ship->transform.SetPosition({0, 13, 0});
+       }},
+      {"the ship further under it",
+       [&] {
+         ship->transform.SetPosition({0.5f, 14, 0});
+       }},
       {"the band's words", [&] { words->text = "SCORE : 10"; }},
       {"the band gone", [&] { band->SetActive(false); }},
       {"the band back", [&] { band->SetActive(true); }},
