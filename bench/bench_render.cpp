@@ -260,11 +260,13 @@ void BM_WindowFrame(benchmark::State& state, Screen screen, bool plain) {
 BENCHMARK_CAPTURE(BM_WindowFrame, play, Screen::Play, false)
     ->Args({540, 960})
     ->Args({1316, 2340})
+    ->Args({500, 1100})  // a taller phone, where the backdrop is grown to cover it
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrame, play_plain, Screen::Play, true)
     ->Args({540, 960})
     ->Args({1316, 2340})
+    ->Args({500, 1100})  // a taller phone, where the backdrop is grown to cover it
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WindowFrame, menu, Screen::Menu, false)

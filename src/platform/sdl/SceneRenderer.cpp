@@ -126,6 +126,31 @@ void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
     SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
     const SDL_Color tint{255, 255, 255, Channel(layer.alpha)};
     const SDL_BlendMode blend = base ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    // A layer drawn at another size than it was rasterised (a pixel off the screen's width, or
+    // grown to cover a screen of another shape) is stretched once on the software renderer, as
+    // SDL would stretch it every frame, and then copied at its own size, by its pieces. `x`,
+    // `y` and the size are where SDL lands the whole layer, rounding toward zero.
+    const auto fitted = [&](int x, int y, int dw, int dh) {
+      if (!software_ || picture.standIn || dw <= 0 || dh <= 0 || (dw == tw && dh == th))
+        return false;
+      const SpriteCache::Picture f = sprites_.Find(layer.sprite, w, 0, use, {dw, dh});
+      if (!f.texture) return false;
+      if (!f.pieces) {
+        ops_.Copy(f.texture, f.key,
+                  {static_cast<float>(x), static_cast<float>(y), static_cast<float>(dw),
+                   static_cast<float>(dh)},
+                  tint, blend);
+        return true;
+      }
+      for (const SDL_Rect& p : *f.pieces) {
+        if (y + p.y + p.h <= 0 || y + p.y >= h) continue;
+        ops_.Copy(f.texture, f.key,
+                  {static_cast<float>(x + p.x), static_cast<float>(y + p.y),
+                   static_cast<float>(p.w), static_cast<float>(p.h)},
+                  tint, blend, &p);
+      }
+      return true;
+    };
     if (layer.scrollSpeed == 0) {
       // A still layer covers the screen whole, cropped rather than tiled with a seam.
       const float k = std::max(static_cast<float>(w) / static_cast<float>(tw),
@@ -133,11 +158,12 @@ void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
       const SDL_FRect dst{(static_cast<float>(w) - static_cast<float>(tw) * k) / 2,
                           (static_cast<float>(h) - static_cast<float>(th) * k) / 2,
                           static_cast<float>(tw) * k, static_cast<float>(th) * k};
-      // At its own size the layer lands on whole pixels (rounded toward zero, as SDL places
-      // it), and its stars alone give the same picture.
       const int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
-      if (pieces && !options_.plain && static_cast<int>(dst.w) == tw &&
-          static_cast<int>(dst.h) == th) {
+      const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+      if (!options_.plain && fitted(x0, y0, dw, dh)) continue;
+      // At its own size the layer lands on whole pixels, and its stars alone give the same
+      // picture.
+      if (pieces && !options_.plain && dw == tw && dh == th) {
         for (const SDL_Rect& p : *pieces)
           ops_.Copy(t, key,
                     {static_cast<float>(x0 + p.x), static_cast<float>(y0 + p.y),
@@ -154,6 +180,7 @@ void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
     const bool exact = pieces && tw == w;  // a stand-in of another size is drawn whole, scaled
     for (float y = offset - tileH; y < static_cast<float>(h); y += tileH) {
       if (!exact) {
+        if (!options_.plain && fitted(0, static_cast<int>(y), w, static_cast<int>(tileH))) continue;
         ops_.Copy(t, key, {0, y, static_cast<float>(w), tileH}, tint, blend);
         continue;
       }

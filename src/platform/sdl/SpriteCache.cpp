@@ -99,8 +99,8 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path assets, L
       Job job = std::move(jobs_.front());
       jobs_.pop_front();
       lock.unlock();
-      Rastered r{job.name, job.w, job.h, job.opaque, job.scan, nullptr, {}};
-      r.surface = Make(*job.svg, job.w, job.h, job.opaque, r.error);
+      Rastered r{job.name, job.w, job.h, job.opaque, job.scan, job.fit, nullptr, {}};
+      r.surface = Make(*job.svg, job.w, job.h, job.opaque, job.fit, r.error);
       lock.lock();
       done_.push_back(std::move(r));
       finished_.notify_all();
@@ -125,10 +125,18 @@ void SpriteCache::Forget() {
   opaque_.clear();
 }
 
-SurfacePtr SpriteCache::Make(const std::string& svg, int w, int h, bool opaque,
+SurfacePtr SpriteCache::Make(const std::string& svg, int w, int h, bool opaque, SDL_Point fit,
                              std::string& error) const {
   SurfacePtr surface = Rasterise(svg, w, h, error);
   if (!surface) return surface;
+  if (fit.x > 0 && fit.y > 0 && (fit.x != surface->w || fit.y != surface->h)) {
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    surface = StretchedPart(surface.get(), whole, fit.x, fit.y, {0, 0, fit.x, fit.y});
+    if (!surface) {
+      error = "cannot stretch it";
+      return surface;
+    }
+  }
   surface = Converted(std::move(surface), opaque ? formats_.opaque : formats_.blended);
   if (!surface) error = SDL_GetError();
   return surface;
@@ -180,7 +188,8 @@ void SpriteCache::Adopt(Rastered r) {
   --inFlight_;
   Entry& entry = sprites_[r.name];
   auto size = std::find_if(entry.sizes.begin(), entry.sizes.end(), [&](const Size& z) {
-    return z.w == r.w && z.h == r.h && z.opaque == r.opaque;
+    return z.w == r.w && z.h == r.h && z.opaque == r.opaque && z.fit.x == r.fit.x &&
+           z.fit.y == r.fit.y;
   });
   if (!r.surface) {
     if (!entry.missing) log_.Write("render: cannot draw '" + r.name + ".svg': " + r.error);
@@ -204,12 +213,16 @@ void SpriteCache::Sweep() {
 }
 
 SpriteCache::Picture SpriteCache::Find(const std::string& name, int widthPx, int heightPx,
-                                       unsigned use) {
+                                       unsigned use, SDL_Point fit) {
   const bool pieces = (use & kPieces) != 0, opaque = (use & kOpaque) != 0;
+  const auto same = [&](const Size& z) {
+    return z.w == widthPx && z.h == heightPx && z.opaque == opaque && z.fit.x == fit.x &&
+           z.fit.y == fit.y;
+  };
   Entry& entry = sprites_[name];
   if (entry.missing) return {};
   for (Size& z : entry.sizes)
-    if (z.w == widthPx && z.h == heightPx && z.opaque == opaque && z.texture) {
+    if (same(z) && z.texture) {
       z.used = frame_;
       return {z.texture.get(), z.key, pieces && z.scanned ? &z.pieces : nullptr, z.pixels.get()};
     }
@@ -225,17 +238,20 @@ SpriteCache::Picture SpriteCache::Find(const std::string& name, int widthPx, int
       return {};
     }
   }
-  const auto wanted = std::find_if(entry.sizes.begin(), entry.sizes.end(), [&](const Size& z) {
-    return z.w == widthPx && z.h == heightPx && z.opaque == opaque;
-  });
-  // An opaque picture is another texture of the same sprite, with other pixels.
-  const std::uint64_t key = KeyOf(opaque ? name + "/opaque" : name, widthPx, heightPx);
+  const auto wanted = std::find_if(entry.sizes.begin(), entry.sizes.end(), same);
+  // An opaque picture, and one stretched, is another texture of the same sprite, with other
+  // pixels.
+  std::string variant = name;
+  if (opaque) variant += "/opaque";
+  if (fit.x > 0) variant += "/" + std::to_string(fit.x) + "x" + std::to_string(fit.y);
+  const std::uint64_t key = KeyOf(variant, widthPx, heightPx);
   if (background_) {
     if (wanted == entry.sizes.end()) {
-      entry.sizes.push_back({widthPx, heightPx, opaque, nullptr, key, frame_, {}, false, nullptr});
+      entry.sizes.push_back(
+          {widthPx, heightPx, opaque, fit, nullptr, key, frame_, {}, false, nullptr});
       {
         std::lock_guard lock(mutex_);
-        jobs_.push_back({name, entry.svg, widthPx, heightPx, opaque, pieces});
+        jobs_.push_back({name, entry.svg, widthPx, heightPx, opaque, pieces, fit});
         ++inFlight_;
       }
       wake_.notify_one();
@@ -243,23 +259,23 @@ SpriteCache::Picture SpriteCache::Find(const std::string& name, int widthPx, int
     // Meanwhile the size nearest in width stands in, drawn scaled.
     Size* stand = nullptr;
     for (Size& z : entry.sizes)
-      if (z.texture && z.opaque == opaque &&
+      if (z.texture && z.opaque == opaque && fit.x == 0 && z.fit.x == 0 &&
           (!stand || std::abs(z.w - widthPx) < std::abs(stand->w - widthPx)))
         stand = &z;
     if (!stand) return {};
     stand->used = frame_;
-    return {stand->texture.get(), stand->key, nullptr, stand->pixels.get()};
+    return {stand->texture.get(), stand->key, nullptr, stand->pixels.get(), true};
   }
 
   std::string error;
-  SurfacePtr surface = Make(*entry.svg, widthPx, heightPx, opaque, error);
+  SurfacePtr surface = Make(*entry.svg, widthPx, heightPx, opaque, fit, error);
   if (!surface) {
     entry.missing = true;
     log_.Write("render: cannot draw '" + name + ".svg': " + error);
     return {};
   }
   Size& z = entry.sizes.emplace_back(
-      Size{widthPx, heightPx, opaque, nullptr, key, frame_, {}, false, nullptr});
+      Size{widthPx, heightPx, opaque, fit, nullptr, key, frame_, {}, false, nullptr});
   if (!Upload(z, std::move(surface), pieces)) {
     entry.sizes.pop_back();
     return {};

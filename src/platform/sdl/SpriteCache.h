@@ -46,6 +46,7 @@ class SpriteCache {
     const std::vector<SDL_Rect>* pieces = nullptr;
     // The texture's pixels, kept for sprites and UI pictures when asked to; null when not.
     const SDL_Surface* pixels = nullptr;
+    bool standIn = false;  // another size of it, while the one asked for is being made
   };
   // What a picture is looked up for: its opaque pieces, or to be drawn opaque (in the screen's
   // own format, its alpha dropped: a layer that covers what lies under it).
@@ -53,7 +54,10 @@ class SpriteCache {
   // Before the frame numbered `frame` looks up any sprite; `resized`: the screen changed size.
   void BeginFrame(std::uint64_t frame, bool resized);
   // The sprite at this size, or while that is being made (in the background) another size of it.
-  Picture Find(const std::string& name, int widthPx, int heightPx, unsigned use = 0);
+  // With `fit`, the sprite rasterised at this size and then stretched to `fit`, pixel for pixel
+  // as SDL's nearest-neighbour scaling stretches it; no other size stands in for it.
+  Picture Find(const std::string& name, int widthPx, int heightPx, unsigned use = 0,
+               SDL_Point fit = {0, 0});
   // Whether `src` of a picture with kept pixels is opaque all over; false when not known.
   bool Opaque(const Picture& picture, const SDL_Rect& src);
   // Sprites still being rasterised in the background.
@@ -70,6 +74,7 @@ class SpriteCache {
   struct Size {
     int w, h;
     bool opaque;
+    SDL_Point fit;
     TexturePtr texture;  // null while it is being made
     std::uint64_t key;
     std::uint64_t used;            // the frame that last drew it
@@ -87,6 +92,7 @@ class SpriteCache {
     std::string name;
     int w, h;
     bool opaque, scan;
+    SDL_Point fit;
     SurfacePtr surface;
     std::string error;
   };
@@ -95,10 +101,12 @@ class SpriteCache {
     std::shared_ptr<const std::string> svg;
     int w, h;
     bool opaque, scan;
+    SDL_Point fit;
   };
 
-  // Rasterised and in the texture format for its use.
-  SurfacePtr Make(const std::string& svg, int w, int h, bool opaque, std::string& error) const;
+  // Rasterised, stretched to `fit` when given, and in the texture format for its use.
+  SurfacePtr Make(const std::string& svg, int w, int h, bool opaque, SDL_Point fit,
+                  std::string& error) const;
   // Takes in a finished job; its surface is freed once uploaded, unless kept.
   void Adopt(Rastered done);
   // The rasterised sprite into `size`'s texture (and, with `scan`, its opaque pieces); false
