@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Compares what two builds of the game show in a window, pixel by pixel: the main menu, its level
 # and ship panels, and level 3 flown by the pilot for twenty seconds, with the software renderer
-# at 540x960 and 1316x2340, under Xvfb. Each picture is the window's own (--screenshot), after a
-# run whose end is fixed in logic frames, so both builds show the same moment (a script's taps
-# come on real time, so only still pictures follow them). Prints, for each, how many pixels differ and by how much at most in a channel;
-# exits with 1 when one differs by more than MAX_LEVELS (default 3: blending rounds differently
-# in SDL's blitters, which the textures' pixel format chooses).
+# at 540x960, 1316x2340 and on a taller 500x1100, under Xvfb. Each picture is the window's own
+# (--screenshot), after a run whose end is fixed in logic frames, so both builds show the same
+# moment (a script's taps come on real time, so only still pictures follow them). Prints, for
+# each, how many pixels differ and by how much at most in a channel; exits with 1 when one
+# differs by more than MAX_LEVELS (default 3: blending rounds differently in SDL's blitters,
+# which the textures' pixel format and the stretching chooses).
 # Usage: scripts/compare-shots.sh OLD_STARWAKE NEW_STARWAKE   (DISPLAY_NUM=96 KEEP=folder)
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 OLD_STARWAKE NEW_STARWAKE" >&2; exit 2; }
@@ -45,7 +46,7 @@ shoot() {
 }
 
 status=0
-for size in 540x960 1316x2340; do
+for size in 540x960 1316x2340 500x1100; do
   for picture in menu levels ships level; do
     shoot "$old" "$picture" "$size" "$tmp/old-$picture-$size.png"
     shoot "$new" "$picture" "$size" "$tmp/new-$picture-$size.png"
