@@ -6,7 +6,7 @@
 # moment (a script's taps come on real time, so only still pictures follow them). Prints, for
 # each, how many pixels differ and by how much at most in a channel; exits with 1 when one
 # differs by more than MAX_LEVELS (default 3: blending rounds differently in SDL's blitters,
-# which the textures' pixel format and the stretching chooses).
+# which the textures' pixel format and the stretching choose).
 # Usage: scripts/compare-shots.sh OLD_STARWAKE NEW_STARWAKE   (DISPLAY_NUM=96 KEEP=folder)
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 OLD_STARWAKE NEW_STARWAKE" >&2; exit 2; }
