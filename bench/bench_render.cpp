@@ -1,5 +1,8 @@
-// Drawing frames with the software renderer, as a headless screenshot does: many sprites, the
-// same over the star backdrop, and a menu frame (drawn, and found unchanged).
+// Drawing frames with the software renderer. As a headless screenshot does: many sprites, the
+// same over the star backdrop, and a menu frame (drawn, and found unchanged). As the window does:
+// into a window's own framebuffer (SDL's dummy driver has the pixel format of an X11 window), a
+// level in play under its HUD band, the main menu and the pause panel, on a small phone's screen
+// and on a tall one.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -7,14 +10,19 @@
 
 #include <vector>
 
+#include "app/Pilot.h"
 #include "content/MenuScene.h"
 #include "content/PlayScene.h"
+#include "content/Scenes.h"
+#include "flow/Manage.h"
+#include "flow/Vocabulary.h"
 #include "platform/AssetDir.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
 #include "platform/Sprite.h"
 #include "platform/World.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/Assets.h"
 #include "platform/sdl/SceneRenderer.h"
 
@@ -81,7 +89,8 @@ void SpriteFrames(benchmark::State& state, bool backdrop) {
   });
   f.world.Step();
   {
-    sdl::SceneRenderer scene(f.renderer, *f.assets, *f.font, f.log);
+    sdl::SceneRenderer scene(f.renderer, *f.assets, *f.font, f.log,
+                             {.screenFormat = f.surface->format->format});
     scene.Draw(f.world);  // rasterise the sprites once, as the game does
     for (auto _ : state) {
       f.world.Step();  // the backdrop scrolls
@@ -109,7 +118,8 @@ BENCHMARK(BM_SoftwareRenderSpritesOverBackdrop)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond);
 
-// The main menu: drawn (range 1) or only gathered and hashed, as an unchanged frame is (range 0).
+// The main menu: drawn whole (range 1) or only gathered and hashed, as an unchanged frame is
+// (range 0).
 void BM_MenuFrame(benchmark::State& state) {
   const bool draw = state.range(0) != 0;
   Fixture f;
@@ -123,11 +133,13 @@ void BM_MenuFrame(benchmark::State& state) {
   });
   for (int i = 0; i < 240; ++i) f.world.Step();  // past the splash, into the menu
   {
-    sdl::SceneRenderer scene(f.renderer, *f.assets, *f.font, f.log);
+    sdl::SceneRenderer scene(f.renderer, *f.assets, *f.font, f.log,
+                             {.screenFormat = f.surface->format->format});
     scene.Draw(f.world);
     for (auto _ : state) {
       benchmark::DoNotOptimize(scene.Prepare(f.world));
       if (draw) {
+        scene.Forget();  // nothing of it on screen yet
         scene.Render();
         SDL_RenderPresent(f.renderer);
       }
@@ -136,6 +148,143 @@ void BM_MenuFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MenuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A window on SDL's dummy video driver, drawn by the software renderer into its own framebuffer,
+// as the game's window is where OpenGL would run on the CPU.
+struct WindowFixture {
+  Log log;
+  Settings settings{log};
+  Random random{1};
+  World world{{log, settings, random}};
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::optional<std::filesystem::path> assets, font;
+
+  WindowFixture(int w, int h) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Init(SDL_INIT_VIDEO);
+    IMG_Init(IMG_INIT_PNG);
+    TTF_Init();
+    log.Mute(true);
+    assets = FindAssetDir();
+    font = sdl::FindFont();
+    world.SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+    window = SDL_CreateWindow("bench", 0, 0, w, h, 0);
+    renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  }
+  ~WindowFixture() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+  bool Ready(benchmark::State& state) const {
+    if (!assets || !font)
+      state.SkipWithError("no assets folder or font");
+    else if (!renderer)
+      state.SkipWithError(SDL_GetError());
+    return assets && font && renderer;
+  }
+};
+
+enum class Screen { Play, Menu, Pause };
+
+// The game as the window shows it, reached as a player would: level 3 flown by the pilot for
+// twenty seconds (paused after them for the pause panel), or the main menu after the splash.
+struct Flight {
+  HeadlessBackend inputs;
+  std::optional<Pilot> pilot;
+  InputFrame frame;
+
+  Flight(World& world, Screen screen) {
+    RegisterScenes(world);
+    world.OpenScene(vocab::scene::Start);
+    if (screen == Screen::Menu) {
+      for (int i = 0; i < 600 && world.ActiveScene() == vocab::scene::Start; ++i) world.Step();
+      world.Step();  // the menu's first frame starts its parts
+      return;
+    }
+    world.Step();
+    Ref<Manage> manage = FindManage(world);
+    manage->StopSequences();
+    manage->Level = 3;
+    manage->Player = 1;
+    world.LoadScene(vocab::scene::Play);
+    constexpr int kFrames = 20 * 60;
+    if (screen == Screen::Pause) inputs.ScheduleKey(kFrames, "Escape");
+    pilot.emplace(world, inputs);
+    for (int i = 0; i < kFrames + 30; ++i) Step(world);
+  }
+  void Step(World& world) {
+    pilot->Gather(frame);
+    world.Step(frame);
+  }
+};
+
+// One picture as the window makes it: gathered, drawn and presented. Kept out of line, so that a
+// profiler can count what one picture costs (valgrind --toggle-collect='*ShowPicture*').
+[[gnu::noinline]] void ShowPicture(sdl::SceneRenderer& scene, SDL_Renderer* renderer,
+                                   const World& world) {
+  benchmark::DoNotOptimize(scene.Prepare(world));
+  scene.Render();
+  SDL_RenderPresent(renderer);
+}
+
+// In play every picture follows a frame of the level (ten seconds of it at most: the pilot's
+// flight goes on as it would); the menu and the pause panel are drawn whole, as after a click.
+// `plain`: every draw made as gathered, with textures as they come, as the window drew before
+// the composer.
+void BM_WindowFrame(benchmark::State& state, Screen screen, bool plain) {
+  WindowFixture f(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (!f.Ready(state)) return;
+  Flight flight(f.world, screen);
+  {
+    sdl::SceneRenderer scene(f.renderer, *f.assets, *f.font, f.log,
+                             {.screenFormat = SDL_GetWindowPixelFormat(f.window), .plain = plain});
+    scene.Draw(f.world);  // rasterise what it shows once, as the game does
+    for (auto _ : state) {
+      state.PauseTiming();
+      if (screen == Screen::Play)
+        flight.Step(f.world);
+      else
+        scene.Forget();
+      state.ResumeTiming();
+      ShowPicture(scene, f.renderer, f.world);
+    }
+    state.counters["draws"] = static_cast<double>(scene.DrawCount());
+    if (const sdl::Composer::Counts* made = scene.Composed()) state.counters["made"] = made->made;
+  }
+}
+BENCHMARK_CAPTURE(BM_WindowFrame, play, Screen::Play, false)
+    ->Args({540, 960})
+    ->Args({1316, 2340})
+    ->Args({500, 1100})  // a taller phone, where the backdrop is grown to cover it
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowFrame, play_plain, Screen::Play, true)
+    ->Args({540, 960})
+    ->Args({1316, 2340})
+    ->Args({500, 1100})  // a taller phone, where the backdrop is grown to cover it
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowFrame, menu, Screen::Menu, false)
+    ->Args({540, 960})
+    ->Args({1316, 2340})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowFrame, menu_plain, Screen::Menu, true)
+    ->Args({540, 960})
+    ->Args({1316, 2340})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowFrame, pause, Screen::Pause, false)
+    ->Args({540, 960})
+    ->Args({1316, 2340})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WindowFrame, pause_plain, Screen::Pause, true)
+    ->Args({540, 960})
+    ->Args({1316, 2340})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

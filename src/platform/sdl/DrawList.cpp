@@ -17,6 +17,20 @@ struct Hasher {
   }
 };
 
+// Every field a draw is made from, in a running hash.
+void AddOp(Hasher& hash, const DrawList::Op& op) {
+  hash.Add(op.kind);
+  hash.Add(op.blend);
+  hash.Add(op.flip);
+  hash.Add(op.whole);
+  hash.Add(op.ex);
+  hash.Add(op.color);
+  hash.Add(op.key);
+  if (!op.whole) hash.Add(op.src);
+  hash.Add(op.dst);
+  if (op.ex) hash.Add(op.angle);
+}
+
 }  // namespace
 
 std::uint64_t KeyOf(const std::string& name, int a, int b) {
@@ -27,8 +41,8 @@ std::uint64_t KeyOf(const std::string& name, int a, int b) {
   return k.h;
 }
 
-void DrawList::Copy(SDL_Texture* t, std::uint64_t key, const SDL_FRect& dst, SDL_Color color,
-                    SDL_BlendMode blend, const SDL_Rect* src) {
+DrawList::Op& DrawList::Copy(SDL_Texture* t, std::uint64_t key, const SDL_FRect& dst,
+                             SDL_Color color, SDL_BlendMode blend, const SDL_Rect* src) {
   Op& op = ops_.emplace_back();
   op.texture = t;
   op.key = key;
@@ -39,15 +53,17 @@ void DrawList::Copy(SDL_Texture* t, std::uint64_t key, const SDL_FRect& dst, SDL
     op.whole = false;
     op.src = *src;
   }
+  return op;
 }
 
-void DrawList::CopyTurned(SDL_Texture* t, std::uint64_t key, const SDL_FRect& dst, SDL_Color color,
-                          SDL_BlendMode blend, double angle, SDL_RendererFlip flip) {
-  Copy(t, key, dst, color, blend);
-  Op& op = ops_.back();
+DrawList::Op& DrawList::CopyTurned(SDL_Texture* t, std::uint64_t key, const SDL_FRect& dst,
+                                   SDL_Color color, SDL_BlendMode blend, double angle,
+                                   SDL_RendererFlip flip) {
+  Op& op = Copy(t, key, dst, color, blend);
   op.ex = true;
   op.angle = angle;
   op.flip = flip;
+  return op;
 }
 
 void DrawList::Fill(Op::Kind kind, const SDL_FRect& rect, SDL_Color color) {
@@ -61,23 +77,18 @@ std::uint64_t DrawList::Hash(int w, int h) const {
   Hasher hash;
   hash.Add(w);
   hash.Add(h);
-  for (const Op& op : ops_) {
-    hash.Add(op.kind);
-    hash.Add(op.blend);
-    hash.Add(op.flip);
-    hash.Add(op.whole);
-    hash.Add(op.ex);
-    hash.Add(op.color);
-    hash.Add(op.key);
-    if (!op.whole) hash.Add(op.src);
-    hash.Add(op.dst);
-    if (op.ex) hash.Add(op.angle);
-  }
+  for (const Op& op : ops_) AddOp(hash, op);
+  return hash.h;
+}
+
+std::uint64_t DrawList::Hash(const Op& op) {
+  Hasher hash;
+  AddOp(hash, op);
   return hash.h;
 }
 
 void DrawList::Render(SDL_Renderer* renderer) const {
-  SDL_SetRenderDrawColor(renderer, 4, 6, 18, 255);
+  SDL_SetRenderDrawColor(renderer, kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
   SDL_RenderClear(renderer);
   for (const Op& op : ops_) {
     if (op.kind != Op::Kind::Copy) {

@@ -29,6 +29,11 @@ int SliceTextureSize(float corner) {
   return std::clamp(static_cast<int>(std::ceil(corner / 4.0f)) * 12, 12, kMaxTexture / 12 * 12);
 }
 
+bool Software(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 // Visual jitter of its own, so drawing never draws from the game's generator.
 float Jitter(std::uint64_t frame, std::uint64_t serial) {
   std::uint64_t x = frame * 0x9E3779B97F4A7C15ULL ^ serial * 0xC2B2AE3D27D4EB4FULL;
@@ -40,11 +45,25 @@ float Jitter(std::uint64_t frame, std::uint64_t serial) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, std::filesystem::path assets,
-                             std::filesystem::path font, Log& log, bool background)
+                             std::filesystem::path font, Log& log, SceneOptions options)
     : renderer_(renderer),
-      sprites_(renderer, std::move(assets), log, background),
-      texts_(renderer, std::move(font)) {
+      options_(options),
+      software_(!options.plain && Software(renderer)),
+      sprites_(renderer, std::move(assets), log, options.background,
+               options.plain ? TextureFormats{} : FormatsFor(options.screenFormat), software_),
+      texts_(renderer, std::move(font),
+             options.plain ? TextureFormats{}.blended : FormatsFor(options.screenFormat).blended),
+      composer_(software_
+                    ? std::make_unique<Composer>(renderer, FormatsFor(options.screenFormat).opaque)
+                    : nullptr) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void SceneRenderer::Describe(DrawList::Op& op, const SpriteCache::Picture& picture,
+                             const SDL_Rect& src) {
+  op.pixels = picture.pixels;
+  // Only what is drawn at full strength can cover what lies under it.
+  op.opaque = op.color.a == 255 && sprites_.Opaque(picture, src);
 }
 
 std::uint64_t SceneRenderer::PrepareComplete(const World& world) {
@@ -93,8 +112,12 @@ void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
   for (const Backdrop::Layer& layer : backdrop->layers) {
     // The first layer covers everything: copying it without blending is much cheaper.
     const bool base = &layer == &backdrop->layers.front() && layer.alpha >= 1;
-    // Layers over the base are mostly empty: only their stars are copied.
-    const SpriteCache::Picture picture = sprites_.Find(layer.sprite, w, 0, !base);
+    // Layers over the base are mostly empty: only their stars are copied. The base is drawn
+    // opaque, in the screen's own format.
+    const unsigned use = !base            ? unsigned{SpriteCache::kPieces}
+                         : options_.plain ? 0u
+                                          : unsigned{SpriteCache::kOpaque};
+    const SpriteCache::Picture picture = sprites_.Find(layer.sprite, w, 0, use);
     SDL_Texture* const t = picture.texture;
     if (!t) continue;
     const std::uint64_t key = picture.key;
@@ -103,6 +126,31 @@ void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
     SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
     const SDL_Color tint{255, 255, 255, Channel(layer.alpha)};
     const SDL_BlendMode blend = base ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    // A layer drawn at another size than it was rasterised (a pixel off the screen's width, or
+    // grown to cover a screen of another shape) is stretched once on the software renderer, as
+    // SDL would stretch it every frame, and then copied at its own size, by its pieces. `x`,
+    // `y` and the size are where SDL lands the whole layer, rounding toward zero.
+    const auto fitted = [&](int x, int y, int dw, int dh) {
+      if (!software_ || picture.standIn || dw <= 0 || dh <= 0 || (dw == tw && dh == th))
+        return false;
+      const SpriteCache::Picture f = sprites_.Find(layer.sprite, w, 0, use, {dw, dh});
+      if (!f.texture) return false;
+      if (!f.pieces) {
+        ops_.Copy(f.texture, f.key,
+                  {static_cast<float>(x), static_cast<float>(y), static_cast<float>(dw),
+                   static_cast<float>(dh)},
+                  tint, blend);
+        return true;
+      }
+      for (const SDL_Rect& p : *f.pieces) {
+        if (y + p.y + p.h <= 0 || y + p.y >= h) continue;
+        ops_.Copy(f.texture, f.key,
+                  {static_cast<float>(x + p.x), static_cast<float>(y + p.y),
+                   static_cast<float>(p.w), static_cast<float>(p.h)},
+                  tint, blend, &p);
+      }
+      return true;
+    };
     if (layer.scrollSpeed == 0) {
       // A still layer covers the screen whole, cropped rather than tiled with a seam.
       const float k = std::max(static_cast<float>(w) / static_cast<float>(tw),
@@ -110,6 +158,19 @@ void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
       const SDL_FRect dst{(static_cast<float>(w) - static_cast<float>(tw) * k) / 2,
                           (static_cast<float>(h) - static_cast<float>(th) * k) / 2,
                           static_cast<float>(tw) * k, static_cast<float>(th) * k};
+      const int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
+      const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+      if (!options_.plain && fitted(x0, y0, dw, dh)) continue;
+      // At its own size the layer lands on whole pixels, and its stars alone give the same
+      // picture.
+      if (pieces && !options_.plain && dw == tw && dh == th) {
+        for (const SDL_Rect& p : *pieces)
+          ops_.Copy(t, key,
+                    {static_cast<float>(x0 + p.x), static_cast<float>(y0 + p.y),
+                     static_cast<float>(p.w), static_cast<float>(p.h)},
+                    tint, blend, &p);
+        continue;
+      }
       ops_.Copy(t, key, dst, tint, blend);
       continue;
     }
@@ -119,6 +180,7 @@ void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
     const bool exact = pieces && tw == w;  // a stand-in of another size is drawn whole, scaled
     for (float y = offset - tileH; y < static_cast<float>(h); y += tileH) {
       if (!exact) {
+        if (!options_.plain && fitted(0, static_cast<int>(y), w, static_cast<int>(tileH))) continue;
         ops_.Copy(t, key, {0, y, static_cast<float>(w), tileH}, tint, blend);
         continue;
       }
@@ -182,7 +244,8 @@ void SceneRenderer::DrawSprites(const World& world, int w, int h) {
     const double angle = -t.Rotation();  // SDL turns clockwise on a y-down screen
     auto copy = [&](SDL_Color color, SDL_BlendMode blend) {
       ops_.CopyTurned(picture.texture, picture.key, dst, color, blend, angle,
-                      static_cast<SDL_RendererFlip>(flip));
+                      static_cast<SDL_RendererFlip>(flip))
+          .pixels = picture.pixels;
     };
     copy({Channel(s.color.r), Channel(s.color.g), Channel(s.color.b), Channel(alpha)},
          SDL_BLENDMODE_BLEND);
@@ -211,10 +274,10 @@ SDL_FRect ScaledAbout(const SDL_FRect& r, float k) {
 
 }  // namespace
 
-void SceneRenderer::DrawNineSlice(SDL_Texture* t, std::uint64_t key, const SDL_FRect& box,
+void SceneRenderer::DrawNineSlice(const SpriteCache::Picture& picture, const SDL_FRect& box,
                                   float corner, SDL_Color color) {
   int tw = 0, th = 0;
-  SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  SDL_QueryTexture(picture.texture, nullptr, nullptr, &tw, &th);
   corner = std::min({corner, box.w / 2, box.h / 2});
   const float sw = static_cast<float>(tw) / 3, sh = static_cast<float>(th) / 3;
   const float sx[4] = {0, sw, 2 * sw, static_cast<float>(tw)};
@@ -230,7 +293,9 @@ void SceneRenderer::DrawNineSlice(SDL_Texture* t, std::uint64_t key, const SDL_F
                          static_cast<int>(sx[col + 1] - sx[col]),
                          static_cast<int>(sy[row + 1] - sy[row])};
       const SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-      if (dst.w > 0 && dst.h > 0) ops_.Copy(t, key, dst, color, SDL_BLENDMODE_BLEND, &src);
+      if (dst.w > 0 && dst.h > 0)
+        Describe(ops_.Copy(picture.texture, picture.key, dst, color, SDL_BLENDMODE_BLEND, &src),
+                 picture, src);
     }
 }
 
@@ -266,10 +331,13 @@ void SceneRenderer::DrawUi(const World& world, int w, int h) {
           corner > 0 ? sprites_.Find(sprite, SliceTextureSize(corner), SliceTextureSize(corner))
                      : sprites_.Find(sprite, Bucket(box.w), Bucket(box.h));
       if (!picture.texture) continue;
-      if (corner > 0)
-        DrawNineSlice(picture.texture, picture.key, box, corner, tint);
-      else
-        ops_.Copy(picture.texture, picture.key, box, tint);
+      if (corner > 0) {
+        DrawNineSlice(picture, box, corner, tint);
+      } else {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(picture.texture, nullptr, nullptr, &tw, &th);
+        Describe(ops_.Copy(picture.texture, picture.key, box, tint), picture, {0, 0, tw, th});
+      }
     } else if (const auto* slider = dynamic_cast<const Slider*>(c)) {
       const SDL_FRect box = rectOf(Place(slider->rect, screen));
       const float range = slider->maxValue - slider->minValue;
@@ -317,10 +385,13 @@ void SceneRenderer::DrawFocus(const FocusFrame& focus, const UiArea& screen, flo
       corner > 0 ? sprites_.Find(focus.sprite, SliceTextureSize(corner), SliceTextureSize(corner))
                  : sprites_.Find(focus.sprite, Bucket(box.w), Bucket(box.h));
   if (!picture.texture) return;
-  if (corner > 0)
-    DrawNineSlice(picture.texture, picture.key, box, corner, tint);
-  else
-    ops_.Copy(picture.texture, picture.key, box, tint);
+  if (corner > 0) {
+    DrawNineSlice(picture, box, corner, tint);
+  } else {
+    int tw = 0, th = 0;
+    SDL_QueryTexture(picture.texture, nullptr, nullptr, &tw, &th);
+    Describe(ops_.Copy(picture.texture, picture.key, box, tint), picture, {0, 0, tw, th});
+  }
 }
 
 std::uint64_t SceneRenderer::Prepare(const World& world) {
@@ -353,7 +424,10 @@ std::uint64_t SceneRenderer::Prepare(const World& world) {
 }
 
 void SceneRenderer::Render() {
-  ops_.Render(renderer_);
+  if (composer_)
+    composer_->Render(ops_, screenW_, screenH_);
+  else
+    ops_.Render(renderer_);
 }
 
 void SceneRenderer::Draw(const World& world) {

@@ -63,6 +63,12 @@ bool RunsOnTheCpu(const std::string& glDriver) {
 }
 #endif
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
+constexpr bool kDevicesTell = true;  // a GPU shows as a device node
+#else
+constexpr bool kDevicesTell = false;
+#endif
+
 // IMG_SavePNG ignores failed writes, so the PNG is made in memory, where writing cannot fail
 // unnoticed, and only then written out, every step checked.
 bool SavePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {
@@ -186,9 +192,21 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
   // SDL stops batching a GPU renderer's draws when a driver is named (SDL_RENDER_DRIVER); the
   // game never draws with OpenGL behind SDL's back, so its draws may always be batched.
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // Without a GPU, OpenGL would be Mesa's rasteriser: asking it would load it, with its threads,
+  // for good and for nothing.
+  const bool cpuOnly =
+      kDevicesTell && !forced && OpenGlOnTheCpuOnly("/dev", SDL_getenv("LIBGL_ALWAYS_SOFTWARE"));
+  if (cpuOnly) {
+    log_.Debug("render: no GPU device here; using the software renderer");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  } else {
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  }
 #ifndef __EMSCRIPTEN__
-  if (renderer_ && !forced) {
+  // A GPU device need not mean OpenGL uses it (a virtual display does not): it is asked.
+  if (renderer_ && !forced && !cpuOnly) {
     if (const std::string gl = GlDriverName(renderer_); RunsOnTheCpu(gl)) {
       log_.Debug("render: OpenGL runs on the CPU here (" + gl + "); using the software renderer");
       SDL_DestroyRenderer(renderer_);
@@ -209,7 +227,10 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
   }
   if (SDL_RendererInfo info; SDL_GetRendererInfo(renderer_, &info) == 0)
     log_.Debug(std::string("render: ") + info.name + " renderer");
-  scene_ = std::make_unique<SceneRenderer>(renderer_, assets, font, log_, kThreads);
+  // Textures in the window's own format: no blit swaps channels to draw them.
+  scene_ = std::make_unique<SceneRenderer>(
+      renderer_, assets, font, log_,
+      SceneOptions{.screenFormat = SDL_GetWindowPixelFormat(window_), .background = kThreads});
   if (speakers) audio_ = std::make_unique<SdlAudio>(log_, *speakers);
   Resize();
 }
@@ -343,9 +364,10 @@ void SdlBackend::Handle(const SDL_Event& e, InputFrame& frame) {
           case SDL_WINDOWEVENT_SHOWN:
             minimised_ = false;
             break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:  // the window's surface is made anew
             Resize();
             shown_.reset();
+            if (scene_) scene_->Forget();
             break;
           case SDL_WINDOWEVENT_EXPOSED:  // what the window showed may be gone
             shown_.reset();
@@ -519,6 +541,20 @@ void PressBack() {
   }
 }
 
+bool OpenGlOnTheCpuOnly(const std::filesystem::path& devices, const char* mesaSoftware) {
+  if (mesaSoftware && *mesaSoftware && std::string_view(mesaSoftware) != "0" &&
+      std::string_view(mesaSoftware) != "false")
+    return true;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(devices / "dri", ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with("renderD") || name.starts_with("card")) return false;
+  }
+  return !std::filesystem::exists(devices / "nvidiactl", ec) &&
+         !std::filesystem::exists(devices / "nvidia0", ec);
+}
+
 std::string ScreenshotNotSaved(const std::filesystem::path& file, const std::string& error) {
   return "screenshot '" + EscapeText(file.string(), kQuotedPathChars) + "' not saved: " + error;
 }
@@ -540,7 +576,8 @@ bool CaptureFrame(World& world, const std::filesystem::path& file, Log& log, std
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr;
     if (renderer) {
       {
-        SceneRenderer scene(renderer, assets, font, log);
+        SceneRenderer scene(renderer, assets, font, log,
+                            SceneOptions{.screenFormat = surface->format->format});
         scene.Draw(world);
       }
       SDL_RenderPresent(renderer);

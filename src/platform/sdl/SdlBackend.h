@@ -101,6 +101,11 @@ bool CaptureFrame(World& world, const std::filesystem::path& file, Log& log, std
 // gesture reaches the game as it does on a phone.
 void PressBack();
 
+// Whether OpenGL could only run on the CPU here, as the system says before any of it is loaded:
+// Mesa is told to (LIBGL_ALWAYS_SOFTWARE, `mesaSoftware`), or `devices` (/dev) has no GPU in it,
+// neither a DRM node (dri/) nor NVIDIA's own.
+bool OpenGlOnTheCpuOnly(const std::filesystem::path& devices, const char* mesaSoftware);
+
 // The log line for a requested screenshot that could not be saved, naming the file.
 std::string ScreenshotNotSaved(const std::filesystem::path& file, const std::string& error);
 

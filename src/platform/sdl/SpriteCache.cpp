@@ -16,6 +16,10 @@
 namespace sw::sdl {
 namespace {
 
+// Pictures up to this many pixels keep them beside their texture when asked to: sprites (a boss
+// on a large screen too) and the UI's pieces.
+constexpr int kKeptPixels = 1024 * 1024;
+
 SurfacePtr Rasterise(const std::string& svg, int w, int h, std::string& error) {
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   SurfacePtr surface(rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr);
@@ -72,9 +76,20 @@ std::vector<SDL_Rect> OpaquePieces(SDL_Surface* s) {
 
 }  // namespace
 
+std::size_t SpriteCache::PartHash::operator()(const Part& p) const {
+  std::uint64_t h = p.key;
+  for (int v : {p.x, p.y, p.w, p.h}) h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ULL;
+  return static_cast<std::size_t>(h);
+}
+
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path assets, Log& log,
-                         bool background)
-    : renderer_(renderer), assets_(std::move(assets)), log_(log), background_(background) {
+                         bool background, TextureFormats formats, bool keepPixels)
+    : renderer_(renderer),
+      assets_(std::move(assets)),
+      log_(log),
+      background_(background),
+      formats_(formats),
+      keepPixels_(keepPixels) {
   if (!background_) return;
   worker_ = std::thread([this] {
     std::unique_lock lock(mutex_);
@@ -84,8 +99,8 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path assets, L
       Job job = std::move(jobs_.front());
       jobs_.pop_front();
       lock.unlock();
-      Rastered r{job.name, job.w, job.h, job.scan, nullptr, {}};
-      r.surface = Rasterise(*job.svg, job.w, job.h, r.error);
+      Rastered r{job.name, job.w, job.h, job.opaque, job.scan, job.fit, nullptr, {}};
+      r.surface = Make(*job.svg, job.w, job.h, job.opaque, job.fit, r.error);
       lock.lock();
       done_.push_back(std::move(r));
       finished_.notify_all();
@@ -107,6 +122,33 @@ SpriteCache::~SpriteCache() {
 void SpriteCache::Forget() {
   for (auto& [name, entry] : sprites_) entry.sizes.clear();
   textureCount_ = 0;
+  opaque_.clear();
+}
+
+SurfacePtr SpriteCache::Make(const std::string& svg, int w, int h, bool opaque, SDL_Point fit,
+                             std::string& error) const {
+  SurfacePtr surface = Rasterise(svg, w, h, error);
+  if (!surface) return surface;
+  if (fit.x > 0 && fit.y > 0 && (fit.x != surface->w || fit.y != surface->h)) {
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    surface = StretchedPart(surface.get(), whole, fit.x, fit.y, {0, 0, fit.x, fit.y});
+    if (!surface) {
+      error = "cannot stretch it";
+      return surface;
+    }
+  }
+  surface = Converted(std::move(surface), opaque ? formats_.opaque : formats_.blended);
+  if (!surface) error = SDL_GetError();
+  return surface;
+}
+
+bool SpriteCache::Opaque(const Picture& picture, const SDL_Rect& src) {
+  if (!picture.pixels) return false;
+  const Part part{picture.key, src.x, src.y, src.w, src.h};
+  if (const auto it = opaque_.find(part); it != opaque_.end()) return it->second;
+  const bool opaque = sdl::Opaque(picture.pixels, src);
+  opaque_.emplace(part, opaque);
+  return opaque;
 }
 
 bool SpriteCache::Pending() const {
@@ -145,15 +187,18 @@ void SpriteCache::BeginFrame(std::uint64_t frame, bool resized) {
 void SpriteCache::Adopt(Rastered r) {
   --inFlight_;
   Entry& entry = sprites_[r.name];
-  auto size = std::find_if(entry.sizes.begin(), entry.sizes.end(),
-                           [&](const Size& z) { return z.w == r.w && z.h == r.h; });
+  auto size = std::find_if(entry.sizes.begin(), entry.sizes.end(), [&](const Size& z) {
+    return z.w == r.w && z.h == r.h && z.opaque == r.opaque && z.fit.x == r.fit.x &&
+           z.fit.y == r.fit.y;
+  });
   if (!r.surface) {
     if (!entry.missing) log_.Write("render: cannot draw '" + r.name + ".svg': " + r.error);
     entry.missing = true;
     if (size != entry.sizes.end()) entry.sizes.erase(size);
     return;
   }
-  if (size != entry.sizes.end() && !Upload(*size, r.surface.get(), r.scan)) entry.sizes.erase(size);
+  if (size != entry.sizes.end() && !Upload(*size, std::move(r.surface), r.scan))
+    entry.sizes.erase(size);
 }
 
 // Sizes that no frame has drawn for a while after the screen changed size.
@@ -168,13 +213,18 @@ void SpriteCache::Sweep() {
 }
 
 SpriteCache::Picture SpriteCache::Find(const std::string& name, int widthPx, int heightPx,
-                                       bool pieces) {
+                                       unsigned use, SDL_Point fit) {
+  const bool pieces = (use & kPieces) != 0, opaque = (use & kOpaque) != 0;
+  const auto same = [&](const Size& z) {
+    return z.w == widthPx && z.h == heightPx && z.opaque == opaque && z.fit.x == fit.x &&
+           z.fit.y == fit.y;
+  };
   Entry& entry = sprites_[name];
   if (entry.missing) return {};
   for (Size& z : entry.sizes)
-    if (z.w == widthPx && z.h == heightPx && z.texture) {
+    if (same(z) && z.texture) {
       z.used = frame_;
-      return {z.texture.get(), z.key, pieces && z.scanned ? &z.pieces : nullptr};
+      return {z.texture.get(), z.key, pieces && z.scanned ? &z.pieces : nullptr, z.pixels.get()};
     }
 
   if (!entry.svg) {
@@ -188,16 +238,20 @@ SpriteCache::Picture SpriteCache::Find(const std::string& name, int widthPx, int
       return {};
     }
   }
-  const auto wanted = std::find_if(entry.sizes.begin(), entry.sizes.end(), [&](const Size& z) {
-    return z.w == widthPx && z.h == heightPx;
-  });
+  const auto wanted = std::find_if(entry.sizes.begin(), entry.sizes.end(), same);
+  // An opaque picture, and one stretched, is another texture of the same sprite, with other
+  // pixels.
+  std::string variant = name;
+  if (opaque) variant += "/opaque";
+  if (fit.x > 0) variant += "/" + std::to_string(fit.x) + "x" + std::to_string(fit.y);
+  const std::uint64_t key = KeyOf(variant, widthPx, heightPx);
   if (background_) {
     if (wanted == entry.sizes.end()) {
       entry.sizes.push_back(
-          {widthPx, heightPx, nullptr, KeyOf(name, widthPx, heightPx), frame_, {}, false});
+          {widthPx, heightPx, opaque, fit, nullptr, key, frame_, {}, false, nullptr});
       {
         std::lock_guard lock(mutex_);
-        jobs_.push_back({name, entry.svg, widthPx, heightPx, pieces});
+        jobs_.push_back({name, entry.svg, widthPx, heightPx, opaque, pieces, fit});
         ++inFlight_;
       }
       wake_.notify_one();
@@ -205,38 +259,42 @@ SpriteCache::Picture SpriteCache::Find(const std::string& name, int widthPx, int
     // Meanwhile the size nearest in width stands in, drawn scaled.
     Size* stand = nullptr;
     for (Size& z : entry.sizes)
-      if (z.texture && (!stand || std::abs(z.w - widthPx) < std::abs(stand->w - widthPx)))
+      if (z.texture && z.opaque == opaque && fit.x == 0 && z.fit.x == 0 &&
+          (!stand || std::abs(z.w - widthPx) < std::abs(stand->w - widthPx)))
         stand = &z;
     if (!stand) return {};
     stand->used = frame_;
-    return {stand->texture.get(), stand->key, nullptr};
+    return {stand->texture.get(), stand->key, nullptr, stand->pixels.get(), true};
   }
 
   std::string error;
-  const SurfacePtr surface = Rasterise(*entry.svg, widthPx, heightPx, error);
+  SurfacePtr surface = Make(*entry.svg, widthPx, heightPx, opaque, fit, error);
   if (!surface) {
     entry.missing = true;
     log_.Write("render: cannot draw '" + name + ".svg': " + error);
     return {};
   }
   Size& z = entry.sizes.emplace_back(
-      Size{widthPx, heightPx, nullptr, KeyOf(name, widthPx, heightPx), frame_, {}, false});
-  if (!Upload(z, surface.get(), pieces)) {
+      Size{widthPx, heightPx, opaque, fit, nullptr, key, frame_, {}, false, nullptr});
+  if (!Upload(z, std::move(surface), pieces)) {
     entry.sizes.pop_back();
     return {};
   }
-  return {z.texture.get(), z.key, pieces ? &z.pieces : nullptr};
+  return {z.texture.get(), z.key, pieces ? &z.pieces : nullptr, z.pixels.get()};
 }
 
-bool SpriteCache::Upload(Size& size, SDL_Surface* surface, bool scan) {
+bool SpriteCache::Upload(Size& size, SurfacePtr surface, bool scan) {
   if (scan) {
-    size.pieces = OpaquePieces(surface);
+    size.pieces = OpaquePieces(surface.get());
     size.scanned = true;
   }
-  size.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
+  size.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
   if (!size.texture) return false;
   SDL_SetTextureBlendMode(size.texture.get(), SDL_BLENDMODE_BLEND);
   ++textureCount_;
+  // The backdrop's layers (looked up for their pieces, or opaque) are drawn at their own size.
+  if (keepPixels_ && !size.opaque && !scan && surface->w * surface->h <= kKeptPixels)
+    size.pixels = std::move(surface);
   return true;
 }
 

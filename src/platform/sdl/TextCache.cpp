@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/sdl/DrawList.h"
+#include "platform/sdl/Pixels.h"
 
 namespace sw::sdl {
 
@@ -37,8 +38,10 @@ TextCache::Picture TextCache::Find(const std::string& text, int pixelSize) {
     if (!f) return picture;
     font = fonts_.emplace(pixelSize, std::move(f)).first;
   }
-  const SurfacePtr surface(TTF_RenderUTF8_Blended(
-      font->second.get(), text.empty() ? " " : text.c_str(), SDL_Color{255, 255, 255, 255}));
+  const SurfacePtr surface = Converted(
+      SurfacePtr(TTF_RenderUTF8_Blended(font->second.get(), text.empty() ? " " : text.c_str(),
+                                        SDL_Color{255, 255, 255, 255})),
+      format_);
   if (!surface) return picture;
   TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
   if (!texture) return picture;

@@ -17,8 +17,10 @@ namespace sw::sdl {
 
 class TextCache {
  public:
-  TextCache(SDL_Renderer* renderer, std::filesystem::path font)
-      : renderer_(renderer), font_(std::move(font)) {}
+  // Texts are made into textures of `format` (unknown: as the font library gives them).
+  TextCache(SDL_Renderer* renderer, std::filesystem::path font,
+            Uint32 format = SDL_PIXELFORMAT_UNKNOWN)
+      : renderer_(renderer), font_(std::move(font)), format_(format) {}
 
   struct Picture {
     SDL_Texture* texture = nullptr;  // null when the text cannot be rendered
@@ -36,6 +38,7 @@ class TextCache {
  private:
   SDL_Renderer* renderer_;
   std::filesystem::path font_;
+  Uint32 format_;
   std::uint64_t frame_ = 0;
   std::map<int, FontPtr> fonts_;
   struct Entry {

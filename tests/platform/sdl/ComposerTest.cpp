@@ -1,0 +1,336 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "app/Pilot.h"
+#include "content/PlayScene.h"
+#include "content/Scenes.h"
+#include "flow/Manage.h"
+#include "flow/Vocabulary.h"
+#include "platform/AssetDir.h"
+#include "platform/Sprite.h"
+#include "platform/Ui.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/sdl/Assets.h"
+#include "platform/sdl/Composer.h"
+#include "platform/sdl/Pixels.h"
+#include "platform/sdl/SceneRenderer.h"
+#include "support/Harness.h"
+
+namespace sw::test {
+namespace {
+
+using sdl::SurfacePtr;
+
+// SDL's dummy video driver, the image and font libraries, the assets and a font, for one test.
+class Libraries : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    IMG_Init(IMG_INIT_PNG);
+    TTF_Init();
+    assets = FindAssetDir();
+    font = sdl::FindFont();
+    if (!assets || !font) GTEST_SKIP() << "no assets folder or font";
+  }
+  void TearDown() override {
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+  std::optional<std::filesystem::path> assets, font;
+};
+
+// A surface the software renderer draws into, in the pixel format of an X11 window's
+// framebuffer unless told otherwise.
+struct Canvas {
+  SurfacePtr surface;
+  SDL_Renderer* renderer = nullptr;
+  Canvas(int w, int h, Uint32 format = SDL_PIXELFORMAT_RGB888)
+      : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format)) {
+    if (surface) renderer = SDL_CreateSoftwareRenderer(surface.get());
+  }
+  ~Canvas() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+  }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+};
+
+Uint32 PixelAt(const SDL_Surface* s, int x, int y) {
+  return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+}
+
+// How two pictures of one format differ: in how many pixels, and by how much at most in any
+// channel the format has.
+struct Difference {
+  int pixels = 0;
+  int most = 0;
+};
+Difference Compare(const SDL_Surface* a, const SDL_Surface* b) {
+  Difference d;
+  const SDL_PixelFormat* f = a->format;
+  const Uint32 masks[] = {f->Rmask, f->Gmask, f->Bmask, f->Amask};
+  for (int y = 0; y < a->h; ++y)
+    for (int x = 0; x < a->w; ++x) {
+      const Uint32 p = PixelAt(a, x, y), q = PixelAt(b, x, y);
+      int most = 0;
+      for (Uint32 m : masks) {
+        if (m == 0) continue;
+        const int shift = __builtin_ctz(m);
+        most = std::max(most, std::abs(static_cast<int>((p & m) >> shift) -
+                                       static_cast<int>((q & m) >> shift)));
+      }
+      if (most > 0) ++d.pixels;
+      d.most = std::max(d.most, most);
+    }
+  return d;
+}
+
+// Random pixels with every alpha, so that a wrong pick shows.
+SurfacePtr Noise(int w, int h, Uint32 format, unsigned seed) {
+  SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
+  std::mt19937 random(seed);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] = random();
+  return s;
+}
+
+using StretchedPartTest = Libraries;
+
+// A part cut from a stretch must be the pixels SDL's own scaling puts there, for the straight
+// stretch (same formats) and the one that converts on the way (another format).
+TEST_F(StretchedPartTest, PicksThePixelsSdlsScalingPutsThere) {
+  struct Case {
+    const char* what;
+    SDL_Rect from;
+    int w, h;
+    SDL_Rect part;
+  };
+  const Case cases[] = {
+      {"a nine-slice middle stretched wide, its middle cut",
+       {16, 16, 16, 16},
+       3970,
+       185,
+       {1730, 0, 540, 185}},
+      {"a sprite shrunk a little, its top cut", {0, 0, 36, 36}, 33, 34, {0, 7, 33, 27}},
+      {"a sprite grown, its left and bottom cut", {0, 0, 36, 36}, 47, 41, {13, 0, 34, 30}},
+      {"a layer grown by one row", {0, 0, 90, 160}, 90, 161, {0, 0, 90, 161}},
+      {"a layer grown to cover, cropped both sides", {0, 0, 90, 160}, 123, 219, {17, 0, 89, 219}},
+      {"one pixel of a shrunk picture", {3, 5, 40, 30}, 7, 9, {6, 8, 1, 1}},
+  };
+  const SurfacePtr source = Noise(96, 180, SDL_PIXELFORMAT_ARGB8888, 7);
+  for (const Uint32 target : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " into " + SDL_GetPixelFormatName(target));
+      const SurfacePtr whole(SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, target));
+      SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_NONE);
+      SDL_Rect from = c.from, to{0, 0, c.w, c.h};
+      ASSERT_EQ(SDL_BlitScaled(source.get(), &from, whole.get(), &to), 0) << SDL_GetError();
+      const SurfacePtr part = sdl::StretchedPart(source.get(), c.from, c.w, c.h, c.part);
+      ASSERT_NE(part, nullptr);
+      const SurfacePtr converted(SDL_ConvertSurfaceFormat(part.get(), target, 0));
+      const SurfacePtr cut(SDL_CreateRGBSurfaceWithFormat(0, c.part.w, c.part.h, 32, target));
+      SDL_Rect region = c.part;
+      SDL_SetSurfaceBlendMode(whole.get(), SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(whole.get(), &region, cut.get(), nullptr);
+      EXPECT_EQ(Compare(converted.get(), cut.get()).pixels, 0);
+    }
+  }
+}
+
+TEST(TextureFormats, BlendedTexturesKeepTheScreensChannelOrderWithAlpha) {
+  struct Case {
+    Uint32 screen, blended, opaque;
+  };
+  const Case cases[] = {
+      {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888},
+      {SDL_PIXELFORMAT_BGR888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_BGR888},
+      {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ARGB8888},
+      {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ABGR8888},
+      {SDL_PIXELFORMAT_RGBX8888, SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_RGBX8888},
+      {SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_UNKNOWN, SDL_PIXELFORMAT_UNKNOWN},
+      {SDL_PIXELFORMAT_UNKNOWN, SDL_PIXELFORMAT_UNKNOWN, SDL_PIXELFORMAT_UNKNOWN},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(c.screen));
+    const sdl::TextureFormats f = sdl::FormatsFor(c.screen);
+    EXPECT_EQ(f.blended, c.blended) << SDL_GetPixelFormatName(f.blended);
+    EXPECT_EQ(f.opaque, c.opaque) << SDL_GetPixelFormatName(f.opaque);
+  }
+}
+
+enum class Screen { Menu, LevelsPanel, Play, Pause };
+
+// The game as a player reaches it: the main menu after the splash, its level panel opened, a
+// level flown by the pilot for twenty seconds, and that level paused.
+void Reach(World& world, Screen screen) {
+  RegisterScenes(world);
+  world.OpenScene(vocab::scene::Start);
+  if (screen == Screen::Menu || screen == Screen::LevelsPanel) {
+    for (int i = 0; i < 600 && world.ActiveScene() == vocab::scene::Start; ++i) world.Step();
+    if (screen == Screen::LevelsPanel) {
+      world.Step();
+      world.Find(vocab::name::LevelsButton)->Get<Button>()->Click();
+    }
+    for (int i = 0; i < 30; ++i) world.Step();  // past the click's pop
+    return;
+  }
+  world.Step();
+  Ref<Manage> manage = FindManage(world);
+  manage->StopSequences();
+  manage->Level = 3;
+  manage->Player = 1;
+  world.LoadScene(vocab::scene::Play);
+  HeadlessBackend inputs;
+  constexpr int kFrames = 20 * 60;
+  if (screen == Screen::Pause) inputs.ScheduleKey(kFrames, "Escape");
+  Pilot pilot(world, inputs);
+  InputFrame frame;
+  for (int i = 0; i < kFrames + 30; ++i) {
+    pilot.Gather(frame);
+    world.Step(frame);
+  }
+}
+
+using ComposedPictureTest = Libraries;
+
+// What the composer leaves out and cuts must not show: the picture is the plain one, where every
+// draw is made whole with textures as they come.
+TEST_F(ComposedPictureTest, IsThePlainPictureWithinBlendingsRounding) {
+  struct Case {
+    const char* what;
+    Screen screen;
+    int w, h;
+  };
+  const Case cases[] = {
+      {"the main menu", Screen::Menu, 540, 960},
+      {"the level panel", Screen::LevelsPanel, 540, 960},
+      {"a level under its HUD band", Screen::Play, 540, 960},
+      {"the pause panel", Screen::Pause, 540, 960},
+      {"a level on a tall phone", Screen::Play, 500, 1100},
+      {"the menu in a landscape window", Screen::Menu, 900, 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    h.world.SetScreenSize({static_cast<float>(c.w), static_cast<float>(c.h)});
+    Reach(h.world, c.screen);
+    Canvas plain(c.w, c.h), composed(c.w, c.h);
+    ASSERT_NE(plain.renderer, nullptr) << SDL_GetError();
+    ASSERT_NE(composed.renderer, nullptr) << SDL_GetError();
+    sdl::SceneRenderer reference(plain.renderer, *assets, *font, h.log, {.plain = true});
+    sdl::SceneRenderer scene(composed.renderer, *assets, *font, h.log,
+                             {.screenFormat = SDL_PIXELFORMAT_RGB888});
+    // Frames in a row: later ones draw over what the last left and use what it stretched.
+    for (int frame = 0; frame < 3; ++frame) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      if (frame > 0) h.Step();
+      for (auto [s, canvas] : {std::pair{&reference, &plain}, std::pair{&scene, &composed}}) {
+        s->Draw(h.world);
+        SDL_RenderPresent(canvas->renderer);
+      }
+      ASSERT_NE(scene.Composed(), nullptr);
+      // Textures in the screen's order, and pictures stretched once and copied unscaled, change
+      // which of SDL's blitters blends a translucent pixel: some divide by 255, the fastest by
+      // 256 and rounds down. Such pixels may differ by up to three levels where translucent
+      // pictures lie on each other, and only there (a twentieth of the screen at most); a draw
+      // lost, added or misplaced differs by far more.
+      const Difference d = Compare(plain.surface.get(), composed.surface.get());
+      EXPECT_LE(d.most, 3);
+      EXPECT_LE(d.pixels, c.w * c.h / 20);
+      const sdl::Composer::Counts& made = *scene.Composed();
+      EXPECT_FALSE(made.cleared) << "the backdrop covers the screen";
+      EXPECT_LT(static_cast<std::size_t>(made.made), scene.DrawCount())
+          << "draws off screen or under opaque ones are left out";
+    }
+  }
+}
+
+// Frame after frame the composer draws over what the screen holds: only where something changed.
+// A picture moving under the band, the band's words changing, the band going and coming back, a
+// picture gone: each frame must still be the plain picture.
+TEST_F(ComposedPictureTest, FramesDrawnOverTheLastOneAreThePlainPictureAsThingsComeMoveAndGo) {
+  constexpr int kW = 360, kH = 640;
+  Harness h;
+  h.world.SetScreenSize({kW, kH});
+  ObjectRef band, ship;
+  Ref<Text> words;
+  h.Build([&](World& w) {
+    content::AddCamera(w);
+    content::AddBackdrop(w, content::Stars::Drifting);
+    ship = w.Create("Ship");
+    ship->transform.SetPosition({0, 8, 0});
+    ship->Add<SpriteRenderer>("enemy-scout", Vec2{2, 2});
+    band = w.Create("Band");
+    band->Add<Image>("ui-hud", UiRect{.anchor = {0.5f, 0}, .offset = {0, 0}, .size = {8000, 430}})
+        .slice = 30;
+    words = MakeRef(band->Add<Text>(
+        "SCORE : 0", UiRect{.anchor = {1, 0}, .offset = {-40, 150}, .size = {460, 60}}, 46));
+    return ObjectRef();
+  });
+  h.Step();
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"the first frame", [] {}},
+      {"nothing but the stars", [] {}},
+      {"the ship rising under the band",
+       [&] {
+         ship->transform.SetPosition({0, 13, 0});
+       }},
+      {"the ship further under it",
+       [&] {
+         ship->transform.SetPosition({0.5f, 14, 0});
+       }},
+      {"the band's words", [&] { words->text = "SCORE : 10"; }},
+      {"the band gone", [&] { band->SetActive(false); }},
+      {"the band back", [&] { band->SetActive(true); }},
+      {"the ship gone", [&] { ship->SetActive(false); }},
+      {"nothing at all", [&] { h.world.SetTimeScale(0); }},
+  };
+  Canvas plain(kW, kH), composed(kW, kH);
+  ASSERT_NE(plain.renderer, nullptr) << SDL_GetError();
+  ASSERT_NE(composed.renderer, nullptr) << SDL_GetError();
+  sdl::SceneRenderer reference(plain.renderer, *assets, *font, h.log, {.plain = true});
+  sdl::SceneRenderer scene(composed.renderer, *assets, *font, h.log,
+                           {.screenFormat = SDL_PIXELFORMAT_RGB888});
+  int kept = 0, restored = 0;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    h.Step(5);  // the stars move a few pixels
+    reference.Draw(h.world);
+    scene.Draw(h.world);
+    const Difference d = Compare(plain.surface.get(), composed.surface.get());
+    EXPECT_LE(d.most, 3);
+    EXPECT_LE(d.pixels, kW * kH / 20);
+    kept += scene.Composed()->kept;
+    restored += scene.Composed()->restored;
+  }
+  EXPECT_GT(kept, 0) << "the band, unchanged, is left as it is";
+  EXPECT_GT(restored, 0) << "the backdrop is drawn again only where the stars were";
+
+  // A window's surface made anew holds nothing of the last frame.
+  SDL_FillRect(composed.surface.get(), nullptr, 0);
+  scene.Forget();
+  h.Step();
+  reference.Draw(h.world);
+  scene.Draw(h.world);
+  EXPECT_LE(Compare(plain.surface.get(), composed.surface.get()).most, 3);
+}
+
+}  // namespace
+}  // namespace sw::test
