@@ -257,34 +257,21 @@ void BM_WindowFrame(benchmark::State& state, Screen screen, bool plain) {
     if (const sdl::Composer::Counts* made = scene.Composed()) state.counters["made"] = made->made;
   }
 }
-BENCHMARK_CAPTURE(BM_WindowFrame, play, Screen::Play, false)
-    ->Args({540, 960})
-    ->Args({1316, 2340})
-    ->Args({500, 1100})  // a taller phone, where the backdrop is grown to cover it
-    ->Iterations(600)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WindowFrame, play_plain, Screen::Play, true)
-    ->Args({540, 960})
-    ->Args({1316, 2340})
-    ->Args({500, 1100})  // a taller phone, where the backdrop is grown to cover it
-    ->Iterations(600)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WindowFrame, menu, Screen::Menu, false)
-    ->Args({540, 960})
-    ->Args({1316, 2340})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WindowFrame, menu_plain, Screen::Menu, true)
-    ->Args({540, 960})
-    ->Args({1316, 2340})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WindowFrame, pause, Screen::Pause, false)
-    ->Args({540, 960})
-    ->Args({1316, 2340})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WindowFrame, pause_plain, Screen::Pause, true)
-    ->Args({540, 960})
-    ->Args({1316, 2340})
-    ->Unit(benchmark::kMillisecond);
+// The phone's and the tall window's sizes; play also on a taller phone, where the backdrop is
+// grown to cover it.
+void WindowSizes(benchmark::internal::Benchmark* b) {
+  b->Args({540, 960})->Args({1316, 2340})->Unit(benchmark::kMillisecond);
+}
+void PlaySizes(benchmark::internal::Benchmark* b) {
+  WindowSizes(b);
+  b->Args({500, 1100})->Iterations(600);
+}
+BENCHMARK_CAPTURE(BM_WindowFrame, play, Screen::Play, false)->Apply(PlaySizes);
+BENCHMARK_CAPTURE(BM_WindowFrame, play_plain, Screen::Play, true)->Apply(PlaySizes);
+BENCHMARK_CAPTURE(BM_WindowFrame, menu, Screen::Menu, false)->Apply(WindowSizes);
+BENCHMARK_CAPTURE(BM_WindowFrame, menu_plain, Screen::Menu, true)->Apply(WindowSizes);
+BENCHMARK_CAPTURE(BM_WindowFrame, pause, Screen::Pause, false)->Apply(WindowSizes);
+BENCHMARK_CAPTURE(BM_WindowFrame, pause_plain, Screen::Pause, true)->Apply(WindowSizes);
 
 }  // namespace
 

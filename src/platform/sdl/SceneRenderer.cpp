@@ -17,6 +17,7 @@ constexpr int kMaxTexture = 4096;
 Uint8 Channel(float v) {
   return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
+SDL_Color Rgba(const Color& c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 
 // Rasterising every few pixels of size is enough: a sprite is never stretched by more than 4 px.
 int Bucket(float px) {
@@ -317,41 +318,25 @@ void SceneRenderer::DrawUi(const World& world, int w, int h) {
     const Component* const c = entry.second;
     if (const auto* image = dynamic_cast<const Image*>(c)) {
       const SDL_FRect box = ScaledAbout(rectOf(Place(image->rect, screen)), feedback(*image));
-      const SDL_Color tint{Channel(image->color.r), Channel(image->color.g),
-                           Channel(image->color.b), Channel(image->color.a)};
       if (image->sprite.empty()) {
-        ops_.Fill(DrawList::Op::Kind::Fill, box, tint);
+        ops_.Fill(DrawList::Op::Kind::Fill, box, Rgba(image->color));
         continue;
       }
       const bool pressed = held && image->Object().Get<Button>() == held;
       const Sprite& sprite =
           pressed && !image->pressedSprite.empty() ? image->pressedSprite : image->sprite;
-      const float corner = image->slice * s;
-      const SpriteCache::Picture picture =
-          corner > 0 ? sprites_.Find(sprite, SliceTextureSize(corner), SliceTextureSize(corner))
-                     : sprites_.Find(sprite, Bucket(box.w), Bucket(box.h));
-      if (!picture.texture) continue;
-      if (corner > 0) {
-        DrawNineSlice(picture, box, corner, tint);
-      } else {
-        int tw = 0, th = 0;
-        SDL_QueryTexture(picture.texture, nullptr, nullptr, &tw, &th);
-        Describe(ops_.Copy(picture.texture, picture.key, box, tint), picture, {0, 0, tw, th});
-      }
+      DrawPicture(sprite, box, image->slice * s, Rgba(image->color));
     } else if (const auto* slider = dynamic_cast<const Slider*>(c)) {
       const SDL_FRect box = rectOf(Place(slider->rect, screen));
       const float range = slider->maxValue - slider->minValue;
       const float k =
           range != 0 ? std::clamp((slider->value - slider->minValue) / range, 0.0f, 1.0f) : 0;
-      const auto rgba = [](Color v) {
-        return SDL_Color{Channel(v.r), Channel(v.g), Channel(v.b), Channel(v.a)};
-      };
-      ops_.Fill(DrawList::Op::Kind::Fill, box, rgba(slider->track));
+      ops_.Fill(DrawList::Op::Kind::Fill, box, Rgba(slider->track));
       const float inset = std::max(2.0f, 4 * s);
       const SDL_FRect fill{box.x + inset, box.y + inset, (box.w - 2 * inset) * k,
                            box.h - 2 * inset};
-      ops_.Fill(DrawList::Op::Kind::Fill, fill, rgba(slider->fill));
-      ops_.Fill(DrawList::Op::Kind::Outline, box, rgba(slider->outline));
+      ops_.Fill(DrawList::Op::Kind::Fill, fill, Rgba(slider->fill));
+      ops_.Fill(DrawList::Op::Kind::Outline, box, Rgba(slider->outline));
     } else if (const auto* text = dynamic_cast<const Text*>(c)) {
       const ScreenBox box = Place(text->rect, screen);
       const int px = std::max(6, static_cast<int>(text->fontSize * s + 0.5f));
@@ -362,9 +347,7 @@ void SceneRenderer::DrawUi(const World& world, int w, int h) {
       const SDL_FRect dst{box.x + (box.w - static_cast<float>(tw)) * across,
                           box.y + (box.h - static_cast<float>(th)) / 2, static_cast<float>(tw),
                           static_cast<float>(th)};
-      ops_.Copy(picture.texture, picture.key, dst,
-                {Channel(text->color.r), Channel(text->color.g), Channel(text->color.b),
-                 Channel(text->color.a)});
+      ops_.Copy(picture.texture, picture.key, dst, Rgba(text->color));
     }
   }
   DrawFocus(world.KeyFocus(), screen, press(world.KeyFocus().button.Get()));
@@ -378,20 +361,22 @@ void SceneRenderer::DrawFocus(const FocusFrame& focus, const UiArea& screen, flo
   const ScreenBox at = Place(b->rect, screen);
   const SDL_FRect box =
       ScaledAbout({at.x - grow, at.y - grow, at.w + 2 * grow, at.h + 2 * grow}, feedback);
-  const SDL_Color tint{Channel(focus.color.r), Channel(focus.color.g), Channel(focus.color.b),
-                       Channel(focus.color.a)};
-  const float corner = focus.slice * s;
+  DrawPicture(focus.sprite, box, focus.slice * s, Rgba(focus.color));
+}
+
+void SceneRenderer::DrawPicture(const Sprite& sprite, const SDL_FRect& box, float corner,
+                                SDL_Color tint) {
   const SpriteCache::Picture picture =
-      corner > 0 ? sprites_.Find(focus.sprite, SliceTextureSize(corner), SliceTextureSize(corner))
-                 : sprites_.Find(focus.sprite, Bucket(box.w), Bucket(box.h));
+      corner > 0 ? sprites_.Find(sprite, SliceTextureSize(corner), SliceTextureSize(corner))
+                 : sprites_.Find(sprite, Bucket(box.w), Bucket(box.h));
   if (!picture.texture) return;
   if (corner > 0) {
     DrawNineSlice(picture, box, corner, tint);
-  } else {
-    int tw = 0, th = 0;
-    SDL_QueryTexture(picture.texture, nullptr, nullptr, &tw, &th);
-    Describe(ops_.Copy(picture.texture, picture.key, box, tint), picture, {0, 0, tw, th});
+    return;
   }
+  int tw = 0, th = 0;
+  SDL_QueryTexture(picture.texture, nullptr, nullptr, &tw, &th);
+  Describe(ops_.Copy(picture.texture, picture.key, box, tint), picture, {0, 0, tw, th});
 }
 
 std::uint64_t SceneRenderer::Prepare(const World& world) {

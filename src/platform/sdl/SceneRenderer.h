@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/Sprite.h"
 #include "platform/sdl/Composer.h"
 #include "platform/sdl/DrawList.h"
 #include "platform/sdl/SpriteCache.h"
@@ -93,6 +94,8 @@ class SceneRenderer {
   void DrawUi(const World& world, int w, int h);
   // The keys' focus around its button, grown or shrunk by the button's press `feedback`.
   void DrawFocus(const FocusFrame& focus, const UiArea& screen, float feedback);
+  // A UI picture in `box`: nine-sliced with corners of `corner` pixels, or whole when 0.
+  void DrawPicture(const Sprite& sprite, const SDL_FRect& box, float corner, SDL_Color tint);
   void DrawNineSlice(const SpriteCache::Picture& picture, const SDL_FRect& box, float corner,
                      SDL_Color color);
 

@@ -24,31 +24,14 @@
 #include "platform/sdl/Pixels.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "support/Harness.h"
+#include "support/SdlLibraries.h"
 
 namespace sw::test {
 namespace {
 
 using sdl::SurfacePtr;
 
-// SDL's dummy video driver, the image and font libraries, the assets and a font, for one test.
-class Libraries : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    IMG_Init(IMG_INIT_PNG);
-    TTF_Init();
-    assets = FindAssetDir();
-    font = sdl::FindFont();
-    if (!assets || !font) GTEST_SKIP() << "no assets folder or font";
-  }
-  void TearDown() override {
-    TTF_Quit();
-    IMG_Quit();
-    SDL_Quit();
-  }
-  std::optional<std::filesystem::path> assets, font;
-};
+using Libraries = SdlLibraries;
 
 // A surface the software renderer draws into, in the pixel format of an X11 window's
 // framebuffer unless told otherwise.

@@ -16,21 +16,17 @@
 #include "platform/sdl/Assets.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "support/Harness.h"
+#include "support/SdlLibraries.h"
 
 namespace sw::test {
 namespace {
 
 // A software renderer into a 360x640 surface, as a headless capture draws.
-class SceneRendererTest : public ::testing::Test {
+class SceneRendererTest : public SdlLibraries {
  protected:
   void SetUp() override {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    IMG_Init(IMG_INIT_PNG);
-    TTF_Init();
-    assets = FindAssetDir();
-    font = sdl::FindFont();
-    if (!assets || !font) GTEST_SKIP() << "no assets folder or font";
+    SdlLibraries::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     h.world.SetScreenSize({360, 640});
     surface = SDL_CreateRGBSurfaceWithFormat(0, 360, 640, 32, SDL_PIXELFORMAT_ABGR8888);
     renderer = SDL_CreateSoftwareRenderer(surface);
@@ -39,14 +35,11 @@ class SceneRendererTest : public ::testing::Test {
   void TearDown() override {
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
-    TTF_Quit();
-    IMG_Quit();
-    SDL_Quit();
+    SdlLibraries::TearDown();
   }
   sdl::SceneRenderer Scene() { return {renderer, *assets, *font, h.log}; }
 
   Harness h;
-  std::optional<std::filesystem::path> assets, font;
   SDL_Surface* surface = nullptr;
   SDL_Renderer* renderer = nullptr;
 };
