@@ -1,7 +1,8 @@
 #pragma once
 
 // The composer: a frame's draws made on SDL's software renderer, leaving out what the picture
-// does not show, with the pixels the plain draws would have given.
+// does not show, with the pixels the plain draws would have given (but for blending's rounding,
+// which differs between SDL's blitters).
 
 #include <SDL.h>
 
@@ -46,7 +47,6 @@ class Composer {
     bool cleared = false;
   };
   const Counts& Last() const { return counts_; }
-  std::size_t PartCount() const { return parts_.size(); }
 
  private:
   // One draw's place: the pixels it can touch, and the part of them that still shows.

@@ -34,6 +34,31 @@ SurfacePtr Converted(SurfacePtr surface, Uint32 format) {
   return SurfacePtr(SDL_ConvertSurfaceFormat(surface.get(), format, 0));
 }
 
+bool RewriteInPlace(SDL_Surface* s, Uint32 format) {
+  int bpp = 0;
+  Uint32 r = 0, g = 0, b = 0, a = 0;
+  const SDL_PixelFormat* f = s->format;
+  if (SDL_MUSTLOCK(s) || f->BytesPerPixel != 4 || f->Rloss || f->Gloss || f->Bloss ||
+      (f->Amask && f->Aloss) || SDL_PIXELLAYOUT(format) != SDL_PACKEDLAYOUT_8888 ||
+      SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) != SDL_TRUE || bpp != 32)
+    return false;
+  const int toR = __builtin_ctz(r), toG = __builtin_ctz(g), toB = __builtin_ctz(b);
+  // Without alpha the spare byte is set, as for an opaque pixel.
+  const Uint32 spare = a ? 0 : ~(r | g | b);
+  const int toA = a ? __builtin_ctz(a) : 0;
+  for (int y = 0; y < s->h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      const Uint32 p = row[x];
+      const Uint32 alpha = f->Amask ? (p & f->Amask) >> f->Ashift : 0xFF;
+      row[x] = ((p & f->Rmask) >> f->Rshift) << toR | ((p & f->Gmask) >> f->Gshift) << toG |
+               ((p & f->Bmask) >> f->Bshift) << toB | (a ? alpha << toA : spare);
+    }
+  }
+  return true;
+}
+
 bool Opaque(const SDL_Surface* s, const SDL_Rect& rect) {
   if (SDL_MUSTLOCK(s) || rect.x < 0 || rect.y < 0 || rect.x + rect.w > s->w ||
       rect.y + rect.h > s->h)

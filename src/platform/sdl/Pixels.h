@@ -23,6 +23,12 @@ TextureFormats FormatsFor(Uint32 screen);
 // `surface` in `format`: itself when it already is or the format is unknown; null on failure.
 SurfacePtr Converted(SurfacePtr surface, Uint32 format);
 
+// Rewrites the pixels of `surface` into `format`'s channel order, in place, for a copy of them
+// into a texture of that format without a second picture's worth of memory. The surface keeps
+// its own format's name: its pixels are then to be read as `format`'s. False (nothing changed)
+// unless both have four bytes a pixel, eight bits a channel.
+bool RewriteInPlace(SDL_Surface* surface, Uint32 format);
+
 // Whether every pixel of `rect` (inside the surface) is fully opaque. A format without alpha is.
 bool Opaque(const SDL_Surface* surface, const SDL_Rect& rect);
 

@@ -99,8 +99,8 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path assets, L
       Job job = std::move(jobs_.front());
       jobs_.pop_front();
       lock.unlock();
-      Rastered r{job.name, job.w, job.h, job.opaque, job.scan, job.fit, nullptr, {}};
-      r.surface = Make(*job.svg, job.w, job.h, job.opaque, job.fit, r.error);
+      Rastered r{job.name, job.w, job.h, job.opaque, job.fit, {}, {}};
+      r.raster = Make(*job.svg, job.w, job.h, job.opaque, job.fit, job.scan, r.error);
       lock.lock();
       done_.push_back(std::move(r));
       finished_.notify_all();
@@ -125,21 +125,39 @@ void SpriteCache::Forget() {
   opaque_.clear();
 }
 
-SurfacePtr SpriteCache::Make(const std::string& svg, int w, int h, bool opaque, SDL_Point fit,
-                             std::string& error) const {
-  SurfacePtr surface = Rasterise(svg, w, h, error);
-  if (!surface) return surface;
-  if (fit.x > 0 && fit.y > 0 && (fit.x != surface->w || fit.y != surface->h)) {
-    const SDL_Rect whole{0, 0, surface->w, surface->h};
-    surface = StretchedPart(surface.get(), whole, fit.x, fit.y, {0, 0, fit.x, fit.y});
-    if (!surface) {
+SpriteCache::Raster SpriteCache::Make(const std::string& svg, int w, int h, bool opaque,
+                                      SDL_Point fit, bool scan, std::string& error) const {
+  Raster r;
+  r.surface = Rasterise(svg, w, h, error);
+  if (!r.surface) return r;
+  if (fit.x > 0 && fit.y > 0 && (fit.x != r.surface->w || fit.y != r.surface->h)) {
+    const SDL_Rect whole{0, 0, r.surface->w, r.surface->h};
+    r.surface = StretchedPart(r.surface.get(), whole, fit.x, fit.y, {0, 0, fit.x, fit.y});
+    if (!r.surface) {
       error = "cannot stretch it";
-      return surface;
+      return r;
     }
   }
-  surface = Converted(std::move(surface), opaque ? formats_.opaque : formats_.blended);
-  if (!surface) error = SDL_GetError();
-  return surface;
+  if (scan) {
+    r.pieces = OpaquePieces(r.surface.get());
+    r.scanned = true;
+  }
+  r.layout = r.surface->format->format;
+  const Uint32 format = opaque ? formats_.opaque : formats_.blended;
+  if (format == SDL_PIXELFORMAT_UNKNOWN || format == r.layout) return r;
+  // A picture of the screen's size is rewritten where it lies; a small one, which may keep its
+  // pixels, is converted whole.
+  if (r.surface->w * r.surface->h > kKeptPixels && RewriteInPlace(r.surface.get(), format)) {
+    r.layout = format;
+    return r;
+  }
+  r.surface = Converted(std::move(r.surface), format);
+  if (!r.surface) {
+    error = SDL_GetError();
+    return r;
+  }
+  r.layout = format;
+  return r;
 }
 
 bool SpriteCache::Opaque(const Picture& picture, const SDL_Rect& src) {
@@ -191,14 +209,13 @@ void SpriteCache::Adopt(Rastered r) {
     return z.w == r.w && z.h == r.h && z.opaque == r.opaque && z.fit.x == r.fit.x &&
            z.fit.y == r.fit.y;
   });
-  if (!r.surface) {
+  if (!r.raster.surface) {
     if (!entry.missing) log_.Write("render: cannot draw '" + r.name + ".svg': " + r.error);
     entry.missing = true;
     if (size != entry.sizes.end()) entry.sizes.erase(size);
     return;
   }
-  if (size != entry.sizes.end() && !Upload(*size, std::move(r.surface), r.scan))
-    entry.sizes.erase(size);
+  if (size != entry.sizes.end() && !Upload(*size, std::move(r.raster))) entry.sizes.erase(size);
 }
 
 // Sizes that no frame has drawn for a while after the screen changed size.
@@ -268,33 +285,42 @@ SpriteCache::Picture SpriteCache::Find(const std::string& name, int widthPx, int
   }
 
   std::string error;
-  SurfacePtr surface = Make(*entry.svg, widthPx, heightPx, opaque, fit, error);
-  if (!surface) {
+  Raster raster = Make(*entry.svg, widthPx, heightPx, opaque, fit, pieces, error);
+  if (!raster.surface) {
     entry.missing = true;
     log_.Write("render: cannot draw '" + name + ".svg': " + error);
     return {};
   }
   Size& z = entry.sizes.emplace_back(
       Size{widthPx, heightPx, opaque, fit, nullptr, key, frame_, {}, false, nullptr});
-  if (!Upload(z, std::move(surface), pieces)) {
+  if (!Upload(z, std::move(raster))) {
     entry.sizes.pop_back();
     return {};
   }
   return {z.texture.get(), z.key, pieces ? &z.pieces : nullptr, z.pixels.get()};
 }
 
-bool SpriteCache::Upload(Size& size, SurfacePtr surface, bool scan) {
-  if (scan) {
-    size.pieces = OpaquePieces(surface.get());
-    size.scanned = true;
+bool SpriteCache::Upload(Size& size, Raster raster) {
+  SDL_Surface* const surface = raster.surface.get();
+  size.pieces = std::move(raster.pieces);
+  size.scanned = raster.scanned;
+  const bool rewritten = raster.layout != surface->format->format;
+  if (rewritten) {
+    size.texture.reset(SDL_CreateTexture(renderer_, raster.layout, SDL_TEXTUREACCESS_STATIC,
+                                         surface->w, surface->h));
+    if (size.texture &&
+        SDL_UpdateTexture(size.texture.get(), nullptr, surface->pixels, surface->pitch) != 0)
+      size.texture.reset();
+  } else {
+    size.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
   }
-  size.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
   if (!size.texture) return false;
   SDL_SetTextureBlendMode(size.texture.get(), SDL_BLENDMODE_BLEND);
   ++textureCount_;
   // The backdrop's layers (looked up for their pieces, or opaque) are drawn at their own size.
-  if (keepPixels_ && !size.opaque && !scan && surface->w * surface->h <= kKeptPixels)
-    size.pixels = std::move(surface);
+  if (keepPixels_ && !rewritten && !size.opaque && !size.scanned &&
+      surface->w * surface->h <= kKeptPixels)
+    size.pixels = std::move(raster.surface);
   return true;
 }
 

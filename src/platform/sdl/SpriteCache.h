@@ -88,12 +88,20 @@ class SpriteCache {
     std::vector<Size> sizes;
   };
   // Background rasterising: jobs in, surfaces out.
+  // A rasterised picture ready to be made a texture: its pixels, in `layout` (the surface's own
+  // format, or the texture's when a large one was rewritten in place), and its pieces.
+  struct Raster {
+    SurfacePtr surface;
+    Uint32 layout = SDL_PIXELFORMAT_UNKNOWN;
+    std::vector<SDL_Rect> pieces;
+    bool scanned = false;
+  };
   struct Rastered {
     std::string name;
     int w, h;
-    bool opaque, scan;
+    bool opaque;
     SDL_Point fit;
-    SurfacePtr surface;
+    Raster raster;
     std::string error;
   };
   struct Job {
@@ -104,14 +112,15 @@ class SpriteCache {
     SDL_Point fit;
   };
 
-  // Rasterised, stretched to `fit` when given, and in the texture format for its use.
-  SurfacePtr Make(const std::string& svg, int w, int h, bool opaque, SDL_Point fit,
-                  std::string& error) const;
+  // Rasterised, stretched to `fit` when given, in the texture format for its use and, with
+  // `scan`, with its opaque pieces; no surface, with `error` saying why, on failure.
+  Raster Make(const std::string& svg, int w, int h, bool opaque, SDL_Point fit, bool scan,
+              std::string& error) const;
   // Takes in a finished job; its surface is freed once uploaded, unless kept.
   void Adopt(Rastered done);
-  // The rasterised sprite into `size`'s texture (and, with `scan`, its opaque pieces); false
-  // when the renderer cannot make the texture.
-  bool Upload(Size& size, SurfacePtr surface, bool scan);
+  // The rasterised sprite into `size`'s texture, with its pieces; false when the renderer
+  // cannot make the texture.
+  bool Upload(Size& size, Raster raster);
   void Sweep();
 
   SDL_Renderer* renderer_;

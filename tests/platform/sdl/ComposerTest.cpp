@@ -132,6 +132,24 @@ TEST_F(StretchedPartTest, PicksThePixelsSdlsScalingPutsThere) {
   }
 }
 
+// A layer of the screen's size is put in the texture's channel order where it lies: the same
+// pixels SDL's conversion gives, in every channel the format has.
+TEST_F(StretchedPartTest, PixelsRewrittenInPlaceAreSdlsConversion) {
+  for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888,
+                              SDL_PIXELFORMAT_BGRA8888, SDL_PIXELFORMAT_ABGR8888}) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    const SurfacePtr raster = Noise(37, 23, SDL_PIXELFORMAT_ABGR8888, 3);
+    const SurfacePtr converted(SDL_ConvertSurfaceFormat(raster.get(), format, 0));
+    ASSERT_TRUE(sdl::RewriteInPlace(raster.get(), format));
+    // Read as what they now are.
+    const SurfacePtr rewritten(SDL_CreateRGBSurfaceWithFormatFrom(
+        raster->pixels, raster->w, raster->h, 32, raster->pitch, format));
+    EXPECT_EQ(Compare(rewritten.get(), converted.get()).pixels, 0);
+  }
+  const SurfacePtr wide(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 24, SDL_PIXELFORMAT_RGB24));
+  EXPECT_FALSE(sdl::RewriteInPlace(wide.get(), SDL_PIXELFORMAT_ARGB8888));
+}
+
 TEST(TextureFormats, BlendedTexturesKeepTheScreensChannelOrderWithAlpha) {
   struct Case {
     Uint32 screen, blended, opaque;
