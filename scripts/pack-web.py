@@ -69,7 +69,8 @@ worker = worker.replace("@VERSION@", version).replace("@FILES@", json.dumps(file
 
 sizes = {}
 for path in sorted(out.rglob("*")):
-    if path.is_file() and path.suffix in COMPRESSED:
+    # node/ holds the headless copy for the tests, which no browser is sent.
+    if path.is_file() and path.suffix in COMPRESSED and path.relative_to(out).parts[0] != "node":
         data = path.read_bytes()
         packed = gzip.compress(data, compresslevel=9, mtime=0)
         gz = path.with_name(path.name + ".gz")

@@ -5,6 +5,7 @@
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Trig.h"
 #include "platform/World.h"
 
 namespace sw {
@@ -20,9 +21,9 @@ constexpr float kMaxFOV = 179;
 float CameraFit::ConvertFOV(float f, float k) {
   float half = f * 0.5f;
   half = half * kDegToRadF;
-  float t = std::tan(half);
+  float t = Tan(half);
   t = t * k;
-  float angle = std::atan(t);
+  float angle = Atan(t);
   angle = angle + angle;
   return angle * kRadToDegF;
 }

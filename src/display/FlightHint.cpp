@@ -9,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/Settings.h"
 #include "platform/Sprite.h"
+#include "platform/Trig.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 #include "prefs/Choices.h"
@@ -49,7 +50,7 @@ void FlightHint::Update() {
   clock_ += DeltaTime();
   const float alpha = std::min(clock_ / kFadeInSeconds, 1.0f);
   const Vec3 ship = manage_->Myplayer->transform.Position();
-  const float sweep = kSweep * std::sin(kTau * clock_ / kSweepSeconds);
+  const float sweep = kSweep * Sin(kTau * clock_ / kSweepSeconds);
   const float farther = prefs::FingerLift(world.GetSettings()) - prefs::kNearLift;
   const Vec3 tip{ship.x, ship.y - kBelowShip - farther, ship.z - 2};
   track->Object().transform.SetPosition(tip);

@@ -5,6 +5,7 @@
 #include "flow/Manage.h"
 #include "platform/Audio.h"
 #include "platform/GameObject.h"
+#include "platform/Trig.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 
@@ -46,7 +47,7 @@ void LifeWarning::Update() {
     return;
   }
   clock_ += DeltaTime();
-  const float t = 0.5f + 0.5f * std::sin(clock_ * kTau * kPulsesPerSecond);
+  const float t = 0.5f + 0.5f * Sin(clock_ * kTau * kPulsesPerSecond);
   const Color pulse{kDim.r + (kHot.r - kDim.r) * t, kDim.g + (kHot.g - kDim.g) * t,
                     kDim.b + (kHot.b - kDim.b) * t, 1};
   bar_->fill = pulse;

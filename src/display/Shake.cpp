@@ -6,6 +6,7 @@
 #include "flow/Manage.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Trig.h"
 #include "platform/World.h"
 #include "prefs/Choices.h"
 
@@ -50,7 +51,7 @@ void Shake::Update() {
   trauma_ = std::max(0.0f, trauma_ - kFadePerSecond * dt);
   // Squared, so small blows stay small; two unrelated frequencies, so it never looks like a loop.
   const float size = kMaxOffset * trauma_ * trauma_;
-  camera_->drawOffset = {size * std::sin(clock_ * 47.0f), size * std::sin(clock_ * 61.0f + 1.3f)};
+  camera_->drawOffset = {size * Sin(clock_ * 47.0f), size * Sin(clock_ * 61.0f + 1.3f)};
 }
 
 Shake* FindShake(World& world) {

@@ -5,6 +5,7 @@
 #include "flow/Manage.h"
 #include "platform/Audio.h"
 #include "platform/GameObject.h"
+#include "platform/Trig.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 
@@ -45,7 +46,7 @@ void Refusal::Update() {
   const std::uint64_t age = GetWorld().FrameCount() - startFrame;
   const bool done = age >= kFrames;
   const float k = done ? 0 : 1 - static_cast<float>(age) / kFrames;
-  const float dx = kAmplitude * k * std::sin(static_cast<float>(age) * 1.9f);
+  const float dx = kAmplitude * k * Sin(static_cast<float>(age) * 1.9f);
   if (auto* i = t->Get<Image>()) {
     i->rect.offset.x = image.x + dx;
     i->color = done ? image.color : kRefused;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/Trig.h"
+
 namespace sw {
 
 inline constexpr float kPi = 3.14159265358979323846f;
@@ -32,12 +34,14 @@ constexpr Vec2 Rotate(Vec2 v, float c, float s) {
 }
 inline Vec2 RotateDegrees(Vec2 v, float degrees) {
   const float r = degrees * kDegToRad;
-  return Rotate(v, std::cos(r), std::sin(r));
+  float s = 0, c = 0;
+  SinCos(r, s, c);
+  return Rotate(v, c, s);
 }
 
 // The angle in degrees (0 along +x, counter-clockwise) of the line from `from` to `to`.
 inline float HeadingDegrees(Vec2 from, Vec2 to) {
-  return std::atan2(to.y - from.y, to.x - from.x) * kRadToDeg;
+  return Atan2(to.y - from.y, to.x - from.x) * kRadToDeg;
 }
 
 struct Vec3 {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/Trig.h"
+
 namespace sw {
 
 Mat4 Mat4::Identity() {
@@ -38,7 +40,7 @@ Mat4 Mat4::Orthographic(float halfHeight, float aspect, float nearPlane, float f
 }
 
 Mat4 Mat4::Perspective(float verticalDegrees, float aspect, float nearPlane, float farPlane) {
-  const float f = 1 / std::tan(verticalDegrees * 0.5f * kDegToRad);
+  const float f = 1 / Tan(verticalDegrees * 0.5f * kDegToRad);
   Mat4 r;
   r.At(0, 0) = f / aspect;
   r.At(1, 1) = f;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/GameObject.h"
+#include "platform/Trig.h"
 #include "platform/World.h"
 
 namespace sw {
@@ -96,7 +97,7 @@ bool Physics::MakeBody(Collider& c, Body& out) const {
     const float radians = t.Rotation() * kDegToRad;
     out.circle = false;
     out.half = {std::abs(size.x * scale.x) * 0.5f, std::abs(size.y * scale.y) * 0.5f};
-    out.axisX = {std::cos(radians), std::sin(radians)};
+    SinCos(radians, out.axisX.y, out.axisX.x);
     const Vec2 extent{Radius(out.axisX, out.half, {1, 0}), Radius(out.axisX, out.half, {0, 1})};
     out.min = out.center - extent;
     out.max = out.center + extent;

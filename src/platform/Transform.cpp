@@ -1,6 +1,7 @@
 #include "platform/Transform.h"
 
 #include "platform/GameObject.h"
+#include "platform/Trig.h"
 #include "platform/World.h"
 
 namespace sw {
@@ -50,8 +51,7 @@ float Transform::Rotation() const {
 void Transform::SetLocalRotation(float degrees) {
   localRotation_ = degrees;
   const float r = degrees * kDegToRad;
-  turnCos_ = std::cos(r);
-  turnSin_ = std::sin(r);
+  SinCos(r, turnSin_, turnCos_);
 }
 
 void Transform::SetRotation(float worldDegrees) {
