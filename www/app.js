@@ -255,8 +255,10 @@ const StarwakeApp = (() => {
   };
 
   // --- the offline copy ----------------------------------------------------------------------
-  // A new version found while playing waits; at the next start it takes over before the game
-  // loads, so no level ever runs across two versions.
+  // A new version installs beside the running one and waits. The browser lets it take over when
+  // no page of the old one is left, so it is taken at the next start of the app, before the game
+  // loads, and never mid-level. (Asking it to take over from a page that is loading is left
+  // hanging by Chromium while the page it replaces lingers, as on a reload.)
   app.boot = async (startGame) => {
     // Reloaded on the entry an earlier load of the page added: back to the entry under it first,
     // or each reload would stack one more, and the back gesture would reach entries of an earlier
@@ -270,34 +272,6 @@ const StarwakeApp = (() => {
     }
     measureInsets();
     if (!("serviceWorker" in navigator) || !window.isSecureContext) return startGame();
-    try {
-      const reg = await navigator.serviceWorker.getRegistration();
-      if (reg && reg.waiting && navigator.serviceWorker.controller) {
-        log("taking the new version");
-        const worker = reg.waiting;
-        let done = false;
-        const reload = () => {
-          if (!done) location.reload();
-          done = true;
-        };
-        // Either may come first, or alone: the page is claimed, or the worker is active.
-        navigator.serviceWorker.addEventListener("controllerchange", reload);
-        worker.addEventListener("statechange", () => {
-          if (worker.state === "activated") reload();
-        });
-        worker.postMessage("take-over");
-        // A new version that does not take over must not keep the game from starting.
-        setTimeout(() => {
-          if (done) return;
-          done = true;
-          warn("the new version did not take over; the game starts as it is");
-          startGame();
-        }, 5000);
-        return;
-      }
-    } catch (e) {
-      warn("no offline copy: " + e.message);
-    }
     startGame();
     navigator.serviceWorker.register("sw.js").catch((e) => warn("no offline copy: " + e.message));
   };

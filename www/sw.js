@@ -1,6 +1,6 @@
 // The installed app's offline copy: every file of one build under a cache named for that build.
-// A new build installs beside the old one while the game plays on, and takes over at the next
-// start (the page asks it to, before the game loads); the old cache is then removed whole.
+// A new build installs beside the old one while the game plays on, and takes over when no page
+// of the old one is left, at the next start of the app; the old cache is then removed whole.
 // scripts/pack-web.py writes the version and the file list in.
 "use strict";
 const VERSION = "@VERSION@";
@@ -19,10 +19,6 @@ self.addEventListener("activate", (event) => {
       if (name.startsWith("starwake-") && name !== CACHE) await caches.delete(name);
     await self.clients.claim();
   })());
-});
-
-self.addEventListener("message", (event) => {
-  if (event.data === "take-over") self.skipWaiting();
 });
 
 self.addEventListener("fetch", (event) => {

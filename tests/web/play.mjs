@@ -486,6 +486,8 @@ try {
   check(!b.page.url().startsWith(url), `back on the main menu leaves the game (now at ${b.page.url()})`);
 
   // --- a new build: waits while the game runs, taken whole at the next start ----------------
+  const errors = [];
+  let next = null;  // the app started again
   if (served) {
     const worker = path.join(served, "sw.js");
     const original = fs.readFileSync(worker, "utf8");
@@ -503,19 +505,30 @@ try {
       check(waiting, "a new build's worker installs and waits while this one runs");
       check(JSON.stringify(await page.evaluate(() => caches.keys())).includes(oldCache) &&
             await a.scene() === "Menu", "the running game keeps its own build meanwhile");
-      await a.load("the next start, taking the new build");
-      const left = await page.evaluate(() => caches.keys());
+      // A reload of the open tab goes on with the version it runs.
+      await a.load("a reload while the new build waits");
+      check(JSON.stringify(await page.evaluate(() => caches.keys())).includes(oldCache) &&
+            await page.evaluate(async () =>
+              !!(await navigator.serviceWorker.getRegistration()).waiting),
+            "a reload keeps the running build, and the new one waits on");
+      // The app closed and started again: nothing of the old build is open any more.
+      errors.push(...a.errors);
+      await page.close();
+      next = await openPhone(context, "next start");
+      await next.load("the next start, taking the new build");
+      const left = await next.page.evaluate(() => caches.keys());
       check(left.length === 1 && left[0] === oldCache + "next",
             `the new build's cache alone is left (${left.join(", ")})`);
-      check(await a.stored("Lock") === stored.Lock, "and the progress is all there");
+      check(await next.stored("Lock") === stored.Lock, "and the progress is all there");
     } finally {
       fs.writeFileSync(worker, original);
       if (packed) fs.writeFileSync(worker + ".gz", packed);
     }
   }
 
-  check(a.errors.length === 0 && b.errors.length === 0,
-        `no page errors${[...a.errors, ...b.errors].map((e) => ": " + e).join("")}`);
+  if (!next) errors.push(...a.errors);
+  errors.push(...b.errors, ...(next ? next.errors : []));
+  check(errors.length === 0, `no page errors${errors.map((e) => ": " + e).join("")}`);
 
   // Frame times from one picture to the next, as the player sees them; the browser's own frames
   // beside them (they run on while a picture is shown twice); how many game frames each picture
