@@ -6,8 +6,8 @@
 namespace sw {
 namespace {
 
-// Worked in double and rounded once to float at the end: the series below are good to about
-// 1e-16, far inside a float's half step, so the result is nearly always the nearest float.
+// Worked in double and rounded once to float at the end: the series below are good to 1e-11 or
+// better, so the result is nearly always the nearest float.
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kHalfPi = kPi / 2;
 // pi/2 split in two: the first part has 33 significant bits, so k * kHalfPiHigh is exact for
@@ -17,12 +17,11 @@ constexpr double kHalfPiLow = 6.07710050650619224932e-11;
 // Beyond this the reduction first takes whole turns off, exactly (fmod is exact everywhere).
 constexpr double kReduceTurns = 1.0e6;
 
-// sin and cos of r, |r| <= pi/4, by their series to the 15th and 16th power.
+// sin and cos of r, |r| <= pi/4, by their series to the 11th and 12th power: the first term
+// left out is below 1e-11 of the result, far inside a float's half step.
 double SinSeries(double r) {
   const double r2 = r * r;
-  double s = 1.0 / 1307674368000.0;  // 1/15!
-  s = 1.0 / 6227020800.0 - r2 * s;   // 1/13!
-  s = 1.0 / 39916800.0 - r2 * s;
+  double s = 1.0 / 39916800.0;  // 1/11!
   s = 1.0 / 362880.0 - r2 * s;
   s = 1.0 / 5040.0 - r2 * s;
   s = 1.0 / 120.0 - r2 * s;
@@ -32,9 +31,7 @@ double SinSeries(double r) {
 
 double CosSeries(double r) {
   const double r2 = r * r;
-  double c = 1.0 / 20922789888000.0;  // 1/16!
-  c = 1.0 / 87178291200.0 - r2 * c;   // 1/14!
-  c = 1.0 / 479001600.0 - r2 * c;
+  double c = 1.0 / 479001600.0;  // 1/12!
   c = 1.0 / 3628800.0 - r2 * c;
   c = 1.0 / 40320.0 - r2 * c;
   c = 1.0 / 720.0 - r2 * c;
@@ -43,12 +40,16 @@ double CosSeries(double r) {
   return 1.0 - r2 * c;
 }
 
-// radians = quadrant * pi/2 + r with |r| <= pi/4; the quadrant taken modulo 4.
+// radians = quadrant * pi/2 + r with |r| <= pi/4 (a hair over where the product below rounds);
+// the quadrant taken modulo 4.
 int Reduce(double radians, double& r) {
   if (std::fabs(radians) > kReduceTurns) radians = std::fmod(radians, 4 * kHalfPi);
-  const double k = std::nearbyint(radians / kHalfPi);
+  const double v = radians * (2 / kPi);
+  // Rounded by truncation, which every target does inline.
+  const auto n = static_cast<std::int64_t>(v + (v < 0 ? -0.5 : 0.5));
+  const auto k = static_cast<double>(n);
   r = (radians - k * kHalfPiHigh) - k * kHalfPiLow;
-  return static_cast<int>(static_cast<std::int64_t>(k) & 3);
+  return static_cast<int>(n & 3);
 }
 
 // atan of t in [0, 1].
@@ -62,7 +63,15 @@ double AtanUnit(double t) {
   const double v = t / (1 + std::sqrt(1 + t * t));
   const double v2 = v * v;
   double s = 1.0 / 21;
-  for (int n = 19; n >= 3; n -= 2) s = 1.0 / n - v2 * s;
+  s = 1.0 / 19 - v2 * s;
+  s = 1.0 / 17 - v2 * s;
+  s = 1.0 / 15 - v2 * s;
+  s = 1.0 / 13 - v2 * s;
+  s = 1.0 / 11 - v2 * s;
+  s = 1.0 / 9 - v2 * s;
+  s = 1.0 / 7 - v2 * s;
+  s = 1.0 / 5 - v2 * s;
+  s = 1.0 / 3 - v2 * s;
   return base + 2 * (v - v * v2 * s);
 }
 
