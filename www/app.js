@@ -10,7 +10,8 @@
 //    menu lets the player leave;
 //  - sound resumed inside the first touch itself, with a "tap to start" veil while a browser
 //    still holds it;
-//  - an installed app's offline copy (sw.js), its updates taken at the next start.
+//  - an installed app's offline copy (sw.js), its updates taken at the next start;
+//  - one page at a time writing the progress: the one opened last.
 "use strict";
 
 const StarwakeApp = (() => {
@@ -50,6 +51,55 @@ const StarwakeApp = (() => {
   if (screen.orientation) screen.orientation.addEventListener("change", layoutChanged);
 
   // --- progress in IndexedDB ----------------------------------------------------------------
+  // Emscripten's IDBFS (3.1.6) passes a failed request on as success (its handlers hand on an
+  // arrow function's `this.error`, which is undefined) and never answers a transaction that
+  // aborts, as one does when the disk is full. So the page watches each transaction a sync opens
+  // and takes its error or abort as the sync's answer.
+  let syncWatch = null;  // the sync in flight: its error, once one is seen
+  function watchIdbfs() {
+    const getDB = IDBFS.getDB;
+    IDBFS.getDB = (name, callback) => getDB(name, (err, db) => {
+      if (db && !db.starwakeWatched) {
+        db.starwakeWatched = true;
+        const open = db.transaction.bind(db);
+        db.transaction = (...args) => {
+          const tx = open(...args);
+          const watch = syncWatch;
+          if (watch) {
+            tx.addEventListener("error", (e) => watch.fail(e.target.error || tx.error));
+            tx.addEventListener("abort", () => watch.fail(tx.error || new Error("write aborted")));
+          }
+          return tx;
+        };
+      }
+      callback(err, db);
+    });
+  }
+  // FS.syncfs with an answer that comes once, and says when IndexedDB failed.
+  function syncData(populate, done) {
+    let answered = false;
+    const watch = {
+      error: null,
+      fail(err) {
+        watch.error = watch.error || err || new Error("IndexedDB failed");
+        answer(watch.error);  // an abort is the last word: IDBFS says no more
+      },
+    };
+    const answer = (err) => {
+      if (answered) return;
+      answered = true;
+      if (syncWatch === watch) syncWatch = null;
+      done(err || watch.error);
+    };
+    syncWatch = watch;
+    try {
+      FS.syncfs(populate, answer);
+    } catch (e) {
+      answer(e);
+    }
+  }
+  const describe = (err) => err && (err.message || err.name || String(err));
+
   let syncing = false, again = false, retryDelay = 1000, failures = 0, retryTimer = 0;
   const storeLog = [];  // for the page's test: each write and how it went
   function store(reason) {
@@ -60,12 +110,12 @@ const StarwakeApp = (() => {
     }
     syncing = true;
     clearTimeout(retryTimer);
-    FS.syncfs(false, (err) => {
+    syncData(false, (err) => {
       syncing = false;
       storeLog.push({ reason, ok: !err, at: performance.now() });
       if (err) {
         ++failures;
-        warn(`progress not stored (${reason}: ${err && (err.message || err.name || err)}); ` +
+        warn(`progress not stored (${reason}: ${describe(err)}); ` +
              `trying again in ${retryDelay / 1000} s`);
         retryTimer = setTimeout(() => store("retry"), retryDelay);
         retryDelay = Math.min(retryDelay * 2, 30000);
@@ -81,13 +131,17 @@ const StarwakeApp = (() => {
     });
   }
   app.store = store;
+  // Writes start only once the stored copy is back in /data: a write of the folder replaces the
+  // stored copy whole, so one made before (the page hidden while it loads) or after a failed read
+  // would leave the player's progress empty. After a failed read the visit plays unsaved.
   app.mountData = () => {
     FS.mkdir("/data");
+    watchIdbfs();
     FS.mount(IDBFS, {}, "/data");
-    app.mounted = true;
     addRunDependency("starwake-data");
-    FS.syncfs(true, (err) => {
-      if (err) warn("stored progress not read: " + err);
+    syncData(true, (err) => {
+      if (err) warn("stored progress not read, and this visit's not stored: " + describe(err));
+      else app.mounted = true;
       removeRunDependency("starwake-data");
     });
   };
@@ -96,6 +150,31 @@ const StarwakeApp = (() => {
     if (document.visibilityState === "hidden") store("hidden");
   });
   window.addEventListener("pagehide", () => store("pagehide"));
+
+  // --- one page at a time --------------------------------------------------------------------
+  // Each page holds the data folder in its own memory and writes it over the stored copy, so two
+  // open at once (the installed app and a tab) would undo each other's progress. The page opened
+  // last takes the lock; the one it is taken from stops writing and offers to play there again,
+  // which is a new start of the page (taking the lock back, and the progress as it is stored).
+  function holdData() {
+    if (!navigator.locks) return Promise.resolve();
+    return new Promise((resolve) => {
+      navigator.locks.request("starwake-data", { steal: true }, () => {
+        resolve();
+        return new Promise(() => {});  // held for as long as the page lives
+      }).catch((e) => {
+        resolve();
+        if (e.name !== "AbortError") return warn("no lock on the progress: " + describe(e));
+        app.mounted = false;
+        clearTimeout(retryTimer);
+        log("opened in another window: this one no longer stores progress");
+        const veil = document.getElementById("elsewhere");
+        if (!veil) return;
+        veil.hidden = false;
+        veil.addEventListener("click", () => location.reload(), { once: true });
+      });
+    });
+  }
 
   // --- persistent storage --------------------------------------------------------------------
   let persistAsked = 0;
@@ -271,6 +350,7 @@ const StarwakeApp = (() => {
       });
     }
     measureInsets();
+    await holdData();
     if (!("serviceWorker" in navigator) || !window.isSecureContext) return startGame();
     startGame();
     navigator.serviceWorker.register("sw.js").catch((e) => warn("no offline copy: " + e.message));

@@ -419,6 +419,11 @@ int RunGame(const Options& options, std::ostream& out) {
     std::cerr << "starwake: --record: " << desk.RecordError() << '\n';
     return 1;
   }
+  if (options.record && !desk.Recorded()) {
+    std::cerr << "starwake: --record: no level was played, so '"
+              << EscapeText(options.record->string(), kQuotedPathChars) << "' was not written\n";
+    return 1;
+  }
 
   if (options.screenshot) {
     std::string error;

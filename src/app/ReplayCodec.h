@@ -51,6 +51,8 @@ constexpr std::size_t kMaxKeyName = 255;
 constexpr std::size_t kMaxNames = 4096;
 constexpr std::uint64_t kMaxHeld = 64;
 constexpr std::uint64_t kMaxPads = 8;
+// Far more than a player's hands give in 1/60 s; a file that claims more would only cost memory.
+constexpr std::size_t kMaxEventsInFrame = 1024;
 constexpr int kMaxSide = 16384;
 constexpr float kMaxTimeScale = 8;
 constexpr float kMaxCoordinate = 1e6f;  // as far as a script may reach

@@ -404,6 +404,7 @@ bool Reader::ReadFrame(Stream& s, InputFrame& input, AfterFrame& after, std::str
     return true;
   };
 
+  std::size_t inFrame = 0;
   for (;;) {
     number = st.read + 1;
     if (!st.pendingEvent) {
@@ -439,6 +440,12 @@ bool Reader::ReadFrame(Stream& s, InputFrame& input, AfterFrame& after, std::str
     if (st.eventFrame > frame_) break;  // the event waits for its frame
     const std::uint8_t kind = st.kind;
     const std::size_t eventAt = st.eventAt;
+    if (++inFrame > kMaxEventsInFrame) {
+      s.Fail("more than " + std::to_string(kMaxEventsInFrame) + " events in frame " +
+                 std::to_string(st.eventFrame + 1),
+             eventAt);
+      return fail();
+    }
     if (places) places->push_back({eventAt, st.eventFrame, kind});
     st.pendingEvent = false;
     ++st.read;

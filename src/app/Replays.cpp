@@ -395,8 +395,10 @@ void ReplayDesk::KeepRun(const std::string& bytes, const replay::Header& header,
                          const replay::Trailer& trailer) {
   if (options_.recordTo) {
     std::string error;
-    if (!WriteWholeFile(*options_.recordTo, bytes, error))
-      recordError_ = EscapeText(options_.recordTo->string(), kQuotedPathChars) + ": " + error;
+    // The launch's last run is the one that counts: a later one written makes up for an earlier.
+    recorded_ = WriteWholeFile(*options_.recordTo, bytes, error);
+    recordError_ =
+        recorded_ ? "" : EscapeText(options_.recordTo->string(), kQuotedPathChars) + ": " + error;
   }
   if (options_.keepIn)
     if (const std::string problem = replay::Keep(*options_.keepIn, bytes, header, trailer);

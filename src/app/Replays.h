@@ -99,6 +99,8 @@ class ReplayDesk final : public Backend, public ReplayShelf {
   void Finish();
   // --record could not be written: one line why; empty when all went well.
   const std::string& RecordError() const { return recordError_; }
+  // With --record: whether the last run played is in its file.
+  bool Recorded() const { return recorded_; }
 
  private:
   enum class Mode { Live, Starting, Playing, Returning };
@@ -148,6 +150,7 @@ class ReplayDesk final : public Backend, public ReplayShelf {
   std::optional<Recording> recording_;
   InputFrame pending_;  // the input of the frame under way, recorded once it has run
   std::string recordError_;
+  bool recorded_ = false;
 
   std::optional<replay::Reader> replay_;
   ReplayOrigin origin_ = ReplayOrigin::Launch;

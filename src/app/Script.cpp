@@ -8,6 +8,7 @@
 #include "platform/Chars.h"
 #include "platform/Escape.h"
 #include "platform/Files.h"
+#include "platform/Input.h"
 #include "platform/Physics.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
@@ -251,10 +252,16 @@ bool ParseLine(std::string_view text, ScriptCommand& c, bool& plugged, std::stri
       }
       c.verb = args[0] == "down" ? ScriptCommand::Verb::KeyDown : ScriptCommand::Verb::KeyUp;
       c.name = std::string(name);
-      return true;
+    } else {
+      c.verb = ScriptCommand::Verb::Key;
+      c.name = std::string(rest);
     }
-    c.verb = ScriptCommand::Verb::Key;
-    c.name = std::string(rest);
+    // A replay keeps the name as the game saw it.
+    if (!IsPlainKeyName(c.name)) {
+      what = "a key name is printable ASCII of at most " + std::to_string(kKeyNameMax) +
+             " characters";
+      return false;
+    }
     return true;
   }
   if (verb == "pad") return ParsePad(args, c, plugged, what);

@@ -71,13 +71,31 @@ bool InputFrame::KeyHeld(std::string_view key) const {
   return std::find(held.begin(), held.end(), key) != held.end();
 }
 
-void HeldInput::KeyDown(const std::string& name, InputFrame& frame) {
-  frame.keys.push_back(name);
-  AddOnce(keys_, name);
+bool IsPlainKeyName(std::string_view name) {
+  return !name.empty() && name.size() <= kKeyNameMax &&
+         std::all_of(name.begin(), name.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+std::string PlainKeyName(std::string_view name) {
+  if (IsPlainKeyName(name)) return std::string(name);
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string plain = "Key-";
+  for (const char c : name.substr(0, kKeyNameMax)) {
+    const auto byte = static_cast<unsigned char>(c);
+    plain += kHex[byte >> 4];
+    plain += kHex[byte & 15];
+  }
+  return plain;
+}
+
+void HeldInput::KeyDown(std::string_view name, InputFrame& frame) {
+  std::string plain = PlainKeyName(name);
+  AddOnce(keys_, plain);
+  frame.keys.push_back(std::move(plain));
 }
 
 void HeldInput::KeyUp(std::string_view name) {
-  std::erase(keys_, name);
+  std::erase(keys_, PlainKeyName(name));
 }
 
 HeldInput::Pad* HeldInput::Find(int id) {

@@ -86,12 +86,20 @@ struct InputFrame {
   void Clear() { *this = InputFrame(); }
 };
 
+// A key's name as the game and its replays keep it: SDL's where that is plain ASCII of at most
+// kKeyNameMax characters, else "Key-" and its bytes in hex (SDL names a letter key by its letter in
+// UTF-8, "Ö" on a German keyboard, and an unknown one ""), so every name can be written and read.
+inline constexpr std::size_t kKeyNameMax = 32;
+bool IsPlainKeyName(std::string_view name);
+std::string PlainKeyName(std::string_view name);
+
 // What stays down from one frame to the next, kept by a backend: it is told each change as it
 // happens, with the frame the change belongs to, and reports what is down into every frame.
 class HeldInput {
  public:
-  // A press: reported in `frame.keys`, held from now until its KeyUp.
-  void KeyDown(const std::string& name, InputFrame& frame);
+  // A press: reported in `frame.keys`, held from now until its KeyUp. Either takes the name as
+  // the keyboard gives it, and keeps its plain form.
+  void KeyDown(std::string_view name, InputFrame& frame);
   void KeyUp(std::string_view name);
   // The window lost the keyboard: the keys' releases will go elsewhere.
   void ReleaseKeys() { keys_.clear(); }

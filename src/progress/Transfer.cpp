@@ -81,9 +81,11 @@ std::optional<std::vector<CarriedFile>> Unpack(std::string_view bytes, std::stri
     const std::size_t space = line->rfind(' ');
     std::size_t size = 0;
     const char* sizeEnd = line->data() + line->size();
-    if (space == std::string_view::npos || space == 0 ||
-        std::from_chars(line->data() + space + 1, sizeEnd, size).ptr != sizeEnd ||
-        space + 1 == line->size()) {
+    const auto read = space == std::string_view::npos
+                          ? std::from_chars_result{sizeEnd, std::errc::invalid_argument}
+                          : std::from_chars(line->data() + space + 1, sizeEnd, size);
+    if (space == std::string_view::npos || space == 0 || read.ec != std::errc() ||
+        read.ptr != sizeEnd || space + 1 == line->size()) {
       error = "entry " + std::to_string(entry) + " has no name and size";
       return std::nullopt;
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ReplayCodec.h"
 #include "app/ReplayFile.h"
 
 namespace sw::replay {
@@ -262,6 +263,42 @@ std::string WithHeaderOf(const std::string& body, const std::string& head) {
     return at + size;
   };
   return head.substr(0, headerEnd(head)) + body.substr(headerEnd(body));
+}
+
+// Whatever the keyboard calls a key, the run it was pressed in can be read back.
+TEST(ReplayFile, KeysFromAnyKeyboardReadBackAsTheGameSawThem) {
+  std::vector<InputFrame> frames(3);
+  HeldInput hold;
+  for (const char* name : {"\xc3\x96", "", "\t", "Down"}) hold.KeyDown(name, frames[0]);
+  hold.KeyDown(std::string(300, 'A'), frames[1]);
+  for (InputFrame& f : frames) hold.Report(f);
+  const std::string bytes = Record(frames, SomeHeader(), {0, Outcome::Won, 10});
+  std::string error;
+  std::optional<Reader> r = Reader::Open(bytes, error, kGame);
+  ASSERT_TRUE(r) << error;
+  InputFrame got;
+  AfterFrame after;
+  for (const InputFrame& f : frames) {
+    ASSERT_TRUE(r->Next(got, after));
+    EXPECT_EQ(Describe(got), Describe(f));
+  }
+}
+
+// A frame holds what a player's hands can give in it; a file claiming more is refused.
+TEST(ReplayFile, AFrameOfMoreEventsThanAnyPlayerIsRefused) {
+  for (const std::size_t count : {codec::kMaxEventsInFrame, codec::kMaxEventsInFrame + 1}) {
+    std::vector<InputFrame> frames(3);
+    frames[1].keys.assign(count, "A");
+    std::string error;
+    const std::optional<Reader> r =
+        Reader::Open(Record(frames, SomeHeader(), {0, Outcome::Won, 10}), error, kGame);
+    if (count == codec::kMaxEventsInFrame) {
+      EXPECT_TRUE(r) << error;
+    } else {
+      EXPECT_FALSE(r);
+      EXPECT_NE(error.find("more than 1024 events in frame 2 at byte"), std::string::npos) << error;
+    }
+  }
 }
 
 TEST(ReplayFile, DamagedFilesAreRefusedWithOneLineNamingThePlace) {

@@ -379,6 +379,10 @@ TEST(ScriptParse, RejectsBadHeldKeyAndPadLinesNamingThem) {
   const Case cases[] = {
       {"1 key down", "script line 1: key down needs a key name"},
       {"1 key up  ", "script line 1: key up needs a key name"},
+      // What a replay could not keep as the game saw it.
+      {"1 key \xc3\x96", "script line 1: a key name is printable ASCII of at most 32 characters"},
+      {"1 key down " + std::string(33, 'A'),
+       "script line 1: a key name is printable ASCII of at most 32 characters"},
       {"1 pad", "script line 1: pad needs add, remove, button or axis"},
       {"1 pad plug", "script line 1: pad needs add, remove, button or axis"},
       {"1 pad add 2", "script line 1: pad add takes nothing more"},

@@ -229,6 +229,16 @@ TEST(Replay, ARecordThatCannotBeWrittenFailsTheRunNamingIt) {
   EXPECT_NE(r.err.find("run.swr"), std::string::npos) << r.err;
 }
 
+TEST(Replay, ARecordOfALaunchThatPlaysNoLevelFailsAndWritesNothing) {
+  TempDir data;
+  const std::string file = (data.Path() / "run.swr").string();
+  const Result r = RunGame({"--headless", "--frames", "30", "--data-dir", data.String(),
+                            "--record", file});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("starwake: --record: no level was played"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(file));
+}
+
 // One data folder through a session of launches: the last run of a level replaces the last, a
 // won run replaces the best only when it scores higher, a lost one never does, and a level
 // played from the menus is kept too.

@@ -31,6 +31,36 @@ TEST(HeldInput, AKeyIsPressedOnceAndHeldUntilItsRelease) {
   EXPECT_TRUE(third.held.empty());
 }
 
+// The keyboard's own names, as SDL gives them on any layout, become names a replay can keep.
+TEST(HeldInput, EveryKeyboardNameIsKeptPlain) {
+  std::string longKept = "Key-";
+  for (std::size_t i = 0; i < kKeyNameMax; ++i) longKept += "41";
+  const struct {
+    std::string given;
+    std::string kept;
+  } cases[] = {
+      {"Down", "Down"},
+      {"Left Shift", "Left Shift"},
+      {"\xc3\x96", "Key-C396"},  // a German keyboard's letter key, in UTF-8
+      {"", "Key-"},               // a key SDL has no name for
+      {"\t", "Key-09"},
+      {std::string(40, 'A'), longKept},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    HeldInput hold;
+    InputFrame down;
+    hold.KeyDown(c.given, down);
+    hold.Report(down);
+    EXPECT_EQ(down.keys, Names{c.kept});
+    EXPECT_EQ(down.held, Names{c.kept});
+    InputFrame up;
+    hold.KeyUp(c.given);
+    hold.Report(up);
+    EXPECT_TRUE(up.held.empty()) << "released by the name it was pressed with";
+  }
+}
+
 TEST(HeldInput, PadsAreKeptApartByInstanceIdAndTheirButtonsAreKeys) {
   HeldInput hold;
   InputFrame f;

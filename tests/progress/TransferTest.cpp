@@ -61,6 +61,9 @@ TEST_F(TransferTest, ABrokenFrameIsRefusedWithWhy) {
       {"no END", good.substr(0, good.size() - 4), "END"},
       {"size too large", "STARWAKE PROGRESS 1\nsettings.ini 99\nGem=5\nEND\n", "shorter"},
       {"size not a number", "STARWAKE PROGRESS 1\nsettings.ini five\nGem=5\nEND\n", "name and size"},
+      // Past any integer: not to be read as an empty entry.
+      {"size past any number", "STARWAKE PROGRESS 1\nsettings.ini 99999999999999999999999\n\nEND\n",
+       "name and size"},
       {"no newline after the bytes", "STARWAKE PROGRESS 1\nsettings.ini 3\nGem=5\nEND\n",
        "shorter"},
       {"another header", "STARWAKE PROGRESS 2\nEND\n", "begin"},

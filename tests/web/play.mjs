@@ -210,18 +210,18 @@ try {
   await page.screenshot({ path: path.join(outDir, "menu.png") });
 
   // Progress: choosing a ship is stored, even when the first write of it fails: it is retried
-  // until it lands, and said. A fresh browser profile has nothing stored yet.
+  // until it lands, and said. A fresh browser profile has nothing stored yet. The write fails in
+  // IndexedDB itself, aborted as a full disk aborts it.
   check(await a.stored("Player") === null, "a fresh profile has no stored ship");
   await page.evaluate(() => {
-    const real = FS.syncfs;
-    let failOnce = true;
-    FS.syncfs = (populate, done) => {
-      if (!populate && failOnce) {
-        failOnce = false;
-        setTimeout(() => done(new Error("simulated quota error")), 0);
-        return;
-      }
-      real.call(FS, populate, done);
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      IDBObjectStore.prototype.put = put;
+      const request = put.apply(this, args);
+      // Once every write of the transaction is asked for, before any lands: nothing answers.
+      const tx = this.transaction;
+      Promise.resolve().then(() => tx.abort());
+      return request;
     };
   });
   await a.tap("Select-player-button");
@@ -238,6 +238,28 @@ try {
 
   await a.load("reload");
   check(await a.stored("Player") === 1, "the chosen ship is still stored after a reload");
+
+  // A write asked for while the stored copy is still being read (the page hidden as it loads)
+  // must not put the empty folder in its place.
+  const slowRead = await page.evaluateOnNewDocument(() => {
+    const open = IDBFactory.prototype.open;
+    IDBFactory.prototype.open = function (...args) {
+      IDBFactory.prototype.open = open;
+      const request = open.apply(this, args);
+      let answer = null;
+      Object.defineProperty(request, "onsuccess", { set(h) { answer = h; }, get() { return answer; } });
+      request.addEventListener("success", (e) => {
+        setTimeout(() => StarwakeApp.store("hidden"), 100);
+        setTimeout(() => answer && answer(e), 1500);
+      });
+      return request;
+    };
+  });
+  await a.load("a reload hidden while its progress is read");
+  await page.removeScriptToEvaluateOnNewDocument(slowRead.identifier);
+  await sleep(500);
+  await a.load("reload");
+  check(await a.stored("Player") === 1, "a write asked for while loading leaves the progress whole");
   check(await page.evaluate(() => !!navigator.serviceWorker.controller),
         "the reloaded page is served by the offline copy");
 
@@ -383,9 +405,11 @@ try {
     pageArguments(["--level", "1", "--autoplay"]).join(" "),
     pageArguments(["--level", "1", "--ads", "off"]).join(" "),
     pageArguments(["--data-dir", "/tmp"]).join(" "),
-    pageArguments(["--level", "1;2"]).join(" ")]);
+    pageArguments(["--level", "1;2"]).join(" "),
+    pageArguments(["--level", "30", "--autoplay"], "starwake.example").join(" ")]);
   check(linkOptions[0] === "--level 1 --autoplay" && linkOptions.slice(1).every((o) => o === ""),
-        `a link picks only a level, ship, seed and the pilot (${JSON.stringify(linkOptions)})`);
+        `a link picks only a level, ship, seed and the pilot, and only from this machine ` +
+        `(${JSON.stringify(linkOptions)})`);
   await a.load("level 1 flown by the built-in pilot",
                url + "?arg=--level&arg=1&arg=--autoplay");
   await a.startSound();
@@ -485,8 +509,31 @@ try {
   for (let i = 0; i < 50 && b.page.url().startsWith(url); ++i) await sleep(100);
   check(!b.page.url().startsWith(url), `back on the main menu leaves the game (now at ${b.page.url()})`);
 
-  // --- a new build: waits while the game runs, taken whole at the next start ----------------
+  // --- two windows: the one opened last stores the progress, the other says so -------------
   const errors = [];
+  await a.load("the game at its menu");  // not the pilot's level of the address before
+  const second = await openPhone(context, "second window");
+  await second.load("the game opened in a second window");
+  const elsewhere = () => page.evaluate(() => !document.getElementById("elsewhere").hidden);
+  for (let i = 0; i < 20 && !(await elsewhere()); ++i) await sleep(100);
+  check(await elsewhere() && await second.waitScene("Menu"),
+        "a second window plays, and the first says the game is open in another window");
+  await page.screenshot({ path: path.join(outDir, "elsewhere.png") });
+  await Promise.all([page.waitForNavigation({ waitUntil: "load" }),
+                     page.touchscreen.tap(phone.width / 2, phone.height / 2)]);
+  await page.waitForFunction(() => window.starwakeReady === true, { timeout: 90000 });
+  const backHere = { menu: await a.waitScene("Menu"), scene: await a.scene(),
+                     veiled: await elsewhere(),
+                     secondVeiled: await second.page.evaluate(
+                       () => !document.getElementById("elsewhere").hidden) };
+  check(backHere.menu && !backHere.veiled && backHere.secondVeiled,
+        `PLAY HERE starts the first window again, and now the second says so ` +
+        `(${JSON.stringify(backHere)})`);
+  check(await a.stored("Lock") === stored.Lock, "with the progress as it was stored");
+  errors.push(...second.errors);
+  await second.page.close();
+
+  // --- a new build: waits while the game runs, taken whole at the next start ----------------
   let next = null;  // the app started again
   if (served) {
     const worker = path.join(served, "sw.js");
@@ -552,7 +599,7 @@ try {
   console.log(`     first start ${figures.firstStart.toFixed(0)} ms, offline start ` +
               `${figures.offlineStart.toFixed(0)} ms`);
   console.log(`     screenshots: ${["menu", "paused", "level-notch", "drag", "play", "hidden",
-    "settings-web", "progress-export", "progress-damaged", "progress"].map((n) => path.join(outDir, n + ".png")).join(" ")}`);
+    "settings-web", "progress-export", "progress-damaged", "progress", "elsewhere"].map((n) => path.join(outDir, n + ".png")).join(" ")}`);
   exitCode = failures.length ? 1 : 0;
 } catch (e) {
   console.error(`FAIL ${e.stack || e}`);
