@@ -416,7 +416,11 @@ void ReplayDesk::Finish() {
 
 bool ReplayDesk::HasBest(int level) const {
   if (!options_.keepIn) return false;
-  std::ifstream in(replay::BestFile(*options_.keepIn, level), std::ios::binary);
+  const fs::path file = replay::BestFile(*options_.keepIn, level);
+  // Opening a FIFO in its place would hold the records panel.
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return false;
+  std::ifstream in(file, std::ios::binary);
   if (!in) return false;
   std::string head(kPeekBytes, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));

@@ -3,6 +3,8 @@
 // game is as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -268,6 +270,18 @@ TEST_F(DeskRun, WatchingFromTheRecordsPanelLeavesTheGameAsItWas) {
   EXPECT_EQ(g.h.world.TimeScale(), scale);
   EXPECT_FALSE(fs::exists(replay::LastFile(dir_, 1))) << "a watched run is not kept";
   EXPECT_EQ(ReadText(replay::BestFile(dir_, 1)), bytes);
+}
+
+// Only a replay's file is offered to watch: a FIFO in a best's place would hang its reading.
+TEST_F(DeskRun, OnlyABestRunsFileIsOfferedToWatch) {
+  fs::create_directories(dir_ / "replays");
+  ASSERT_EQ(::mkfifo(replay::BestFile(dir_, 2).c_str(), 0600), 0);
+  WriteText(replay::BestFile(dir_, 3), "not a replay");
+  fs::create_directories(replay::BestFile(dir_, 4));
+  DeskOptions o;
+  o.keepIn = dir_;
+  Game g(o);
+  for (int level = 1; level <= 4; ++level) EXPECT_FALSE(g.desk.HasBest(level)) << level;
 }
 
 // The hash sees every object of the level to the last bit, and the random source, but not what
