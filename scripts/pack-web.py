@@ -63,8 +63,11 @@ digest = hashlib.sha256()
 for name in ["index.html"] + files[1:]:
     digest.update(name.encode() + b"\0" + (out / name).read_bytes())
 version = digest.hexdigest()[:16]
+# Each file's own digest: the worker keeps only the bytes of this build.
+digests = {name: hashlib.sha256((out / ("index.html" if name == "./" else name)).read_bytes())
+           .hexdigest() for name in files}
 worker = (www / "sw.js").read_text()
-worker = worker.replace("@VERSION@", version).replace("@FILES@", json.dumps(files))
+worker = worker.replace("@VERSION@", version).replace("@FILES@", json.dumps(digests))
 (out / "sw.js").write_text(worker)
 
 sizes = {}

@@ -4,13 +4,36 @@
 // scripts/pack-web.py writes the version and the file list in.
 "use strict";
 const VERSION = "@VERSION@";
-const FILES = @FILES@;
+const FILES = @FILES@;  // each file of the build, and the SHA-256 of its bytes
 const CACHE = "starwake-" + VERSION;
 
+const hex = (buffer) =>
+  [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, "0")).join("");
+
+// Fetched past the HTTP cache, and each file checked against its digest: a server caught halfway
+// through a deploy may still send a file of the build before, and a cache holding it would start
+// a broken game until the next version. Such an install fails whole, and the running build stays.
+async function fetchBuild(cache) {
+  const responses = await Promise.all(Object.entries(FILES).map(async ([file, digest]) => {
+    const response = await fetch(new Request(file, { cache: "reload" }));
+    if (!response.ok) throw new Error(`${file}: ${response.status}`);
+    const bytes = await response.clone().arrayBuffer();
+    if (hex(await crypto.subtle.digest("SHA-256", bytes)) !== digest)
+      throw new Error(`${file} is not of build ${VERSION}`);
+    return [file, response];
+  }));
+  await Promise.all(responses.map(([file, response]) => cache.put(file, response)));
+}
+
 self.addEventListener("install", (event) => {
-  // Fetched past the HTTP cache, so a cache never mixes two builds.
-  event.waitUntil(caches.open(CACHE).then((cache) =>
-    cache.addAll(FILES.map((file) => new Request(file, { cache: "reload" })))));
+  event.waitUntil((async () => {
+    try {
+      await fetchBuild(await caches.open(CACHE));
+    } catch (e) {
+      await caches.delete(CACHE);
+      throw e;
+    }
+  })());
 });
 
 self.addEventListener("activate", (event) => {

@@ -541,8 +541,28 @@ try {
     const packed = fs.existsSync(worker + ".gz") ? fs.readFileSync(worker + ".gz") : null;
     try {
       const [oldCache] = await page.evaluate(() => caches.keys());
-      fs.writeFileSync(worker, original.replace(/const VERSION = "([0-9a-f]+)"/, 'const VERSION = "$1next"'));
       if (packed) fs.unlinkSync(worker + ".gz");
+      // A build whose files are not all its own (a server caught halfway through a deploy) is not
+      // installed, and the running one stays.
+      fs.writeFileSync(worker, original
+        .replace(/const VERSION = "([0-9a-f]+)"/, 'const VERSION = "$1half"')
+        .replace(/("starwake\.wasm": ")[0-9a-f]{64}/, "$1" + "0".repeat(64)));
+      const half = await page.evaluate(async () => {
+        const reg = await navigator.serviceWorker.getRegistration();
+        await reg.update().catch(() => {});
+        const installing = reg.installing;
+        if (installing && installing.state !== "redundant") {
+          await new Promise((resolve) => {
+            installing.addEventListener("statechange",
+                                        () => installing.state === "redundant" && resolve());
+            setTimeout(resolve, 15000);
+          });
+        }
+        return { waiting: !!reg.waiting, caches: await caches.keys() };
+      });
+      check(!half.waiting && half.caches.length === 1 && half.caches[0] === oldCache,
+            `a build whose files are not all its own is not installed (${JSON.stringify(half)})`);
+      fs.writeFileSync(worker, original.replace(/const VERSION = "([0-9a-f]+)"/, 'const VERSION = "$1next"'));
       const waiting = await page.evaluate(async () => {
         const reg = await navigator.serviceWorker.getRegistration();
         await reg.update();
