@@ -10,11 +10,11 @@
 
 #include <vector>
 
+#include "app/Game.h"
 #include "app/Pilot.h"
 #include "content/MenuScene.h"
 #include "content/PlayScene.h"
 #include "content/Scenes.h"
-#include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "platform/AssetDir.h"
 #include "platform/Log.h"
@@ -32,34 +32,52 @@ using namespace sw;
 
 constexpr int kW = 540, kH = 960;
 
-// SDL, a world and a software renderer into a surface, for one benchmark.
-struct Fixture {
+// SDL and its image and text libraries on the dummy video driver, for one benchmark; the window's
+// framebuffer drawn on the CPU when asked, as where OpenGL would run there.
+struct SdlLibraries {
+  explicit SdlLibraries(bool softwareFramebuffer = false) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (softwareFramebuffer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Init(SDL_INIT_VIDEO);
+    IMG_Init(IMG_INIT_PNG);
+    TTF_Init();
+  }
+  ~SdlLibraries() {
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+};
+
+// A world of the given screen to draw, with the game's assets and font.
+struct BenchWorld : SdlLibraries {
   Log log;
   Settings settings{log};
   Random random{1};
   World world{{log, settings, random}};
-  SDL_Surface* surface = nullptr;
-  SDL_Renderer* renderer = nullptr;
   std::optional<std::filesystem::path> assets, font;
 
-  Fixture() {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    SDL_Init(SDL_INIT_VIDEO);
-    IMG_Init(IMG_INIT_PNG);
-    TTF_Init();
+  BenchWorld(int w, int h, bool softwareFramebuffer = false)
+      : SdlLibraries(softwareFramebuffer) {
     log.Mute(true);
     assets = FindAssetDir();
     font = sdl::FindFont();
-    world.SetScreenSize({kW, kH});
+    world.SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+  }
+};
+
+// A software renderer into a surface.
+struct Fixture : BenchWorld {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+
+  Fixture() : BenchWorld(kW, kH) {
     surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ABGR8888);
     renderer = SDL_CreateSoftwareRenderer(surface);
   }
   ~Fixture() {
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
-    TTF_Quit();
-    IMG_Quit();
-    SDL_Quit();
   }
 };
 
@@ -151,34 +169,17 @@ BENCHMARK(BM_MenuFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A window on SDL's dummy video driver, drawn by the software renderer into its own framebuffer,
 // as the game's window is where OpenGL would run on the CPU.
-struct WindowFixture {
-  Log log;
-  Settings settings{log};
-  Random random{1};
-  World world{{log, settings, random}};
+struct WindowFixture : BenchWorld {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  std::optional<std::filesystem::path> assets, font;
 
-  WindowFixture(int w, int h) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Init(SDL_INIT_VIDEO);
-    IMG_Init(IMG_INIT_PNG);
-    TTF_Init();
-    log.Mute(true);
-    assets = FindAssetDir();
-    font = sdl::FindFont();
-    world.SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+  WindowFixture(int w, int h) : BenchWorld(w, h, true) {
     window = SDL_CreateWindow("bench", 0, 0, w, h, 0);
     renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
   }
   ~WindowFixture() {
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
-    TTF_Quit();
-    IMG_Quit();
-    SDL_Quit();
   }
   bool Ready(benchmark::State& state) const {
     if (!assets || !font)
@@ -206,12 +207,7 @@ struct Flight {
       world.Step();  // the menu's first frame starts its parts
       return;
     }
-    world.Step();
-    Ref<Manage> manage = FindManage(world);
-    manage->StopSequences();
-    manage->Level = 3;
-    manage->Player = 1;
-    world.LoadScene(vocab::scene::Play);
+    StartLevel(world, 3, 1);
     constexpr int kFrames = 20 * 60;
     if (screen == Screen::Pause) inputs.ScheduleKey(kFrames, "Escape");
     pilot.emplace(world, inputs);

@@ -57,15 +57,13 @@ for size in (192, 512):
     made.append(f"icons/starwake-maskable-{size}.png")
 maskable.unlink()
 
-# The version: every byte the offline copy holds.
+# Each file's own digest, which the worker checks what it keeps against; the version is theirs
+# together, so it changes with every byte the offline copy holds.
 files = ["./"] + PAGE[1:] + GAME + made
-digest = hashlib.sha256()
-for name in ["index.html"] + files[1:]:
-    digest.update(name.encode() + b"\0" + (out / name).read_bytes())
-version = digest.hexdigest()[:16]
-# Each file's own digest: the worker keeps only the bytes of this build.
 digests = {name: hashlib.sha256((out / ("index.html" if name == "./" else name)).read_bytes())
            .hexdigest() for name in files}
+version = hashlib.sha256("".join(f"{name}\0{digest}\n" for name, digest in digests.items())
+                         .encode()).hexdigest()[:16]
 worker = (www / "sw.js").read_text()
 worker = worker.replace("@VERSION@", version).replace("@FILES@", json.dumps(digests))
 (out / "sw.js").write_text(worker)

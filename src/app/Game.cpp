@@ -172,7 +172,13 @@ class HeadlessScreenshots final : public Backend {
   Log& log_;
 };
 
-// Straight into "Play": the manager starts and reads the stored settings, its splash is skipped.
+// A number as the player wrote it, which may not fit an int; the value when set in code.
+std::string Written(const std::string& text, int value) {
+  return text.empty() ? std::to_string(value) : EscapeText(text);
+}
+
+}  // namespace
+
 void StartLevel(World& world, int level, int ship) {
   world.Step();
   Ref<Manage> manage = FindManage(world);
@@ -181,13 +187,6 @@ void StartLevel(World& world, int level, int ship) {
   manage->Player = ship;
   world.LoadScene(vocab::scene::Play);
 }
-
-// A number as the player wrote it, which may not fit an int; the value when set in code.
-std::string Written(const std::string& text, int value) {
-  return text.empty() ? std::to_string(value) : EscapeText(text);
-}
-
-}  // namespace
 
 std::string CheckContent(const Options& o) {
   if (o.level && (*o.level < 1 || *o.level > rules::kLevels))
@@ -219,9 +218,7 @@ std::optional<replay::Reader> LoadReplay(const Options& o, int& exitCode) {
   const std::string name = std::string(verify ? "--verify" : "--replay") + ": '" +
                            EscapeText(file.string(), kQuotedPathChars) + "': ";
   std::string error;
-  std::optional<std::string> bytes = ReadSmallFile(file, replay::kMaxFileBytes, error);
-  std::optional<replay::Reader> reader;
-  if (bytes) reader = replay::Reader::Open(std::move(*bytes), error, STARWAKE_VERSION);
+  std::optional<replay::Reader> reader = replay::Load(file, error, STARWAKE_VERSION);
   if (reader) {
     // Its level and ship must be there to play, as for --level and --ship.
     Options asked;

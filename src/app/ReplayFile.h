@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -115,6 +116,12 @@ class Writer {
 
 // Reads a replay back. Open checks the whole file first, so a damaged one is refused before a
 // frame is played; then Next gives the frames in order.
+class Reader;
+// A replay file read and checked whole: nothing, with `error` one line, when it cannot be read
+// or is not a replay this game can play.
+std::optional<Reader> Load(const std::filesystem::path& file, std::string& error,
+                           std::string_view gameVersion);
+
 class Reader {
  public:
   struct Stream;
@@ -144,6 +151,8 @@ class Reader {
   // One frame's events from the stream: false, with `error`, on damage.
   bool ReadFrame(Stream& s, InputFrame& input, AfterFrame& after, std::string& error,
                  std::vector<EventPlace>* places);
+  // Every event from the first, frame after frame, as the game will read them.
+  bool ReadAll(Stream& s, std::string& error, std::vector<EventPlace>* places);
   void Rewind();
 
   std::string bytes_;

@@ -9,6 +9,7 @@
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "platform/Escape.h"
+#include "platform/Files.h"
 #include "prefs/Choices.h"
 #include "progress/Teaching.h"
 
@@ -242,16 +243,9 @@ std::optional<Reader> Reader::Open(std::string bytes, std::string& error,
     return std::nullopt;
   }
 
-  // Every event read once, frame after frame, as the game will read them.
+  // Every event read once, as the game will read them.
   r.Rewind();
-  InputFrame input;
-  AfterFrame after;
-  while (r.state_.read < r.count_ || r.state_.pendingEvent) {
-    if (!r.ReadFrame(s, input, after, error, nullptr)) return std::nullopt;
-    ++r.frame_;
-    // Straight to the next event's frame: frames without events need no reading.
-    if (r.state_.pendingEvent) r.frame_ = r.state_.eventFrame;
-  }
+  if (!r.ReadAll(s, error, nullptr)) return std::nullopt;
   const std::size_t trailerAt = s.at;
   std::uint8_t outcome = 0;
   std::int64_t score = 0;
@@ -314,15 +308,21 @@ std::vector<Reader::EventPlace> Reader::Places() const {
   Stream s(copy.bytes_);
   s.at = copy.state_.at;
   std::vector<EventPlace> places;
+  std::string error;
+  copy.ReadAll(s, error, &places);
+  return places;
+}
+
+bool Reader::ReadAll(Stream& s, std::string& error, std::vector<EventPlace>* places) {
   InputFrame input;
   AfterFrame after;
-  std::string error;
-  while (copy.state_.read < copy.count_ || copy.state_.pendingEvent) {
-    if (!copy.ReadFrame(s, input, after, error, &places)) break;
-    ++copy.frame_;
-    if (copy.state_.pendingEvent) copy.frame_ = copy.state_.eventFrame;
+  while (state_.read < count_ || state_.pendingEvent) {
+    if (!ReadFrame(s, input, after, error, places)) return false;
+    ++frame_;
+    // Straight to the next event's frame: frames without events need no reading.
+    if (state_.pendingEvent) frame_ = state_.eventFrame;
   }
-  return places;
+  return true;
 }
 
 bool Reader::ReadFrame(Stream& s, InputFrame& input, AfterFrame& after, std::string& error,
@@ -552,5 +552,12 @@ bool Reader::ReadFrame(Stream& s, InputFrame& input, AfterFrame& after, std::str
   return true;
 }
 
+
+std::optional<Reader> Load(const std::filesystem::path& file, std::string& error,
+                           std::string_view gameVersion) {
+  std::optional<std::string> bytes = ReadSmallFile(file, kMaxFileBytes, error);
+  if (!bytes) return std::nullopt;
+  return Reader::Open(std::move(*bytes), error, gameVersion);
+}
 
 }  // namespace sw::replay

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <system_error>
 
 #include "ads/AdControl.h"
+#include "app/ReplayCodec.h"
 #include "content/MenuScene.h"
 #include "content/Panels.h"
 #include "flow/Manage.h"
@@ -144,12 +144,9 @@ std::string Keep(const fs::path& dataDir, std::string_view bytes, const Header& 
   if (problem.empty() && trailer.outcome == Outcome::Won) {
     const fs::path best = BestFile(dataDir, header.level);
     std::string error;
-    bool beaten = true;
-    if (std::optional<std::string> kept = ReadSmallFile(best, kMaxFileBytes, error)) {
-      const std::optional<Reader> old = Reader::Open(std::move(*kept), error, header.game);
-      beaten = !old || old->GetTrailer().outcome != Outcome::Won ||
-               old->GetTrailer().score < trailer.score;
-    }
+    const std::optional<Reader> old = Load(best, error, header.game);
+    const bool beaten = !old || old->GetTrailer().outcome != Outcome::Won ||
+                        old->GetTrailer().score < trailer.score;
     if (beaten) problem = put(best);
   }
   StoreLastingCopy();
@@ -351,8 +348,9 @@ void ReplayDesk::Begin() {
   const Vec2 screen = world_.ScreenSize();
   const float scale = world_.TimeScale();
   if (h.level < 1 || h.level > rules::kLevels || h.ship < 1 || h.ship > rules::kShips ||
-      !(screen.x >= 1 && screen.x <= 16384 && screen.y >= 1 && screen.y <= 16384) ||
-      !(scale >= 0 && scale <= 8))
+      !(screen.x >= 1 && screen.x <= replay::codec::kMaxSide && screen.y >= 1 &&
+        screen.y <= replay::codec::kMaxSide) ||
+      !(scale >= 0 && scale <= replay::codec::kMaxTimeScale))
     return;
   h.seed = options_.seed;
   h.random = world_.GetRandom().Save();
@@ -416,17 +414,11 @@ void ReplayDesk::Finish() {
 
 bool ReplayDesk::HasBest(int level) const {
   if (!options_.keepIn) return false;
-  const fs::path file = replay::BestFile(*options_.keepIn, level);
-  // Opening a FIFO in its place would hold the records panel.
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::string head(kPeekBytes, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(in.gcount()));
   std::string error;
-  const std::optional<replay::Header> h = replay::Reader::Peek(head, error);
+  const std::optional<std::string> head =
+      ReadFileHead(replay::BestFile(*options_.keepIn, level), kPeekBytes, error);
+  if (!head) return false;
+  const std::optional<replay::Header> h = replay::Reader::Peek(*head, error);
   return h && h->game == options_.gameVersion && h->level == level;
 }
 
@@ -438,9 +430,7 @@ void ReplayDesk::StartWatch(int level) {
   if (!options_.keepIn) return;
   const fs::path file = replay::BestFile(*options_.keepIn, level);
   std::string error;
-  std::optional<std::string> bytes = ReadSmallFile(file, replay::kMaxFileBytes, error);
-  std::optional<replay::Reader> reader;
-  if (bytes) reader = replay::Reader::Open(std::move(*bytes), error, options_.gameVersion);
+  std::optional<replay::Reader> reader = replay::Load(file, error, options_.gameVersion);
   if (!reader) {
     log_.Write("replay: '" + file.string() + "' cannot be watched: " + error);
     return;
@@ -489,9 +479,7 @@ void ReplayDesk::Play(replay::Reader replay, ReplayOrigin origin) {
   if (options_.pinScreen) options_.pinScreen(std::make_pair(h.width, h.height));
   replay_.emplace(std::move(replay));
   mode_ = Mode::Starting;
-  speed_ = 1;
-  paused_ = false;
-  SetRate(1);
+  ResetPace();
   ShowMark();
 }
 
@@ -499,9 +487,7 @@ void ReplayDesk::ApplyStart() {
   const replay::Header& h = replay_->GetHeader();
   world_.GetRandom().Restore(h.random);
   world_.SetTimeScale(h.timeScale);
-  ads::Network& network = world_.Ads();
-  if (h.adOpen && !network.FullScreenOpen()) network.OpenStandIn();
-  if (!h.adOpen && network.FullScreenOpen()) network.CloseFullScreen();
+  MatchAd(h.adOpen);
   if (const Ref<Manage> manage = FindManage(world_))
     if (FocusKeys* focus = manage->Object().Get<FocusKeys>())
       focus->Resume({h.focusShown, static_cast<FocusKeys::Way>(h.focusWay), h.focusBlocked,
@@ -513,11 +499,7 @@ void ReplayDesk::ApplyStart() {
 
 void ReplayDesk::PlayedFrame() {
   const std::uint64_t played = replay_->Frame();  // the frame just run, counted from 1
-  if (after_.adOpen) {
-    ads::Network& network = world_.Ads();
-    if (*after_.adOpen && !network.FullScreenOpen()) network.OpenStandIn();
-    if (!*after_.adOpen && network.FullScreenOpen()) network.CloseFullScreen();
-  }
+  if (after_.adOpen) MatchAd(*after_.adOpen);
   if (after_.check) {
     const std::uint64_t hash = StateHash(world_);
     if (hash != *after_.check)
@@ -526,6 +508,19 @@ void ReplayDesk::PlayedFrame() {
   }
   after_ = {};
   if (played >= replay_->GetTrailer().frames) EndOfReplay();
+}
+
+// The stand-in for a full-screen ad open or closed as the recording had it.
+void ReplayDesk::MatchAd(bool open) {
+  ads::Network& network = world_.Ads();
+  if (open && !network.FullScreenOpen()) network.OpenStandIn();
+  if (!open && network.FullScreenOpen()) network.CloseFullScreen();
+}
+
+void ReplayDesk::ResetPace() {
+  speed_ = 1;
+  paused_ = false;
+  SetRate(1);
 }
 
 void ReplayDesk::Differs(std::uint64_t frame, const std::string& what) {
@@ -555,9 +550,7 @@ void ReplayDesk::EndOfReplay() {
 
 void ReplayDesk::Return(bool menuBuilt) {
   // The way back runs at the wall's pace, whatever the watcher last asked of the replay.
-  paused_ = false;
-  speed_ = 1;
-  SetRate(1);
+  ResetPace();
   mode_ = Mode::Returning;
   menuFrames_ = menuBuilt ? 0 : -1;
   if (!menuBuilt) world_.LoadScene(vocab::scene::Menu);
@@ -579,7 +572,7 @@ void ReplayDesk::FinishReturn() {
   if (options_.pinScreen) options_.pinScreen(std::nullopt);
   if (mark_) world_.Remove(mark_);
   mark_.Reset();
-  if (world_.Ads().FullScreenOpen()) world_.Ads().CloseFullScreen();
+  MatchAd(false);
   if (AdControl::control && AdControl::control->bannerView) AdControl::control->bannerView->Show();
   if (origin_ == ReplayOrigin::Records)
     if (const Ref<Button> records = world_.FindComponent<Button>(content::kRecordsButton))
@@ -587,9 +580,7 @@ void ReplayDesk::FinishReturn() {
   mode_ = Mode::Live;
   replay_.reset();
   over_ = false;
-  speed_ = 1;
-  paused_ = false;
-  SetRate(1);
+  ResetPace();
 }
 
 }  // namespace sw

@@ -134,6 +134,8 @@ class ReplayDesk final : public Backend, public ReplayShelf {
   void Return(bool menuBuilt);
   void FinishReturn();
   void Differs(std::uint64_t frame, const std::string& what);
+  void MatchAd(bool open);
+  void ResetPace();
   // The player's input while a run is watched: only the watcher's keys are heard.
   void Pump(InputFrame& frame);
   void Controls(const InputFrame& live);

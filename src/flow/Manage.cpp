@@ -216,8 +216,8 @@ void Manage::Playersmenu() {
   Show(slot::Play, false);
 }
 
-void Manage::SpawnPanel(const Template& panel) {
-  GetWorld().Spawn(panel, {0, 0, GetTransform().Position().z});
+ObjectRef Manage::SpawnPanel(const Template& panel) {
+  return GetWorld().Spawn(panel, {0, 0, GetTransform().Position().z});
 }
 
 void Manage::Pausebutton() {
@@ -227,7 +227,7 @@ void Manage::Pausebutton() {
 }
 
 ObjectRef Manage::Showsettingsmenu() {
-  return GetWorld().Spawn(Settingsmenu, {0, 0, GetTransform().Position().z});
+  return SpawnPanel(Settingsmenu);
 }
 
 void Manage::Losegame() {

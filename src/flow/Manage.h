@@ -99,7 +99,7 @@ class Manage : public Component {
   Sequence WinSequence();
 
   void Show(std::size_t slot, bool visible);
-  void SpawnPanel(const Template& panel);
+  ObjectRef SpawnPanel(const Template& panel);
   // The stored keys into the fields, each with the field's value as its default.
   void ReadStored();
   enum class Ending { Won, Lost, Left };

@@ -95,10 +95,8 @@ void Buttons::Exitplayersmenu() {
 }
 
 void Buttons::Recordsbutton() {
-  Click();
-  FillSlots();
   // The main menu's buttons go and the panel in `Mymenu` comes, as for the level grid.
-  manage->Showlevelsmenu();
+  Levelsbutton();
   if (Records* records = Mymenu ? Mymenu->Get<Records>() : nullptr) records->Show();
 }
 
@@ -108,9 +106,7 @@ void Buttons::Exitrecordsmenu() {
 }
 
 void Buttons::Settingsbutton() {
-  Click();
-  FillSlots();
-  manage->Showlevelsmenu();
+  Levelsbutton();  // its panel is the one in `Mymenu`
 }
 
 void Buttons::Pausesettings() {

@@ -38,27 +38,35 @@ int Replace(const fs::path& file, std::string_view bytes) {
   return replace.replaced ? 0 : replace.error;
 }
 
+// A regular file opened for reading, or -1 with `error` set. O_NONBLOCK so a FIFO in the file's
+// place cannot hang the open.
+UniqueFd OpenRegular(const fs::path& file, std::string& error, bool* missing,
+                     struct stat& info) {
+  if (missing) *missing = false;
+  UniqueFd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!in.Valid()) {
+    if (missing) *missing = errno == ENOENT;
+    error = std::strerror(errno);
+    return in;
+  }
+  if (::fstat(in.Get(), &info) != 0) {
+    error = std::strerror(errno);
+    return UniqueFd(-1);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = "not a regular file";
+    return UniqueFd(-1);
+  }
+  return in;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadSmallFile(const fs::path& file, std::size_t maxBytes,
                                          std::string& error, bool* missing) {
-  if (missing) *missing = false;
-  // O_NONBLOCK so a FIFO in the file's place cannot hang the open.
-  const UniqueFd in(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!in.Valid()) {
-    if (missing) *missing = errno == ENOENT;
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
   struct stat info {};
-  if (::fstat(in.Get(), &info) != 0) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    error = "not a regular file";
-    return std::nullopt;
-  }
+  const UniqueFd in = OpenRegular(file, error, missing, info);
+  if (!in.Valid()) return std::nullopt;
   const std::string tooLarge = "larger than " + std::to_string(maxBytes) + " bytes";
   if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
     error = tooLarge;
@@ -81,6 +89,27 @@ std::optional<std::string> ReadSmallFile(const fs::path& file, std::size_t maxBy
       return std::nullopt;
     }
   }
+}
+
+std::optional<std::string> ReadFileHead(const fs::path& file, std::size_t maxBytes,
+                                        std::string& error) {
+  struct stat info {};
+  const UniqueFd in = OpenRegular(file, error, nullptr, info);
+  if (!in.Valid()) return std::nullopt;
+  std::string head(maxBytes, '\0');
+  std::size_t got = 0;
+  while (got < maxBytes) {
+    const ssize_t n = ::read(in.Get(), head.data() + got, maxBytes - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = std::strerror(errno);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  head.resize(got);
+  return head;
 }
 
 bool WriteWholeFile(const fs::path& file, std::string_view bytes, std::string& error) {

@@ -15,6 +15,10 @@ namespace sw {
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& file, std::size_t maxBytes,
                                          std::string& error, bool* missing = nullptr);
 
+// The first `maxBytes` of a regular file (all of a shorter one), refused as ReadSmallFile refuses.
+std::optional<std::string> ReadFileHead(const std::filesystem::path& file, std::size_t maxBytes,
+                                        std::string& error);
+
 // Makes `bytes` the whole content of `file`; false, with the reason in `error`, if any step
 // fails. A regular file (or a new one) is replaced only once the new content is complete on
 // disk, so a failed write leaves the old one; anything else (a device, a pipe, a link) is

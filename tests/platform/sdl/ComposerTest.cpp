@@ -10,10 +10,10 @@
 #include <random>
 #include <string>
 
+#include "app/Game.h"
 #include "app/Pilot.h"
 #include "content/PlayScene.h"
 #include "content/Scenes.h"
-#include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "platform/AssetDir.h"
 #include "platform/Sprite.h"
@@ -187,12 +187,7 @@ void Reach(World& world, Screen screen) {
     for (int i = 0; i < 30; ++i) world.Step();  // past the click's pop
     return;
   }
-  world.Step();
-  Ref<Manage> manage = FindManage(world);
-  manage->StopSequences();
-  manage->Level = 3;
-  manage->Player = 1;
-  world.LoadScene(vocab::scene::Play);
+  StartLevel(world, 3, 1);
   HeadlessBackend inputs;
   constexpr int kFrames = 20 * 60;
   if (screen == Screen::Pause) inputs.ScheduleKey(kFrames, "Escape");
