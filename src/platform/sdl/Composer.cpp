@@ -161,7 +161,8 @@ void Composer::Render(const DrawList& list, int w, int h) {
   places_.clear();
   for (const DrawList::Op& op : ops) places_.push_back(Locate(op, w, h));
   // From the last draw back: each shows only where no later opaque draw covers it.
-  std::vector<SDL_Rect> covers;
+  std::vector<SDL_Rect>& covers = covers_;
+  covers.clear();
   for (std::size_t i = places_.size(); i-- > 0;) {
     Place& p = places_[i];
     if (!p.drawn) continue;
@@ -178,7 +179,15 @@ void Composer::Render(const DrawList& list, int w, int h) {
   // the draws after the first show on.
   hashes_.clear();
   for (const DrawList::Op& op : ops) hashes_.push_back(DrawList::Hash(op));
-  Kept now{true, w, h, counts_.cleared, 0, false, {}, {}};
+  Kept& now = next_;
+  now.valid = true;
+  now.w = w;
+  now.h = h;
+  now.cleared = counts_.cleared;
+  now.base = 0;
+  now.hasBase = false;
+  now.touched.clear();
+  now.regions.clear();
   std::size_t first = places_.size();
   for (std::size_t i = 0; i < places_.size(); ++i) {
     const Place& p = places_[i];
@@ -194,7 +203,8 @@ void Composer::Render(const DrawList& list, int w, int h) {
   // Only parts large enough to be worth leaving as they are: the backdrop, the HUD band, a
   // panel's header, not each button's middle.
   const int worth = w * h / 64;
-  std::vector<std::size_t> owners;  // the cover of each region
+  std::vector<std::size_t>& owners = owners_;
+  owners.clear();
   for (std::size_t i = first; i < places_.size(); ++i) {
     const Place& c = places_[i];
     if (!c.drawn || !c.covers || c.shown.w * c.shown.h < worth) continue;
@@ -256,7 +266,7 @@ void Composer::Render(const DrawList& list, int w, int h) {
     else
       Make(ops[i], places_[i], places_[i].covers);
   }
-  kept_ = std::move(now);
+  std::swap(kept_, next_);
 
   SDL_SetRenderDrawBlendMode(renderer_, fillBlend_);
   // Parts no frame showed since the last one are dropped: a sprite crossing the screen's edge
@@ -265,7 +275,7 @@ void Composer::Render(const DrawList& list, int w, int h) {
   std::erase_if(scaled_, [&](const auto& seen) { return seen.second + 1 < frame_; });
 }
 
-void Composer::Restore(const DrawList::Op& op, const Place& p, std::vector<SDL_Rect> rects) {
+void Composer::Restore(const DrawList::Op& op, const Place& p, std::vector<SDL_Rect>& rects) {
   SDL_SetTextureBlendMode(op.texture, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
   SDL_SetTextureAlphaMod(op.texture, op.color.a);

@@ -67,7 +67,8 @@ class Composer {
   Place Locate(const DrawList::Op& op, int w, int h) const;
   void Make(const DrawList::Op& op, const Place& place, bool opaque);
   // The first draw made again only where the last frame's later draws showed.
-  void Restore(const DrawList::Op& op, const Place& place, std::vector<SDL_Rect> rects);
+  // Sorts `rects` as it goes.
+  void Restore(const DrawList::Op& op, const Place& place, std::vector<SDL_Rect>& rects);
   // The texture of `part` of a copy's stretched picture, made once and kept while it is shown.
   SDL_Texture* StretchedPart(const DrawList::Op& op, const Place& place, const SDL_Rect& part,
                              bool opaque);
@@ -107,11 +108,15 @@ class Composer {
   SDL_Renderer* renderer_;
   Uint32 opaqueFormat_;
   Kept kept_;
+  Kept next_;  // what this frame leaves, swapped for `kept_` at its end
   SDL_BlendMode fillBlend_ = SDL_BLENDMODE_BLEND;  // the renderer's, for fills
   SDL_Rect screen_{};
   std::uint64_t frame_ = 0;
-  std::vector<Place> places_;  // kept between frames so they are not reallocated
+  // Kept between frames so they are not reallocated.
+  std::vector<Place> places_;
   std::vector<std::uint64_t> hashes_;
+  std::vector<SDL_Rect> covers_;
+  std::vector<std::size_t> owners_;  // the cover of each region
   std::unordered_map<PartKey, Part, PartHash> parts_;
   // Stretches drawn scaled, by the frame that last did: one drawn again is stretched once.
   std::unordered_map<PartKey, std::uint64_t, PartHash> scaled_;
