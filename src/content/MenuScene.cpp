@@ -154,9 +154,6 @@ ObjectRef ShipPanel(World& w, ObjectRef canvas) {
     price->Add<Image>("ui-gem", Centred(190, y, 60, 60));
     price->Add<Text>(std::to_string(kShipPrices[ship]), Centred(290, y, 140, 70), 44);
     menu.Gems[static_cast<std::size_t>(ship)] = price;
-    Refusal& no = b.Object().Add<Refusal>();
-    no.target = price;
-    b.Object().Add<AudioSource>("deny", false, 0.7f);
     ObjectRef lock = w.Create("Ship " + n + " lock");
     lock->transform.SetParent(b.Self(), false);
     Image& dim = lock->Add<Image>("ui-button", row);

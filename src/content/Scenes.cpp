@@ -44,6 +44,8 @@ void RegisterScenes(World& world) {
   world.RegisterScene(std::string(vocab::scene::Start), content::BuildStartScene);
   world.RegisterScene(std::string(vocab::scene::Menu), content::BuildMenuScene);
   world.RegisterScene(std::string(vocab::scene::Play), content::BuildPlayScene);
+  // A level plays on the progress and teaching it started with, so its replay plays the same.
+  world.HoldOtherCopiesIn(std::string(vocab::scene::Play));
 }
 
 }  // namespace sw

@@ -54,7 +54,7 @@ std::vector<RowDef> Rows(const World& w) {
   std::vector<RowDef> rows = {
       {"music", "MUSIC", prefs::kMusicVolume, Control::Stepper, {}},
       {"effects", "EFFECTS", prefs::kEffectsVolume, Control::Stepper, {}},
-      {"sound", "SOUND", prefs::kSound, Control::Sound, {"ON", "OFF"}, 0},
+      {"sound", "SOUND", prefs::kSoundSwitch, Control::Sound, {"ON", "OFF"}, 0},
       {"shake", "SHAKE", prefs::kShake, Control::Switch, {"OFF", "ON"}},
       {"flashes", "FLASHES", prefs::kCalmFlashes, Control::Switch, {"NORMAL", "CALM"}},
       {"finger gap",

@@ -145,8 +145,10 @@ void Enemy::Update() {
 }
 
 void Enemy::ContactBegin(const Contact& c) {
-  // Gone already in this step (dead, or past the bottom edge): it dies and reports only once.
-  if (Object().Removing()) return;
+  // Gone past the bottom edge this frame: counted there, it takes no hits. A death in this step
+  // does not stop the step's later contacts: each lethal one explodes again, and `Once` lets
+  // only the first score and report.
+  if (Object().Removing() && Once == 0) return;
   const std::int32_t damage = EnemyDamage(c);
   if (damage == 0) return;
   damageTaken += damage;

@@ -71,17 +71,21 @@ void Manage::Start() {
   Settings& settings = world.GetSettings();
   settings.Rule(std::string(vocab::key::Gem), Settings::Merge::Count, Gem);
   settings.Rule(std::string(vocab::key::Lock), Settings::Merge::Largest);
+  // A first win is paid as a first win only by the save that raises Lock: when two copies win
+  // the same level, the one that saves second finds it won and is paid for a replay.
+  settings.Reward(std::string(vocab::key::Lock), std::string(vocab::key::Gem),
+                  rules::kFirstWinGems - rules::kReplayGems);
   for (std::string_view flag : {vocab::key::UnlockPlayer2, vocab::key::UnlockPlayer3,
                                 vocab::key::UnlockPlayer4, vocab::key::UnlockPlayer5})
     settings.Rule(std::string(flag), Settings::Merge::Largest);
   settings.Rule(std::string(vocab::key::Player), Settings::Merge::Latest);
-  ReadStored();
+  ReadStored(true);
 }
 
 void Manage::Update() {
   // A save brought in another copy's progress, undid a purchase it could no longer pay for, or
-  // paid the stars of a win.
-  if (GetWorld().GetSettings().Revision() != storedRevision) ReadStored();
+  // found a first win already paid.
+  if (GetWorld().GetSettings().Revision() != storedRevision) ReadStored(false);
   // Home from the pause panel: the level is left, and what it counted so far still counts.
   if (Keeper && Keeper->Open() && GetWorld().ActiveScene() != Keeper->Scene())
     SaveResult(Ending::Left);
@@ -135,17 +139,24 @@ void Manage::Giveup() {
   if (End) SaveResult(Ending::Lost);
 }
 
-void Manage::ReadStored() {
+void Manage::ReadStored(bool atStart) {
   const Settings& settings = GetWorld().GetSettings();
   storedRevision = settings.Revision();
   Lock = settings.GetInt(vocab::key::Lock, Lock);
+  // The ship is read once: after that it is the one chosen or bought in this run, which a
+  // purchase does not store.
+  const std::int32_t chosen = Player;
   Player = settings.GetInt(vocab::key::Player, Player);
   UnlockPlayer2 = settings.GetInt(vocab::key::UnlockPlayer2, UnlockPlayer2);
   UnlockPlayer3 = settings.GetInt(vocab::key::UnlockPlayer3, UnlockPlayer3);
   UnlockPlayer4 = settings.GetInt(vocab::key::UnlockPlayer4, UnlockPlayer4);
   UnlockPlayer5 = settings.GetInt(vocab::key::UnlockPlayer5, UnlockPlayer5);
   Gem = settings.GetInt(vocab::key::Gem, Gem);
-  Sound = settings.GetInt(prefs::kSound.key, Sound);
+  if (!atStart && chosen >= 1 && chosen <= rules::kShips) {
+    // Unless a save undid its purchase (another copy had spent the gems first).
+    const std::int32_t* unlock = UnlockField(*this, chosen);
+    if (!unlock || *unlock == 1) Player = chosen;
+  }
 
   // `Player` indexes the ship arrays: a damaged value must not reach them.
   if (Player < 1 || Player > rules::kShips) {
@@ -161,14 +172,16 @@ void Manage::Savegem() {
 }
 
 void Manage::SaveLock() {
+  Settings& settings = GetWorld().GetSettings();
   if (Level < Lock) {
-    Gem = SaturatingAdd(Gem, 5);
+    Gem = SaturatingAdd(Gem, rules::kReplayGems);
+    settings.SetInt(vocab::key::Lock, Lock);
   } else {
     Lock = SaturatingAdd(Level, 1);
-    Gem = SaturatingAdd(Gem, 25);
+    Gem = SaturatingAdd(Gem, rules::kFirstWinGems);
+    // Its rise carries the first win's part of the gems (see the reward in Start).
+    settings.SetIntRewarded(vocab::key::Lock, Lock);
   }
-  Settings& settings = GetWorld().GetSettings();
-  settings.SetInt(vocab::key::Lock, Lock);
   settings.SetInt(vocab::key::Gem, Gem);
 }
 
@@ -186,10 +199,6 @@ void Manage::Saveplayers() {
   settings.SetInt(vocab::key::UnlockPlayer3, UnlockPlayer3);
   settings.SetInt(vocab::key::UnlockPlayer4, UnlockPlayer4);
   settings.SetInt(vocab::key::UnlockPlayer5, UnlockPlayer5);
-}
-
-void Manage::Savesound() {
-  GetWorld().GetSettings().SetInt(prefs::kSound.key, Sound);
 }
 
 void Manage::Show(std::size_t slot, bool visible) {

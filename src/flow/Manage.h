@@ -72,7 +72,6 @@ class Manage : public Component {
   void Savelock();
   void Saveplayer();
   void Saveplayers();
-  void Savesound();
   void Showlevelsmenu();
   void Playersmenu();
   void Pausebutton();
@@ -100,8 +99,9 @@ class Manage : public Component {
 
   void Show(std::size_t slot, bool visible);
   ObjectRef SpawnPanel(const Template& panel);
-  // The stored keys into the fields, each with the field's value as its default.
-  void ReadStored();
+  // The stored keys into the fields, each with the field's value as its default; after the
+  // start, the ship in use stays unless it is no longer owned.
+  void ReadStored(bool atStart);
   enum class Ending { Won, Lost, Left };
   // Closes the open level: its `Result`, and its stars, best and records in this frame's action.
   void SaveResult(Ending ending);

@@ -9,6 +9,9 @@ namespace sw::rules {
 
 inline constexpr int kLevels = 30;
 inline constexpr int kShips = 5;
+// Gems for a won level: the first win of the highest unlocked level, and any other win.
+inline constexpr int kFirstWinGems = 25;
+inline constexpr int kReplayGems = 5;
 
 // The slow game's time scale in a running level: slow enough to read a crowded screen, quick
 // enough that the music and the formations' sway still feel like the game.

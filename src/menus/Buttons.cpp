@@ -132,7 +132,6 @@ void Buttons::Soundbutton() {
   if (clickAudio) clickAudio->Play();  // the switch always clicks
   manage->Sound += 1;
   if (manage->Sound > 1) manage->Sound = 0;
-  manage->Savesound();  // and stays as it was left at the next launch
   ShowSoundsprite();
 }
 
@@ -165,11 +164,7 @@ void Buttons::Selectplayer() {
     return;
   }
   Click();
-  if (manage->Gem < Gem) {
-    // Not enough gems: the price says no.
-    if (Refusal* no = Object().Get<Refusal>()) no->Play();
-    return;
-  }
+  if (manage->Gem < Gem) return;  // not enough gems: nothing but the click
   manage->Gem -= Gem;
   manage->Savegem();
   if (menu) menu->ShowGem();
@@ -177,8 +172,8 @@ void Buttons::Selectplayer() {
   manage->Player = Playernumber;
   if (menu) menu->ShowSelectplayer();
   manage->Saveplayers();
-  // The new ship stays selected at the next launch too.
-  manage->Saveplayer();
+  // A purchase selects the ship for this run only: the stored choice is still the last one
+  // chosen from the ships already owned.
   CheckLocks();
 }
 

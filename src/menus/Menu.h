@@ -20,8 +20,8 @@ class Menu : public Component {
   Ref<Text> Gemscore;
 
   void Start() override;
-  // Keeps the gem line current: a win's stars are paid by the save at the end of the frame the
-  // panel opened in, and another copy's save may change the balance too.
+  // Keeps the gem line current with the manager's balance, which a save may change after the
+  // panel has opened.
   void Update() override;
   void ShowGem();
   void ShowSelectplayer();

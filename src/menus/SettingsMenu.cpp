@@ -18,8 +18,8 @@ void SettingsMenu::Start() {
 }
 
 int SettingsMenu::Value(const Row& row) const {
-  // The switch is the manager's: its key follows it, and a damaged one never reached it.
-  if (row.choice.key == prefs::kSound.key && manage_) return manage_->Sound;
+  // The switch is the manager's, for the run only.
+  if (row.choice.key == prefs::kSoundSwitch.key) return manage_ ? manage_->Sound : 0;
   return prefs::Get(GetWorld().GetSettings(), row.choice);
 }
 

@@ -235,14 +235,15 @@ void Settings::Rule(std::string key, Merge merge, int missing) {
   rules_.insert_or_assign(std::move(key), KeyRule{merge, missing});
 }
 
-void Settings::Reward(std::string key, std::string to, int per) {
-  rewards_.insert_or_assign(std::move(key), Payment{std::move(to), per});
+void Settings::Reward(std::string key, std::string to, int amount) {
+  rewards_.insert_or_assign(std::move(key), Payment{std::move(to), amount});
 }
 
-bool Settings::Pay(std::string_view key, std::int64_t was, std::int64_t now,
-                   Values& values) const {
+const std::string* Settings::Pay(std::string_view key, std::int64_t was, std::int64_t now,
+                                 Values& values, int& paid) const {
+  paid = 0;
   const auto reward = rewards_.find(key);
-  if (reward == rewards_.end() || now <= was) return false;
+  if (reward == rewards_.end() || now <= was) return nullptr;
   const Payment& pay = reward->second;
   const auto it = values.find(pay.to);
   const std::int64_t balance = it == values.end() ? RuleOf(pay.to).missing : it->second;
@@ -250,9 +251,10 @@ bool Settings::Pay(std::string_view key, std::int64_t was, std::int64_t now,
   const auto limit = limits_.find(pay.to);
   const std::int64_t min = limit == limits_.end() ? INT32_MIN : limit->second.min;
   const std::int64_t max = limit == limits_.end() ? INT32_MAX : limit->second.max;
-  const std::int64_t paid = std::clamp(balance + pay.per * (now - was), min, max);
-  values.insert_or_assign(pay.to, static_cast<int>(paid));
-  return true;
+  const std::int64_t after = std::clamp(balance + pay.amount, min, max);
+  values.insert_or_assign(pay.to, static_cast<int>(after));
+  paid = static_cast<int>(after - balance);
+  return &pay.to;
 }
 
 Settings::KeyRule Settings::RuleOf(std::string_view key) const {
@@ -297,18 +299,27 @@ void Settings::SetInt(std::string_view key, int value) {
     before = it->second;
   }
   values_.insert_or_assign(std::string(key), value);
-  if (held_) {
-    // Nothing to merge with: a rise pays at once, as where the game cannot save.
-    if (Pay(key, before.value_or(RuleOf(key).missing), value, values_)) ++revision_;
-    return;
-  }
-  if (dir_ && writable_) {
+  // A scratch store is never saved, so it records nothing.
+  const bool saving = !held_ && dir_ && writable_;
+  if (saving)
     frameBefore_.try_emplace(std::string(key), before);  // the first change of the frame counts
-  } else {
+  else if (!held_)
     lost_ = true;  // the game said at start that it cannot save here
-    // No save will meet this rise, so it pays now: alone, this copy has nothing to merge with.
-    if (Pay(key, before.value_or(RuleOf(key).missing), value, values_)) ++revision_;
-  }
+}
+
+void Settings::SetIntRewarded(std::string_view key, int value) {
+  const int was = GetInt(key, RuleOf(key).missing);
+  SetInt(key, value);
+  if (GetInt(key, was) != value || value <= was) return;
+  int paid = 0;
+  const std::string* to = Pay(key, was, value, values_, paid);
+  if (!to) return;
+  ++revision_;
+  if (held_ || !dir_ || !writable_) return;  // no save will meet it: alone, it is paid now
+  frameRewarded_.insert(std::string(key));
+  // The payment is the save's to make, against what is stored then: it is not this copy's change.
+  if (const auto earlier = frameBefore_.find(*to); earlier != frameBefore_.end())
+    earlier->second = earlier->second.value_or(RuleOf(*to).missing) + paid;
 }
 
 Settings::Checked Settings::Check(std::string_view text) const {
@@ -356,10 +367,11 @@ void Settings::EndAction() {
       const std::int64_t change = std::int64_t{now} - before.value_or(rule.missing);
       if (change != 0) action.push_back({key, rule.merge, change});
     } else if (before != now) {
-      action.push_back({key, rule.merge, now});
+      action.push_back({key, rule.merge, now, frameRewarded_.contains(key)});
     }
   }
   frameBefore_.clear();
+  frameRewarded_.clear();
   if (!action.empty()) pending_.push_back(std::move(action));
 }
 
@@ -375,7 +387,24 @@ void Settings::EndScratch() {
   values_ = std::move(*held_);
   held_.reset();
   frameBefore_.clear();
+  frameRewarded_.clear();
   ++revision_;
+}
+
+void Settings::HoldOthers(bool hold) {
+  const bool release = holdOthers_ && !hold;
+  holdOthers_ = hold;
+  // Where nothing is saved nothing comes in: the values in memory are all there is.
+  if (!release || held_ || !dir_ || !writable_) return;
+  // What is pending comes in with its save; without one, the last save's findings come in now.
+  if (Pending()) {
+    EndAction();
+    retryIn_ = 0;
+    if (Save()) return;
+  }
+  if (Pending()) return;  // the save failed: this copy's own values stand until one succeeds
+  if (values_ != stored_) ++revision_;
+  values_ = stored_;
 }
 
 void Settings::Commit() {
@@ -428,6 +457,7 @@ void Settings::Load() {
   values_.clear();
   stored_.clear();
   frameBefore_.clear();
+  frameRewarded_.clear();
   pending_.clear();
   failing_ = false;
   retryIn_ = 0;
@@ -475,7 +505,8 @@ std::optional<std::string> Settings::Apply(const Action& action, Values& values)
         const std::int64_t was = it == result.end() ? RuleOf(change.key).missing : it->second;
         if (it == result.end() || it->second < change.value)
           result.insert_or_assign(change.key, static_cast<int>(change.value));
-        if (change.pays) Pay(change.key, was, change.value, result);
+        int paid = 0;
+        if (change.pays) Pay(change.key, was, change.value, result, paid);
         break;
       }
       case Merge::Count: {
@@ -538,8 +569,10 @@ bool Settings::Save() {
     return false;
   }
   for (const std::string& why : refused) log_.Write("settings: " + why);
-  if (merged != values_) ++revision_;
-  values_ = merged;
+  if (!holdOthers_) {
+    if (merged != values_) ++revision_;
+    values_ = merged;
+  }
   stored_ = std::move(merged);
   pending_.clear();
   retryIn_ = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,11 +47,12 @@ class Settings {
   // Keys without a rule are `Latest`. `missing` is the value a `Count` key has while no copy has
   // stored it, which must be the default its readers use.
   void Rule(std::string key, Merge merge, int missing = 0);
-  // A `Largest` key whose rise pays into the `Count` key `to`: when an action raises `key` above
-  // the value it meets on disk, `per` times the rise is added to `to` in the same save. What
-  // another copy has already raised is on disk by then, so each rise is paid once, whichever copy
-  // saves first. Where the game cannot save, the rise is paid in memory when it is set.
-  void Reward(std::string key, std::string to, int per);
+  // A `Largest` key whose rise by `SetIntRewarded` pays `amount` into the `Count` key `to`. The
+  // rise pays in memory when it is set, so the game can show it at once, but that is not this
+  // copy's change of `to`: the save pays it again only if the action still raises `key` above
+  // the value it meets on disk. What another copy has already raised is on disk by then, so each
+  // rise is paid once, whichever copy saves first.
+  void Reward(std::string key, std::string to, int amount);
 
   // nullopt keeps the game memory-only and logs `problem` (or a default line) once. A folder
   // replaces the values in memory with those in its settings.ini, if there is one. ReadOnly
@@ -64,6 +66,8 @@ class Settings {
   // Keys must be non-empty and free of '=', whitespace and control characters; anything else
   // could not be read back, so it is logged and ignored.
   void SetInt(std::string_view key, int value);
+  // As SetInt, and a rise pays the key's reward (a plain SetInt of it pays nothing).
+  void SetIntRewarded(std::string_view key, int value);
 
   // Ends the action of this frame and saves the pending actions. After a failed save the next
   // tries wait about a second of frames, so a full disk or a busy lock does not stall every frame.
@@ -85,6 +89,12 @@ class Settings {
   void EndScratch();
   bool InScratch() const { return held_.has_value(); }
 
+  // While others are held out, saves land and merge on disk as ever, but what other copies stored
+  // stays out of this copy's values: a level plays on the values it started with, as its replay
+  // does. Letting them in again brings in what the saves found (saving first what is pending).
+  void HoldOthers(bool hold);
+  bool HoldingOthers() const { return holdOthers_; }
+
   // Grows whenever a save brought in what other copies stored, refused one of this copy's
   // actions or paid a reward: the values read before may have changed.
   std::uint64_t Revision() const { return revision_; }
@@ -105,7 +115,7 @@ class Settings {
   using Rules = std::map<std::string, KeyRule, std::less<>>;
   struct Payment {
     std::string to;
-    int per = 0;
+    int amount = 0;
   };
   using Rewards = std::map<std::string, Payment, std::less<>>;
   struct Checked {
@@ -130,7 +140,7 @@ class Settings {
     std::string key;
     Merge merge;
     std::int64_t value;
-    bool pays = true;  // a rise pays its reward (an import's does not)
+    bool pays = false;  // a rise pays its reward: set by SetIntRewarded
   };
   using Action = std::vector<Change>;
 
@@ -141,9 +151,10 @@ class Settings {
   KeyRule RuleOf(std::string_view key) const;
   // Applies `action` to `values`, or leaves them as they were and says why it cannot be.
   std::optional<std::string> Apply(const Action& action, Values& values) const;
-  // What `key` rising from `was` to `now` pays into `values`, by its reward, if it has one.
-  // Returns whether it paid.
-  bool Pay(std::string_view key, std::int64_t was, std::int64_t now, Values& values) const;
+  // What `key` rising from `was` to `now` pays into `values`, by its reward, if it has one: the
+  // key paid into and how much it grew by (nullptr when nothing was paid).
+  const std::string* Pay(std::string_view key, std::int64_t was, std::int64_t now, Values& values,
+                         int& paid) const;
 
   Log& log_;
   std::optional<std::filesystem::path> dir_;
@@ -153,10 +164,12 @@ class Settings {
   Rewards rewards_;
   // The keys changed in this frame, with their value before (none: the key was not there).
   std::map<std::string, std::optional<int>, std::less<>> frameBefore_;
+  std::set<std::string, std::less<>> frameRewarded_;  // the keys of this frame whose rise pays
   std::vector<Action> pending_;  // ended actions not on disk yet, oldest first
   Values stored_;                // what the disk held when this copy last read or wrote it
   std::optional<Values> held_;   // this copy's own values while a scratch store stands in
   bool lost_ = false;            // a change was made where it cannot be saved
+  bool holdOthers_ = false;      // saves leave values_ as this copy made them
   std::uint64_t revision_ = 0;
   bool writable_ = false;  // false in a read-only folder or over a file that cannot be read
   bool failing_ = false;   // the last save failed and said so; quiet until one succeeds

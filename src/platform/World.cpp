@@ -214,6 +214,9 @@ void World::ApplySceneLoad() {
   }
   ApplyRemovals();
   activeScene_ = pendingScene_;
+  // Let in what other copies stored between the two scenes, then hold it out if the new one asks.
+  services_.settings.HoldOthers(false);
+  services_.settings.HoldOthers(holdingScenes_.contains(activeScene_));
   if (sceneWatcher_) sceneWatcher_(activeScene_);
   const SceneBuilder& builder = scenes_.find(activeScene_)->second;
   Build([&](World& world) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -112,6 +113,9 @@ class World {
   // Builds the first scene right away, before any frame has run.
   void OpenScene(std::string_view name);
   const std::string& ActiveScene() const { return activeScene_; }
+  // While a scene of these is active, what other copies of the game store reaches the settings
+  // only at the next scene load (Settings::HoldOthers): it plays on the values it was built with.
+  void HoldOtherCopiesIn(std::string scene) { holdingScenes_.insert(std::move(scene)); }
   // Called with the scene's name as a scene is about to be built: what is not kept on load is
   // gone by then and nothing of the new scene exists yet. One watcher; an empty one stops it.
   void WatchSceneBuilds(std::function<void(const std::string&)> watcher) {
@@ -252,6 +256,7 @@ class World {
   std::string pendingScene_;
   bool sceneLoadPending_ = false;
   std::function<void(const std::string&)> sceneWatcher_;
+  std::set<std::string, std::less<>> holdingScenes_;
 
   float timeScale_ = 1;
   float deltaTime_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The stored keys of a player's choices: sound, comfort and assists. Each starts at the value that
+// The stored keys of a player's choices: volumes, comfort and assists. Each starts at the value that
 // gives the game as it always played, so a player who changes nothing gets that game. A choice
 // is the player's latest word, so between two copies the one saved last wins; a damaged value is
 // dropped as it is read and its default applies.
@@ -23,8 +23,6 @@ struct Choice {
 // Bus volumes in tenths of the mix's own levels: 10 is the mix as it was made.
 inline constexpr Choice kMusicVolume{"MusicVolume", 0, 10, 10};
 inline constexpr Choice kEffectsVolume{"EffectsVolume", 0, 10, 10};
-// The manager's sound switch, kept across launches: 0 sound on, 1 off.
-inline constexpr Choice kSound{"Sound", 0, 1, 0};
 inline constexpr Choice kShake{"Shake", 0, 1, 1};              // the picture shakes on a hard hit
 inline constexpr Choice kCalmFlashes{"CalmFlashes", 0, 1, 0};  // hit flashes and blasts dimmed
 // How far above the finger the ship flies: 0 near (as it always did), 1 farther, 2 farthest.
@@ -34,9 +32,15 @@ inline constexpr Choice kVibrate{"Vibrate", 0, 1, 0};  // where the platform can
 inline constexpr Choice kSlowGame{"SlowGame", 0, 1, 0};
 inline constexpr Choice kContinues{"Continues", 0, 1, 0};
 
-inline constexpr std::array<Choice, 9> kChoices = {kMusicVolume, kEffectsVolume, kSound,
-                                                  kShake,       kCalmFlashes,   kFingerGap,
-                                                  kVibrate,     kSlowGame,      kContinues};
+inline constexpr std::array<Choice, 8> kChoices = {kMusicVolume, kEffectsVolume, kShake,
+                                                  kCalmFlashes, kFingerGap,     kVibrate,
+                                                  kSlowGame,    kContinues};
+
+// The manager's sound switch as the settings panel shows it: 0 sound on, 1 off. It is no stored
+// key: it lives in the manager for the run, and every launch starts with sound on. A silence
+// that lasts is the two volumes at 0. A "Sound" line an older version left in the file is
+// neither read nor changed.
+inline constexpr Choice kSoundSwitch{"Sound", 0, 1, 0};
 
 // Their ranges and merge rule, given before the settings are opened.
 inline void RegisterChoiceKeys(Settings& settings) {

@@ -20,7 +20,5 @@ inline constexpr const char* kKillsKey = "Kills";      // enemies destroyed
 inline constexpr const char* kSecondsKey = "Seconds";  // whole seconds of levels played
 
 inline constexpr int kMaxStars = 3;
-// Gems a star pays the first time it is earned, once however many copies earn it.
-inline constexpr int kStarGems = 5;
 
 }  // namespace sw::progress

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "flow/Rules.h"
-#include "flow/Vocabulary.h"
 #include "platform/Settings.h"
 #include "progress/Keys.h"
 #include "progress/Stars.h"
@@ -37,7 +36,6 @@ void RegisterProgressKeys(Settings& settings) {
   for (int level = 1; level <= rules::kLevels; ++level) {
     settings.Rule(BestKey(level), Settings::Merge::Largest);
     settings.Rule(StarsKey(level), Settings::Merge::Largest);
-    settings.Reward(StarsKey(level), std::string(vocab::key::Gem), kStarGems);
   }
   for (const char* key : kRecords) settings.Rule(key, Settings::Merge::Count);
 }

@@ -9,8 +9,8 @@ namespace sw::progress {
 
 // Ranges: stars 0 to 3, best scores and records from 0. Set before the settings are opened.
 void LimitProgressKeys(Settings& settings);
-// Best scores and stars take the larger value; a star's first rise pays kStarGems into Gem once,
-// in the save that meets it; records are counts every copy adds to.
+// Best scores and stars take the larger value; records are counts every copy adds to. Stars pay
+// no gems: a win pays what it always paid.
 void RegisterProgressKeys(Settings& settings);
 
 struct WinWrite {

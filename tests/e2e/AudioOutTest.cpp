@@ -81,9 +81,10 @@ TEST(AudioOut, WithTheSoundSwitchedOffALevelIsSilentAfterTheSwitchClicks) {
   EXPECT_EQ(Peak(samples, tap + kRate / 4 * 2), 0);
 }
 
-// What the last launch left on the folder holds at the next: the sound switched off with the
-// menu's speaker, or the music turned down to nothing, leaves the menu silent after the splash.
-TEST(AudioOut, TheSoundChoicesOnTheFolderHoldAtTheNextLaunch) {
+// What the last launch left on the folder holds at the next: the music turned down to nothing
+// leaves the menu silent after the splash. The speaker switch is for its own run: the next
+// launch plays the menu's theme again.
+TEST(AudioOut, OnlyTheVolumesOnTheFolderHoldAtTheNextLaunch) {
   struct Case {
     const char* what;
     const char* lastLaunch;  // a script for the launch before, if any
@@ -92,9 +93,11 @@ TEST(AudioOut, TheSoundChoicesOnTheFolderHoldAtTheNextLaunch) {
   };
   const Case cases[] = {
       {"nothing chosen", nullptr, nullptr, true},
-      {"the switch turned off", "4.0 tap Sound-button\n", nullptr, false},
+      // The switch is for its run only: the next launch starts with sound on.
+      {"the switch turned off", "4.0 tap Sound-button\n", nullptr, true},
       {"the switch turned off and on", "4.0 tap Sound-button\n4.5 tap Sound-button\n", nullptr,
        true},
+      {"a Sound key an older version left", nullptr, "Sound=1\n", true},
       {"the music at none of ten", nullptr, "MusicVolume=0\n", false},
       {"the music at three", nullptr, "MusicVolume=3\n", true},
   };

@@ -30,11 +30,11 @@ TEST(LevelRun, ThePilotWinsLevelOneAndTheRewardIsStored) {
   EXPECT_EQ(Field(r.out, "outcome"), "won") << r.out;
   EXPECT_EQ(Field(r.out, "level"), "1");
   EXPECT_GT(std::stoi(Field(r.out, "score")), 0);
-  // The first win's 25 gems and 5 for each of its stars, paid once.
+  // The first win's 25 gems; its stars are stored and pay nothing.
   const int stars = std::stoi(Field(r.out, "stars"));
   EXPECT_GE(stars, 1);
   EXPECT_LE(stars, 3);
-  const std::string gems = std::to_string(25 + 5 * stars);
+  const std::string gems = "25";
   EXPECT_EQ(Field(r.out, "gems"), gems);
   EXPECT_EQ(Field(r.out, "lock"), "2");
   EXPECT_EQ(Field(r.out, "best"), Field(r.out, "score"));

@@ -98,7 +98,8 @@ TEST(MenuRoad, BuyingShipTwoNeedsTheWholePrice) {
     EXPECT_EQ(Field(r.out, "gems"), std::to_string(c.bought ? 0 : c.gems));
     const std::string stored = Settings(data);
     EXPECT_EQ(stored.find("UnlockPlayer2=1") != std::string::npos, c.bought) << stored;
-    EXPECT_EQ(stored.find("Player=2") != std::string::npos, c.bought) << "the bought ship stays selected";
+    EXPECT_EQ(stored.find("Player="), std::string::npos)
+        << "a purchase selects the ship for the run and stores no selection";
   }
 }
 

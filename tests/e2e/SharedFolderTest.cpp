@@ -49,7 +49,7 @@ TEST(SharedFolder, APurchaseAndAWinAtOnceBothLand) {
     ASSERT_EQ(buyer.exitCode, 0) << buyer.err;
     ASSERT_EQ(winner.exitCode, 0) << winner.err;
     ASSERT_EQ(Field(winner.out, "outcome"), "won");
-    // The win also stored its best, its stars (5 gems each) and its records, and the winner met
+    // The win also stored its best, its stars and its records, and the winner met
     // every bonus item on the way, each naming itself once; the seconds played depend on nothing
     // here, so that line is checked apart.
     std::string stored = ReadSettings(data);
@@ -58,14 +58,46 @@ TEST(SharedFolder, APurchaseAndAWinAtOnceBothLand) {
     const auto end = stored.find('\n', seconds);
     EXPECT_GT(std::stoi(stored.substr(seconds + 8, end - seconds - 8)), 0) << stored;
     stored.erase(seconds, end + 1 - seconds);
+    // The purchase selected its ship for its own run only.
     const int stars = std::stoi(Field(winner.out, "stars"));
-    EXPECT_EQ(stored, "Best3=" + Field(winner.out, "score") + "\nGem=" +
-                          std::to_string(225 + 5 * stars) + "\nKills=" +
+    EXPECT_EQ(stored, "Best3=" + Field(winner.out, "score") + "\nGem=225\nKills=" +
                           Field(winner.out, "destroyed") +
-                          "\nLock=4\nPlayer=3\nSeenGun=1\nSeenLife=1\nSeenRocket=1\nSeenStar=1\n"
+                          "\nLock=4\nSeenGun=1\nSeenLife=1\nSeenRocket=1\nSeenStar=1\n"
                           "Stars3=" + std::to_string(stars) +
                           "\nUnlockPlayer2=0\nUnlockPlayer3=1\nUnlockPlayer4=0\n"
                           "UnlockPlayer5=0\nWins=1\n");
+  }
+}
+
+// Two copies play at once: one the level PLAY offers, the other an earlier level from the grid,
+// which it wins first and whose save brings its progress and teaching onto the folder. The
+// level still under way plays on what it started with, so its kept run plays as recorded.
+TEST(SharedFolder, ALevelPlaysOnWhatItStartedWithWhateverAnotherCopySaves) {
+  TempDir data, scratch;
+  const std::string play = (scratch.Path() / "a.txt").string();
+  const std::string grid = (scratch.Path() / "b.txt").string();
+  std::ofstream(play) << "4.0 tap Playbutton\n";
+  std::ofstream(grid) << "4.0 tap Levels-button\n4.4 tap Level 2\n";
+  for (int trial = 0; trial < 3; ++trial) {
+    SCOPED_TRACE(trial);
+    std::filesystem::remove_all(data.Path() / "replays");
+    std::ofstream(data.Path() / "settings.ini", std::ios::trunc)
+        << "Gem=350\nLock=3\nPlayer=2\nUnlockPlayer2=1\nBest2=100\nStars2=1\nWins=2\n";
+    const auto copy = [&](const std::string& script) {
+      return Game({"--headless", "--autoplay", "--seed", "1", "--ads", "off", "--data-dir",
+                   data.String(), "--script", script, "--report", "json"});
+    };
+    Result first, second;
+    std::thread other([&] { second = RunCommand(copy(grid)); });
+    first = RunCommand(copy(play));
+    other.join();
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    ASSERT_EQ(Field(first.out, "level"), "3") << first.out;
+    ASSERT_EQ(Field(second.out, "level"), "2") << second.out;
+    const Result verify =
+        RunCommand(Game({"--verify", (data.Path() / "replays" / "best-3.swr").string()}));
+    EXPECT_EQ(verify.exitCode, 0) << verify.err;
   }
 }
 
@@ -82,7 +114,7 @@ TEST(SharedFolder, ASaveThatCannotLandAtExitFailsTheRunAndNamesWhatIsLost) {
                             script, "--seconds", "6", "--report", "json"});
   ::close(lock);
   EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_NE(r.err.find("the changes to Gem, Player, UnlockPlayer2, UnlockPlayer3, UnlockPlayer4, "
+  EXPECT_NE(r.err.find("the changes to Gem, UnlockPlayer2, UnlockPlayer3, UnlockPlayer4, "
                        "UnlockPlayer5 could not be saved"),
             std::string::npos)
       << r.err;

@@ -200,11 +200,13 @@ TEST(Enemy, DamageByTagUntilLife) {
   }
 }
 
-TEST(Enemy, TwoLethalHitsInOneStepDieScoreAndReportOnce) {
+// Its removal waits for the frame's end, so the step's second lethal hit explodes it again; only
+// the first scores and reports.
+TEST(Enemy, TwoLethalHitsInOneStepExplodeTwiceAndScoreAndReportOnce) {
   EnemyWorld t;
   t.Spawn({}, {0, 5, 0}, 3, 1);
   t.Hit("Playerbullet1", 2);
-  EXPECT_EQ(t.h.CountNamed("Boom"), 1);
+  EXPECT_EQ(t.h.CountNamed("Boom"), 2);
   EXPECT_EQ(t.h.manage->Score, 25);
   EXPECT_EQ(t.h.CountNamed("Next wave"), 1) << "the formation heard of it once";
   EXPECT_EQ(t.h.world.Find("Score")->Get<Text>()->text, "SCORE : 25");

@@ -167,26 +167,32 @@ TEST_F(TwoCopies, EveryOrderOfTheirSavesKeepsBothActions) {
     Fields stored;
     Fields firstSees;  // none of the other's action yet
   };
+  // A purchase selects its ship for its own run and stores no selection, so the stored ship
+  // stays 1 and only the buyer flies the new one.
   const Case cases[] = {
       {"buy, then win",
        400,
        Role::Buy3,
        Role::WinLevel3,
-       {400 - kPrice3 + 25, 4, 3, 0, 1},
+       {400 - kPrice3 + 25, 4, 1, 0, 1},
        {400 - kPrice3, 3, 3, 0, 1}},
       {"win, then buy",
        400,
        Role::WinLevel3,
        Role::Buy3,
-       {400 - kPrice3 + 25, 4, 3, 0, 1},
+       {400 - kPrice3 + 25, 4, 1, 0, 1},
        {425, 4, 1, 0, 0}},
-      // Each copy could pay for its own ship, not for both: the later purchase is undone.
+      // Each copy could pay for its own ship, not for both: the later purchase is undone, and
+      // its copy flies the stored ship again.
       {"buy, then buy what is no longer paid for",
        kPrice3 + 10,
        Role::Buy2,
        Role::Buy3,
-       {kPrice3 + 10 - kPrice2, 3, 2, 1, 0},
+       {kPrice3 + 10 - kPrice2, 3, 1, 1, 0},
        {kPrice3 + 10 - kPrice2, 3, 2, 1, 0}},
+      // Both win level 3 for the first time: the one that saves second is paid for a replay.
+      {"win, then win the same level", 400, Role::WinLevel3, Role::WinLevel3,
+       {430, 4, 1, 0, 0}, {425, 4, 1, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,10 +203,15 @@ TEST_F(TwoCopies, EveryOrderOfTheirSavesKeepsBothActions) {
     Launch(second, dir_, c.second);  // both have read the same progress
     if (HasFatalFailure()) return;
     ExpectFields(Act(first), c.firstSees);
-    const Fields secondSees = Act(second);
+    Fields secondSees = Act(second);
     const Fields stored = Stored(dir_);
     ExpectFields(stored, c.stored);
-    ExpectFields(secondSees, stored);  // the copy that saved last shows both actions
+    // The copy that saved last shows both actions, and flies the ship it bought.
+    if (c.second == Role::Buy3 && secondSees.unlock3 == 1) {
+      EXPECT_EQ(secondSees.player, 3);
+      secondSees.player = stored.player;
+    }
+    ExpectFields(secondSees, stored);
   }
 }
 

@@ -1,6 +1,8 @@
 // The real scenes, driven as a player would: taps on named buttons, keys and focus.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "content/Scenes.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
@@ -52,10 +54,9 @@ TEST_F(GameFlow, SplashLeadsToTheMainMenu) {
 TEST_F(GameFlow, WinningLevelOneShowsTheResultAndNextLevelStartsLevelTwo) {
   WinLevelOne();
   EXPECT_EQ(TextOf("Level line"), "Level 1 complete");
-  // The first win's 25 and its stars' first pay, which the gem line shows a frame after the save.
+  // The first win's 25 and nothing for its stars.
   ASSERT_GE(M().Result.stars, 1);
-  EXPECT_EQ(TextOf("Gem line"),
-            "Gem Score : " + std::to_string(25 + progress::kStarGems * M().Result.stars));
+  EXPECT_EQ(TextOf("Gem line"), "Gem Score : 25");
   EXPECT_EQ(TextOf("Score line"), "Score : " + std::to_string(M().Score));
   EXPECT_EQ(h.settings.GetInt(vocab::key::Lock, 0), 2);
   h.input.keys.push_back("Escape");
@@ -190,20 +191,33 @@ TEST_F(GameFlow, BuyingAShipNeedsItsPriceAndKeepsTheSelection) {
     EXPECT_EQ(M().Gem, c.bought ? 0 : c.gems);
     EXPECT_EQ(M().UnlockPlayer2, c.bought ? 1 : 0);
     EXPECT_EQ(M().Player, c.bought ? 2 : 1);
-    EXPECT_EQ(h.settings.GetInt(vocab::key::Player, -1), c.bought ? 2 : -1)
-        << "a purchase stores the selection";
+    EXPECT_EQ(h.settings.GetInt(vocab::key::Player, -1), -1)
+        << "a purchase selects the ship for the run, and stores no selection";
     EXPECT_EQ(Shown("Ship 2 lock"), !c.bought);
     EXPECT_EQ(Shown("Ship 2 price"), !c.bought);
     EXPECT_EQ(TextOf("Gem balance"), "Gem Score : " + std::to_string(c.bought ? 0 : c.gems));
+    h.Step();  // the purchase's save
+    h.world.LoadScene(vocab::scene::Menu);
+    h.Step(2);
+    EXPECT_EQ(M().Player, c.bought ? 2 : 1) << "still the ship flown for the rest of the run";
+    if (c.bought) {
+      Tap(vocab::name::SelectPlayerButton);
+      h.Step();
+      Tap("Ship 2");  // owned now: choosing it stores it
+      h.Step();
+      EXPECT_EQ(h.settings.GetInt(vocab::key::Player, -1), 2);
+    }
   }
 }
 
-TEST_F(GameFlow, AShipTooDearIsRefusedAudiblyOnlyWithTheSoundOn) {
+// A purchase the player cannot afford does nothing but the click: no other sound plays and
+// nothing on the panel moves or changes colour.
+TEST_F(GameFlow, AShipTooDearDoesNothingButTheClick) {
   struct Case {
     std::int32_t sound;
-    int denials;
+    int clicks;  // plays of the click; a press on a locked ship restarts it, so one is heard
   };
-  for (const Case c : {Case{0, 1}, Case{1, 0}}) {
+  for (const Case c : {Case{0, 2}, Case{1, 0}}) {
     SCOPED_TRACE(c.sound);
     M().Gem = 99;
     M().UnlockPlayer2 = 0;
@@ -212,12 +226,44 @@ TEST_F(GameFlow, AShipTooDearIsRefusedAudiblyOnlyWithTheSoundOn) {
     h.Step(2);
     Tap(vocab::name::SelectPlayerButton);
     h.Step();
+    struct Look {
+      Vec3 at;
+      Color color;
+    };
+    std::map<std::string, Look> before;
+    std::map<std::string, int> plays;
+    const auto look = [&](std::map<std::string, Look>& into) {
+      h.world.ForEachObject([&](const GameObject& o) {
+        // the ship panel's rows and the balance
+        if (!o.Name().starts_with("Ship") && !o.Name().starts_with("Gem")) return;
+        if (const Text* t = o.Get<Text>()) into[o.Name()] = {o.transform.Position(), t->color};
+        if (const Image* i = o.Get<Image>()) into[o.Name()] = {o.transform.Position(), i->color};
+      });
+    };
+    const auto count = [&](std::map<std::string, int>& into) {
+      h.world.ForEachObject([&](const GameObject& o) {
+        if (const AudioSource* a = o.Get<AudioSource>()) into[o.Name()] = a->PlayCount();
+      });
+    };
+    look(before);
+    count(plays);
     Tap("Ship 2");
     EXPECT_EQ(M().UnlockPlayer2, 0) << "refused";
-    const Ref<AudioSource> deny = h.world.FindComponent<AudioSource>("Ship 2");
-    ASSERT_TRUE(deny);
-    EXPECT_EQ(deny->clip, "deny");
-    EXPECT_EQ(deny->PlayCount(), c.denials);
+    EXPECT_EQ(M().Gem, 99);
+    std::map<std::string, int> after;
+    count(after);
+    for (const auto& [name, n] : after)
+      EXPECT_EQ(n - plays[name], name == vocab::name::Bulletaudio ? c.clicks : 0) << name;
+    for (int frame = 0; frame < 20; ++frame) {
+      h.Step();
+      std::map<std::string, Look> now;
+      look(now);
+      for (const auto& [name, was] : before) {
+        ASSERT_TRUE(now.contains(name)) << name;
+        EXPECT_EQ(now[name].at, was.at) << name << " moved";
+        EXPECT_EQ(now[name].color, was.color) << name << " changed colour";
+      }
+    }
   }
 }
 

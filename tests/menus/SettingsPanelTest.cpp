@@ -151,7 +151,6 @@ TEST_F(SettingsPanel, EachControlChangesItsChoiceAndStoresItAtOnce) {
        "Settings music value"},
       {std::vector<std::string>(11, effects + " down"), prefs::kEffectsVolume, 0, "0",
        "Settings effects value"},
-      {{"Settings sound"}, prefs::kSound, 1, "OFF", "Settings sound"},
       {{"Settings shake"}, prefs::kShake, 0, "OFF", "Settings shake"},
       {{"Settings flashes"}, prefs::kCalmFlashes, 1, "CALM", "Settings flashes"},
       {{gap + " up", gap + " up", gap + " up"}, prefs::kFingerGap, 2, "FARTHEST",
@@ -238,32 +237,38 @@ TEST_F(SettingsPanel, ItsRowsFitThePanelAndThePanelTheScreen) {
     }
 }
 
-// The sound switch is one switch: the menu's speaker and the panel's row turn it alike, each
-// shows what the other did, and it is as it was left at the next launch on the folder.
-TEST_F(SettingsPanel, TheSoundSwitchSurvivesARelaunchWhicheverButtonTurnedIt) {
-  {
+// The sound switch is one switch for the run: the menu's speaker and the panel's row turn it
+// alike and each shows what the other did, but nothing of it is stored. The next launch starts
+// with sound on, and a "Sound" line an older version left is neither read nor changed.
+TEST_F(SettingsPanel, TheSoundSwitchIsOneSwitchForTheRunAndIsNeverStored) {
+  for (const char* left : {"", "Sound=1\n"}) {
+    SCOPED_TRACE(*left ? "an older version left Sound=1" : "a new folder");
+    fs::remove(dir_ / "settings.ini");
+    if (*left) WriteText(dir_ / "settings.ini", left);
+    {
+      auto h = Launch(dir_);
+      Manage& m = *FindManage(h->world);
+      EXPECT_EQ(m.Sound, 0);
+      EXPECT_TRUE(h->world.FindComponent<AudioSource>(vocab::name::Menuaudio)->IsPlaying());
+      ASSERT_TRUE(Tap(*h, vocab::name::SoundButton));
+      EXPECT_EQ(m.Sound, 1);
+      EXPECT_FALSE(h->world.FindComponent<AudioSource>(vocab::name::Menuaudio)->IsPlaying());
+      EXPECT_EQ(h->world.FindComponent<Image>("Sound icon")->sprite, "ui-sound-off");
+      ASSERT_TRUE(Tap(*h, kOpen));
+      EXPECT_EQ(TextOf(*h, "Settings sound"), "OFF");
+      EXPECT_EQ(h->world.FindComponent<Image>("Settings sound icon")->sprite, "ui-sound-off");
+      ASSERT_TRUE(Tap(*h, "Settings sound"));
+      ASSERT_TRUE(Tap(*h, "Settings sound"));
+      EXPECT_EQ(m.Sound, 1) << "twice round";
+      ASSERT_TRUE(Tap(*h, "Settings shake"));  // a stored choice saves, the switch stays out
+      ASSERT_TRUE(Tap(*h, kSettingsClose));
+      EXPECT_EQ(h->world.FindComponent<Image>("Sound icon")->sprite, "ui-sound-off");
+    }
+    EXPECT_EQ(OnDisk(dir_, "Sound"), *left ? "Sound=1" : "");
     auto h = Launch(dir_);
-    ASSERT_TRUE(Tap(*h, vocab::name::SoundButton));
-    EXPECT_EQ(OnDisk(dir_, prefs::kSound.key), "Sound=1");
-  }
-  {
-    auto h = Launch(dir_);
-    Manage& m = *FindManage(h->world);
-    EXPECT_EQ(m.Sound, 1);
-    EXPECT_FALSE(h->world.FindComponent<AudioSource>(vocab::name::Menuaudio)->IsPlaying());
-    EXPECT_EQ(h->world.FindComponent<Image>("Sound icon")->sprite, "ui-sound-off");
-    ASSERT_TRUE(Tap(*h, kOpen));
-    EXPECT_EQ(TextOf(*h, "Settings sound"), "OFF");
-    EXPECT_EQ(h->world.FindComponent<Image>("Settings sound icon")->sprite, "ui-sound-off");
-    ASSERT_TRUE(Tap(*h, "Settings sound"));
-    EXPECT_EQ(m.Sound, 0);
+    EXPECT_EQ(FindManage(h->world)->Sound, 0) << "every launch starts with sound on";
     EXPECT_TRUE(h->world.FindComponent<AudioSource>(vocab::name::Menuaudio)->IsPlaying());
-    ASSERT_TRUE(Tap(*h, kSettingsClose));
-    EXPECT_EQ(h->world.FindComponent<Image>("Sound icon")->sprite, "ui-sound-on");
   }
-  auto h = Launch(dir_);
-  EXPECT_EQ(FindManage(h->world)->Sound, 0);
-  EXPECT_TRUE(h->world.FindComponent<AudioSource>(vocab::name::Menuaudio)->IsPlaying());
 }
 
 }  // namespace

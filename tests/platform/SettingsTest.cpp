@@ -452,19 +452,30 @@ TEST_F(SettingsTest, AnActionTheStoredBalanceCannotPayIsUndoneWhole) {
   EXPECT_TRUE(log_.Contains("UnlockPlayer3")) << log_.Lines()[0];
 }
 
-// The game's star rule: a level's stars only grow, and each star's first rise pays 5 gems.
-void StarRules(Settings& s, int missingGems = 0) {
+// The game's first-win rule: Lock only grows, and the win that raises it pays 20 gems beside
+// the 5 that any win pays.
+void FirstWinRules(Settings& s, int missingGems = 0) {
   Rules(s, missingGems);
-  s.Limit("Stars1", 0, 3);
-  s.Rule("Stars1", Settings::Merge::Largest);
-  s.Reward("Stars1", "Gem", 5);
+  s.Reward("Lock", "Gem", 20);
 }
 
-// Two copies earn stars on the same level and save in either order: every star is paid once.
-TEST_F(SettingsTest, AStarsRisePaysOnceWhicheverCopySavesFirst) {
+// A win of `level` as the game makes one: Lock first, its rise rewarded, then the balance.
+void Win(Settings& s, int level, int missingGems = 0) {
+  const int gem = s.GetInt("Gem", missingGems);
+  if (level < s.GetInt("Lock", 1)) {
+    s.SetInt("Gem", gem + 5);
+    return;
+  }
+  s.SetIntRewarded("Lock", level + 1);
+  s.SetInt("Gem", gem + 25);
+}
+
+// Two copies win on the same progress and save in either order: a first win is paid as one
+// only once, and a plain raise of Lock pays nothing.
+TEST_F(SettingsTest, AFirstWinIsPaidOnceWhicheverCopySavesFirst) {
   struct Act {
-    int gems;   // the copy's own gain in the action (a win's 25 or 5), before any star pay
-    int stars;  // 0: the action leaves the stars alone
+    int win;   // the level won; 0: none
+    int lock;  // else a plain raise of Lock to this, as a restore or an import makes
   };
   struct Case {
     const char* name;
@@ -473,15 +484,12 @@ TEST_F(SettingsTest, AStarsRisePaysOnceWhicheverCopySavesFirst) {
     std::string after;  // in either order
   };
   const Case cases[] = {
-      {"two and three stars", "Gem=0\n", {0, 2}, {0, 3}, "Gem=15\nStars1=3\n"},
-      {"both three", "Gem=0\n", {0, 3}, {0, 3}, "Gem=15\nStars1=3\n"},
-      {"with the first wins' gems", "Gem=40\n", {25, 3}, {25, 2}, "Gem=105\nStars1=3\n"},
-      {"replays that earn no more than is stored", "Gem=15\nStars1=3\n", {5, 2}, {5, 3},
-       "Gem=25\nStars1=3\n"},
-      {"one more star over a stored one", "Gem=5\nStars1=1\n", {5, 2}, {5, 0},
-       "Gem=20\nStars1=2\n"},
-      {"nothing stored yet: the balance starts from its default", "", {25, 1}, {5, 0},
-       "Gem=135\nStars1=1\n"},
+      {"both win the same level first", "Gem=0\nLock=3\n", {3, 0}, {3, 0}, "Gem=30\nLock=4\n"},
+      {"a first win and a replay", "Gem=10\nLock=3\n", {3, 0}, {2, 0}, "Gem=40\nLock=4\n"},
+      {"two replays", "Gem=0\nLock=5\n", {3, 0}, {4, 0}, "Gem=10\nLock=5\n"},
+      {"a plain raise pays nothing", "Gem=0\nLock=3\n", {0, 6}, {0, 0}, "Gem=0\nLock=6\n"},
+      {"nothing stored yet: the balance starts from its default", "", {1, 0}, {1, 0},
+       "Gem=130\nLock=2\n"},
   };
   for (const Case& c : cases) {
     for (const bool aFirst : {true, false}) {
@@ -492,12 +500,16 @@ TEST_F(SettingsTest, AStarsRisePaysOnceWhicheverCopySavesFirst) {
       Settings a(log_), b(log_);
       for (Settings* s : {&a, &b}) {
         Limit(*s);
-        StarRules(*s, missingGems);
+        FirstWinRules(*s, missingGems);
         s->Open(dir_);
       }
       auto act = [&](Settings& s, const Act& what) {
-        if (what.gems != 0) s.SetInt("Gem", s.GetInt("Gem", missingGems) + what.gems);
-        if (what.stars > s.GetInt("Stars1", 0)) s.SetInt("Stars1", what.stars);
+        const int before = s.GetInt("Gem", missingGems);
+        const bool first = what.win >= s.GetInt("Lock", 1);
+        if (what.win > 0) Win(s, what.win, missingGems);
+        if (what.lock > 0) s.SetInt("Lock", what.lock);
+        // Shown at once, before any save.
+        EXPECT_EQ(s.GetInt("Gem", missingGems) - before, what.win == 0 ? 0 : first ? 25 : 5);
       };
       act(a, c.a);
       act(b, c.b);
@@ -505,7 +517,7 @@ TEST_F(SettingsTest, AStarsRisePaysOnceWhicheverCopySavesFirst) {
       Settings& second = aFirst ? b : a;
       second.Commit();
       EXPECT_EQ(ReadText(File()), c.after);
-      // The paid gems are in memory after the save, for the game to show.
+      // What the second save found is in its memory, for the game to show.
       Settings reader(log_);
       reader.Open(dir_);
       EXPECT_EQ(second.GetInt("Gem", -1), reader.GetInt("Gem", -1));
@@ -514,69 +526,69 @@ TEST_F(SettingsTest, AStarsRisePaysOnceWhicheverCopySavesFirst) {
   }
 }
 
-TEST_F(SettingsTest, EachStarIsPaidOnceAcrossSavesRetriesAndRestarts) {
+TEST_F(SettingsTest, EachFirstWinIsPaidOnceAcrossSavesRetriesAndRestarts) {
+  WriteText(File(), "Gem=0\nLock=3\n");
   {
     Settings s(log_);
     Limit(s);
-    StarRules(s);
+    FirstWinRules(s);
     s.Open(dir_);
-    s.SetInt("Stars1", 2);
-    const std::uint64_t revision = s.Revision();
+    Win(s, 3);
     s.Commit();
-    EXPECT_EQ(s.GetInt("Gem", 0), 10);
-    EXPECT_GT(s.Revision(), revision) << "the game is told to read the paid gems";
-    s.SetInt("Stars1", 2);  // a replay with as many stars
+    EXPECT_EQ(ReadText(File()), "Gem=25\nLock=4\n");
+    Win(s, 3);  // a replay
     s.Commit();
-    EXPECT_EQ(ReadText(File()), "Gem=10\nStars1=2\n");
+    EXPECT_EQ(ReadText(File()), "Gem=30\nLock=4\n");
   }
-  // Two rises wait behind a held lock and land in one save: each pays its own stars.
+  // A first win and a replay wait behind a held lock and land in one save.
   Settings s(log_);
   Limit(s);
-  StarRules(s);
+  FirstWinRules(s);
   s.Open(dir_);
   const int other = ::open(Lock().c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(other, 0);
   ASSERT_EQ(::flock(other, LOCK_EX), 0);
-  s.SetInt("Stars1", 3);
+  Win(s, 4);
   s.Commit();
-  s.SetInt("Gem", s.GetInt("Gem", 0) + 5);
+  Win(s, 2);
   s.Commit();
   EXPECT_TRUE(s.Pending());
+  EXPECT_EQ(s.GetInt("Gem", 0), 60);
   ::close(other);
   ASSERT_TRUE(s.Flush());
-  EXPECT_EQ(ReadText(File()), "Gem=20\nStars1=3\n");
-  EXPECT_EQ(s.GetInt("Gem", 0), 20);
+  EXPECT_EQ(ReadText(File()), "Gem=60\nLock=5\n");
+  EXPECT_EQ(s.GetInt("Gem", 0), 60);
 
-  // Reopened: the stars stored are paid for, and a lowered value in memory raises nothing.
+  // Reopened: the level stored as won is no first win any more.
   Settings again(log_);
   Limit(again);
-  StarRules(again);
+  FirstWinRules(again);
   again.Open(dir_);
-  again.SetInt("Stars1", 3);
+  again.SetIntRewarded("Lock", 5);
   again.Commit();
-  EXPECT_EQ(ReadText(File()), "Gem=20\nStars1=3\n");
+  EXPECT_EQ(ReadText(File()), "Gem=60\nLock=5\n");
 }
 
 TEST_F(SettingsTest, APaymentStopsAtTheTopOfItsBalance) {
   WriteText(File(), "Gem=" + std::to_string(INT_MAX - 7) + "\n");
   Settings s(log_);
   Limit(s);
-  StarRules(s);
+  FirstWinRules(s);
   s.Open(dir_);
-  s.SetInt("Stars1", 3);
+  s.SetIntRewarded("Lock", 2);
   s.Commit();
-  EXPECT_EQ(ReadText(File()), "Gem=" + std::to_string(INT_MAX) + "\nStars1=3\n");
+  EXPECT_EQ(ReadText(File()), "Gem=" + std::to_string(INT_MAX) + "\nLock=2\n");
   EXPECT_TRUE(log_.Lines().empty());
 }
 
-// Where nothing is saved there is no save to pay at: the rise pays when it is set.
+// Where nothing is saved there is no save to pay at: the rise pays when it is set, once.
 TEST_F(SettingsTest, WithoutAFolderARisePaysInMemory) {
   for (const bool readOnly : {false, true}) {
     SCOPED_TRACE(readOnly ? "read-only folder" : "no folder");
     fs::remove(File());
     Settings s(log_);
     Limit(s);
-    StarRules(s);
+    FirstWinRules(s);
     if (readOnly) {
       WriteText(File(), "Gem=1\n");
       s.Open(dir_, "read-only", Settings::Access::ReadOnly);
@@ -584,29 +596,66 @@ TEST_F(SettingsTest, WithoutAFolderARisePaysInMemory) {
       s.Open(std::nullopt);
     }
     const int start = s.GetInt("Gem", 0);
-    std::uint64_t revision = s.Revision();
-    s.SetInt("Stars1", 2);
-    EXPECT_EQ(s.GetInt("Gem", 0), start + 10);
+    const std::uint64_t revision = s.Revision();
+    Win(s, 1);
+    EXPECT_EQ(s.GetInt("Gem", 0), start + 25);
     EXPECT_GT(s.Revision(), revision);
-    revision = s.Revision();
-    s.SetInt("Stars1", 2);
-    s.SetInt("Stars1", 3);
-    EXPECT_EQ(s.GetInt("Gem", 0), start + 15);
-    EXPECT_GT(s.Revision(), revision);
+    Win(s, 1);
+    s.SetIntRewarded("Lock", 2);
+    EXPECT_EQ(s.GetInt("Gem", 0), start + 30);
     if (readOnly) {
       EXPECT_EQ(ReadText(File()), "Gem=1\n");
     }
   }
 }
 
+// Held out during a level, what another copy saves reaches this copy's values only when the
+// hold ends; this copy's saves still land and merge, and a refused one is undone then.
+TEST_F(SettingsTest, HeldOutOtherCopiesComeInOnlyWhenTheHoldEnds) {
+  WriteText(File(), "Gem=100\nLock=3\n");
+  Settings a(log_), b(log_);
+  for (Settings* s : {&a, &b}) {
+    Limit(*s);
+    FirstWinRules(*s);
+    s->Open(dir_);
+  }
+  a.HoldOthers(true);
+  b.SetInt("Taught", 1);
+  Win(b, 3);
+  b.Commit();
+  const std::uint64_t revision = a.Revision();
+  Win(a, 3);  // shown as a first win: its copy does not know better yet
+  a.SetInt("Seconds", 7);
+  a.Commit();
+  EXPECT_EQ(ReadText(File()), "Gem=130\nLock=4\nSeconds=7\nTaught=1\n");
+  EXPECT_FALSE(a.HasKey("Taught")) << "the other copy's flag stays out";
+  EXPECT_EQ(a.GetInt("Gem", 0), 125);
+  a.Commit();
+  EXPECT_FALSE(a.HasKey("Taught"));
+  a.HoldOthers(false);
+  EXPECT_GT(a.Revision(), revision);
+  EXPECT_EQ(a.GetInt("Taught", 0), 1);
+  EXPECT_EQ(a.GetInt("Gem", 0), 130) << "paid for a replay after all";
+
+  // An action still pending when the hold ends is saved then, and what it finds comes in.
+  a.HoldOthers(true);
+  b.SetInt("SeenGun", 1);
+  b.Commit();
+  a.SetInt("Seconds", 9);
+  a.HoldOthers(false);
+  EXPECT_FALSE(a.Pending());
+  EXPECT_EQ(a.GetInt("SeenGun", 0), 1);
+  EXPECT_EQ(ReadText(File()), "Gem=130\nLock=4\nSeconds=9\nSeenGun=1\nTaught=1\n");
+}
+
 // A run watched again plays on a scratch store: it sees only what it was given, its changes and
-// the stars they pay stay in memory, nothing reaches the disk, and this copy's own values and
+// what they pay stay in memory, nothing reaches the disk, and this copy's own values and
 // unsaved changes come back whole afterwards.
 TEST_F(SettingsTest, AScratchStoreStandsInWithoutTouchingTheStoredOne) {
   WriteText(File(), "Gem=40\nLock=3\nStars1=1\n");
   Settings s(log_);
   Limit(s);
-  StarRules(s);
+  FirstWinRules(s);
   s.Open(dir_);
   s.SetInt("Lock", 4);  // this copy's change, not saved yet when the watching starts
   std::uint64_t revision = s.Revision();
@@ -618,8 +667,8 @@ TEST_F(SettingsTest, AScratchStoreStandsInWithoutTouchingTheStoredOne) {
   EXPECT_EQ(s.GetInt("Taught", 0), 1);
 
   s.SetInt("Gem", 25);
-  s.SetInt("Stars1", 3);
-  EXPECT_EQ(s.GetInt("Gem", 0), 40) << "the three stars pay at once";
+  s.SetIntRewarded("Lock", 2);
+  EXPECT_EQ(s.GetInt("Gem", 0), 45) << "the rise pays at once";
   for (int frame = 0; frame < 100; ++frame) s.Commit();
   EXPECT_EQ(ReadText(File()), "Gem=40\nLock=3\nStars1=1\n");
   EXPECT_EQ(s.PendingKeys(), std::vector<std::string>{"Lock"}) << "only this copy's own change";

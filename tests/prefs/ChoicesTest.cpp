@@ -53,7 +53,6 @@ TEST_F(Choices, EachIsKeptAcrossALaunchAndADamagedValueFallsBack) {
   Settings settings(log_);
   Open(settings);
   EXPECT_EQ(Get(settings, kEffectsVolume), kEffectsVolume.fallback);
-  EXPECT_EQ(Get(settings, kSound), kSound.fallback);
   EXPECT_EQ(Get(settings, kVibrate), kVibrate.fallback);
   for (const Choice& c : {kCalmFlashes, kContinues, kFingerGap, kMusicVolume, kShake, kSlowGame})
     EXPECT_EQ(Get(settings, c), Other(c)) << c.key;

@@ -141,8 +141,8 @@ TEST(LevelResult, StarsBestAndGemsFollowTheTable) {
     EXPECT_EQ(copy.Stored(progress::StarsKey(4)), c.stars);
     EXPECT_EQ(r.newBest, c.play.score > 0);
     EXPECT_EQ(copy.Stored(progress::BestKey(4)), c.play.score > 0 ? c.play.score : -1);
-    // The first win's 25 and each star's 5, shown by the manager a frame after the save.
-    EXPECT_EQ(copy.manage->Gem, 25 + progress::kStarGems * c.stars);
+    // The first win's 25, whatever its stars.
+    EXPECT_EQ(copy.manage->Gem, 25);
     EXPECT_EQ(copy.Stored(std::string(vocab::key::Gem)), copy.manage->Gem);
     EXPECT_EQ(copy.Stored(progress::kWinsKey), 1);
     EXPECT_EQ(copy.Stored(progress::kKillsKey), c.play.destroyed > 0 ? c.play.destroyed : -1);
@@ -150,7 +150,7 @@ TEST(LevelResult, StarsBestAndGemsFollowTheTable) {
   }
 }
 
-// A continue costs a win its stars and their gems, not the win, its gems or its best; the slow
+// A continue costs a win its stars, not the win, its gems or its best; the slow
 // game costs nothing. The win panel names what was used, under stars shown unearned.
 TEST(LevelResult, AContinueCostsTheStarsOnlyAndTheWinPanelNamesTheAssists) {
   struct Case {
@@ -175,7 +175,7 @@ TEST(LevelResult, AContinueCostsTheStarsOnlyAndTheWinPanelNamesTheAssists) {
     EXPECT_EQ(copy.Stored(progress::StarsKey(4)), c.stars > 0 ? c.stars : -1);
     EXPECT_EQ(copy.Stored(progress::BestKey(4)), 750);
     EXPECT_EQ(copy.Stored(std::string(vocab::key::Lock)), 5);
-    EXPECT_EQ(copy.manage->Gem, 25 + progress::kStarGems * c.stars);
+    EXPECT_EQ(copy.manage->Gem, 25);
     EXPECT_EQ(copy.Stored(progress::kWinsKey), 1);
     const Ref<Image> stars = copy.h.world.FindComponent<Image>("Stars line");
     ASSERT_TRUE(stars);
@@ -188,19 +188,19 @@ TEST(LevelResult, AContinueCostsTheStarsOnlyAndTheWinPanelNamesTheAssists) {
   }
 }
 
-TEST(LevelResult, ABestIsNeverLoweredAndEachStarPaysOnce) {
+TEST(LevelResult, ABestAndStarsAreNeverLoweredAndPayNoGems) {
   struct Replay {
     Play play;
     bool newBest;
     int best;
     int stars;   // stored
-    int gained;  // gems: 25 or 5 for the win, 5 for each star new to the level
+    int gained;  // gems: 25 for the first win, 5 for each after it, whatever the stars
   };
   const Play twoStars{.damage = 150, .score = 900};
   const Replay replays[] = {
-      {twoStars, true, 900, 2, 25 + 10},
+      {twoStars, true, 900, 2, 25},
       {{.destroyed = 5, .score = 700}, false, 900, 2, 5},        // one star, a lower score
-      {{.score = 1200}, true, 1200, 3, 5 + 5},                    // the third star
+      {{.score = 1200}, true, 1200, 3, 5},                        // the third star
       {{.score = 1200}, false, 1200, 3, 5},                       // as good, no better
       {{.destroyed = 6, .damage = 299, .score = 1300}, true, 1300, 3, 5},
   };
@@ -219,11 +219,12 @@ TEST(LevelResult, ABestIsNeverLoweredAndEachStarPaysOnce) {
   EXPECT_EQ(copy.Stored(progress::kWinsKey), 5);
 }
 
-// Two copies on one folder earn two and three stars on the same level: 15 gems, whoever saves
-// first, beside each copy's own first-win 25.
-class TwoCopiesStars : public TempFolderTest {};
+// Two copies on one folder both win a level for the first time, with two and three stars: the
+// stars merge as the larger, and the first win is paid once, whoever saves first, the other as
+// a replay.
+class TwoCopiesWins : public TempFolderTest {};
 
-TEST_F(TwoCopiesStars, AreEachPaidOnceInEitherOrder) {
+TEST_F(TwoCopiesWins, PayTheFirstWinOnceInEitherOrder) {
   const Play two{.damage = 150, .score = 600};
   const Play three{.score = 800};
   for (const bool twoFirst : {true, false}) {
@@ -235,9 +236,9 @@ TEST_F(TwoCopiesStars, AreEachPaidOnceInEitherOrder) {
     Copy reader(dir_);
     EXPECT_EQ(reader.Stored(progress::StarsKey(1)), 3);
     EXPECT_EQ(reader.Stored(progress::BestKey(1)), 800);
-    EXPECT_EQ(reader.Stored(std::string(vocab::key::Gem)), 25 + 25 + 15);
+    EXPECT_EQ(reader.Stored(std::string(vocab::key::Gem)), 25 + 5);
     EXPECT_EQ(reader.Stored(progress::kWinsKey), 2);
-    EXPECT_EQ(b.manage->Gem, 25 + 25 + 15) << "the copy that saved last shows it";
+    EXPECT_EQ(b.manage->Gem, 25 + 5) << "the copy that saved last shows it";
   }
 }
 
