@@ -134,7 +134,7 @@ std::optional<std::string> ExportFrom(const fs::path& dataDir, std::string& erro
 }
 
 ImportResult ImportInto(std::string_view bytes, Settings& settings,
-                        const std::optional<fs::path>& dataDir) {
+                        const std::optional<fs::path>& dataDir, const ReplayCheck& keeps) {
   ImportResult result;
   std::vector<CarriedFile> files;
   if (bytes.starts_with(kTransferHeader)) {
@@ -166,9 +166,14 @@ ImportResult ImportInto(std::string_view bytes, Settings& settings,
                                                   checked.dropped.front() + ", ...)";
     return result;
   }
+  // What was not taken, for the log: the first few say why.
+  int left = 0;
+  auto leave = [&](const std::string& what) {
+    if (++left <= 8) result.detail += (left == 1 ? "dropped: " : ", ") + what;
+  };
+  for (std::size_t i = 0; i < checked.dropped.size() && i < 4; ++i) leave(checked.dropped[i]);
+
   result.keysChanged = static_cast<int>(settings.Import(checked.values).size());
-  for (std::size_t i = 0; i < checked.dropped.size() && i < 4; ++i)
-    result.detail += (i ? ", " : "dropped: ") + checked.dropped[i];
 
   if (!dataDir) return result;
   for (const CarriedFile& f : files) {
@@ -176,6 +181,12 @@ ImportResult ImportInto(std::string_view bytes, Settings& settings,
     const fs::path target = *dataDir / f.name;
     std::error_code ec;
     if (fs::exists(fs::symlink_status(target, ec))) continue;  // the one here stays
+    // Only a run the game would have kept itself: the folder stays within its two a level.
+    std::string why = "no replays are taken here";
+    if (!keeps || !keeps(f.name.substr(kReplaysFolder.size()), f.bytes, why)) {
+      leave(f.name + " (" + why + ")");
+      continue;
+    }
     fs::create_directory(*dataDir / kReplaysFolder, ec);
     if (const ReplaceResult written = ReplaceDurably(target, f.bytes, {}); written.replaced)
       ++result.replaysAdded;
