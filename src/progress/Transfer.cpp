@@ -155,11 +155,9 @@ ImportResult ImportInto(std::string_view bytes, Settings& settings,
   Settings::Checked checked;
   if (settingsFile != files.end()) checked = settings.Check(settingsFile->bytes);
   result.linesDropped = static_cast<int>(checked.dropped.size());
-  const bool anyReplay = std::any_of(files.begin(), files.end(), [](const CarriedFile& f) {
-    return f.name != kSettingsName;
-  });
-  if (checked.values.empty() && !anyReplay) {
-    // Nothing in it is progress: a damaged file, or some other file picked by mistake.
+  if (checked.values.empty()) {
+    // Nothing in it is progress: a damaged file, or some other file picked by mistake. Replays
+    // alone are no progress either.
     result.refused = true;
     result.detail = checked.dropped.empty() ? "the file holds no settings"
                                             : "no line of the file is a setting (" +

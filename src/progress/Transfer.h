@@ -16,7 +16,7 @@
 // key alone) and taken by `Settings::Import`, which keeps the larger of each progress key, so
 // the same file brought back twice changes nothing. A replay is added only where the folder has
 // none of that name, and only one the game would have kept there itself. A file whose frame is
-// broken (cut short, a size that does not match) is refused whole.
+// broken (cut short, a size that does not match) or that holds no setting is refused whole.
 
 #include <filesystem>
 #include <functional>

@@ -205,6 +205,36 @@ TEST_F(TransferTest, DamagedFilesAreRefusedWholeAndDamagedLinesLeftOut) {
   }
 }
 
+TEST_F(TransferTest, AFileWithNoSettingIsRefusedWhateverReplaysItHolds) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a replay and no settings.ini", Pack({{"replays/last-1.swr", "not a run"}})},
+      {"an empty settings.ini and a replay",
+       Pack({{"settings.ini", ""}, {"replays/best-2.swr", "not a run"}})},
+      {"only damaged lines and a good run",
+       Pack({{"settings.ini", "Lock=abc\n"},
+             {"replays/last-1.swr", RunOf(1, replay::Outcome::Lost)}})},
+      {"a good run alone", Pack({{"replays/best-3.swr", RunOf(3, replay::Outcome::Won)}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(to_ / "replays");
+    Settings s(log_);
+    GameRules(s);
+    s.Open(to_);
+    s.SetInt("Gem", 50);
+    const ImportResult r = ImportInto(c.bytes, s, to_, Keeps);
+    EXPECT_TRUE(r.refused);
+    EXPECT_EQ(ImportMessage(r), "DAMAGED: NOT IMPORTED");
+    EXPECT_EQ(r.replaysAdded, 0);
+    EXPECT_TRUE(Kept(to_).empty()) << "no replay taken from a refused file";
+    EXPECT_EQ(s.GetInt("Gem", 0), 50);
+  }
+}
+
 TEST_F(TransferTest, OnlyRunsTheGameWouldKeepThereAreAdded) {
   using replay::Outcome;
   std::string cut = RunOf(5, Outcome::Lost);
