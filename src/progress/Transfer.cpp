@@ -4,6 +4,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "flow/Rules.h"
+#include "flow/Vocabulary.h"
 #include "platform/DurableFile.h"
 #include "platform/Escape.h"
 #include "platform/Files.h"
@@ -33,6 +35,16 @@ bool PlainName(std::string_view name) {
 bool Carried(std::string_view name) {
   return name == kSettingsName ||
          (name.starts_with(kReplaysFolder) && PlainName(name.substr(kReplaysFolder.size())));
+}
+
+// Ship 1 is everyone's; the others are bought, their flags set.
+bool Bought(const Settings& settings, int ship) {
+  static constexpr std::string_view kFlags[] = {
+      vocab::key::UnlockPlayer2, vocab::key::UnlockPlayer3, vocab::key::UnlockPlayer4,
+      vocab::key::UnlockPlayer5};
+  static_assert(std::size(kFlags) == rules::kShips - 1);
+  if (ship == 1) return true;
+  return ship >= 2 && ship <= rules::kShips && settings.GetInt(kFlags[ship - 2], 0) == 1;
 }
 
 // The next line of `text` without its newline, which must be there.
@@ -171,7 +183,18 @@ ImportResult ImportInto(std::string_view bytes, Settings& settings,
   };
   for (std::size_t i = 0; i < checked.dropped.size() && i < 4; ++i) leave(checked.dropped[i]);
 
+  // The ship chosen there is flown here only once it is bought here, the file's purchases in.
+  std::optional<int> ship;
+  if (const auto player = checked.values.find(vocab::key::Player); player != checked.values.end()) {
+    ship = player->second;
+    checked.values.erase(player);
+  }
   result.keysChanged = static_cast<int>(settings.Import(checked.values).size());
+  if (ship && Bought(settings, *ship))
+    result.keysChanged +=
+        static_cast<int>(settings.Import({{std::string(vocab::key::Player), *ship}}).size());
+  else if (ship)
+    leave("Player=" + std::to_string(*ship) + " (a ship not bought)");
 
   if (!dataDir) return result;
   for (const CarriedFile& f : files) {

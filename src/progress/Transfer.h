@@ -14,9 +14,10 @@
 // each file's bytes followed by one newline. A plain settings.ini is taken too. Bringing one back
 // is never a loss: its settings are checked as any settings file is (a damaged line costs that
 // key alone) and taken by `Settings::Import`, which keeps the larger of each progress key, so
-// the same file brought back twice changes nothing. A replay is added only where the folder has
-// none of that name, and only one the game would have kept there itself. A file whose frame is
-// broken (cut short, a size that does not match) or that holds no setting is refused whole.
+// the same file brought back twice changes nothing; its `Player` only when that ship is bought
+// once its flags are in. A replay is added only where the folder has none of that name, and
+// only one the game would have kept there itself. A file whose frame is broken (cut short, a
+// size that does not match) or that holds no setting is refused whole.
 
 #include <filesystem>
 #include <functional>

@@ -23,8 +23,14 @@ namespace fs = std::filesystem;
 void GameRules(Settings& s) {
   s.Limit("Gem", 0, INT_MAX);
   s.Limit("Lock", 1, 31);
+  s.Limit("Player", 1, 5);
   s.Rule("Gem", Settings::Merge::Count);
   s.Rule("Lock", Settings::Merge::Largest);
+  s.Rule("Player", Settings::Merge::Latest);
+  for (int ship = 2; ship <= 5; ++ship) {
+    s.Limit("UnlockPlayer" + std::to_string(ship), 0, 1);
+    s.Rule("UnlockPlayer" + std::to_string(ship), Settings::Merge::Largest);
+  }
 }
 
 constexpr std::string_view kGame = "7.7.7";
@@ -313,6 +319,40 @@ TEST_F(TransferTest, AnImportLeavesTheReplaysWithinTheirCap) {
   std::size_t bytes = 0;
   for (const auto& [name, run] : kept) bytes += run.size();
   EXPECT_EQ(bytes, runBytes) << "the runs' bytes and no more";
+}
+
+TEST_F(TransferTest, AnImportedShipIsFlownOnlyOnceItIsBoughtHere) {
+  struct Case {
+    const char* what;
+    Settings::Values here;
+    const char* file;
+    int player;  // after the import
+  };
+  const Case cases[] = {
+      {"a ship never bought", {}, "Player=5\n", 1},
+      {"its flag not set in the file either", {}, "Player=3\nUnlockPlayer3=0\n", 1},
+      {"another ship bought in the file", {}, "Player=3\nUnlockPlayer2=1\n", 1},
+      {"bought in the file", {}, "Player=5\nUnlockPlayer5=1\n", 5},
+      {"bought here", {{"UnlockPlayer4", 1}}, "Player=4\n", 4},
+      {"bought here, not in the file", {{"UnlockPlayer4", 1}}, "Player=4\nUnlockPlayer4=0\n", 4},
+      {"the first ship, always there", {{"UnlockPlayer2", 1}, {"Player", 2}}, "Player=1\n", 1},
+      {"a ship not bought over one that is",
+       {{"UnlockPlayer2", 1}, {"Player", 2}},
+       "Player=3\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Settings s(log_);
+    GameRules(s);
+    s.Open(std::nullopt);
+    for (const auto& [key, value] : c.here) s.SetInt(key, value);
+    const ImportResult r = ImportInto(Pack({{"settings.ini", std::string("Gem=40\n") + c.file}}), s,
+                                      std::nullopt, Keeps);
+    ASSERT_FALSE(r.refused) << r.detail;
+    EXPECT_EQ(s.GetInt("Player", 1), c.player);
+    EXPECT_EQ(s.GetInt("Gem", 0), 40) << "the rest of the file is taken";
+  }
 }
 
 }  // namespace
