@@ -153,6 +153,34 @@ std::string Keep(const fs::path& dataDir, std::string_view bytes, const Header& 
   return problem;
 }
 
+bool Keepable(std::string_view name, std::string_view bytes, std::string_view gameVersion,
+              std::string& why) {
+  int level = 0;
+  bool best = false;
+  for (int l = 1; l <= rules::kLevels; ++l) {
+    best = name == BestFile({}, l).filename().string();
+    if (best || name == LastFile({}, l).filename().string()) {
+      level = l;
+      break;
+    }
+  }
+  if (level == 0) {
+    why = "not a name the game keeps a run under";
+    return false;
+  }
+  const std::optional<Reader> run = Reader::Open(std::string(bytes), why, gameVersion);
+  if (!run) return false;
+  if (run->GetHeader().level != level) {
+    why = "a run of level " + std::to_string(run->GetHeader().level);
+    return false;
+  }
+  if (best && run->GetTrailer().outcome != Outcome::Won) {
+    why = "a best run that was not won";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace replay
 
 ReplayDesk::ReplayDesk(World& world, Backend& inner, Log& log, DeskOptions options)
@@ -424,6 +452,10 @@ bool ReplayDesk::HasBest(int level) const {
 
 void ReplayDesk::WatchBest(int level) {
   watchAsked_ = level;
+}
+
+bool ReplayDesk::Keeps(std::string_view name, std::string_view bytes, std::string& why) const {
+  return replay::Keepable(name, bytes, options_.gameVersion, why);
 }
 
 void ReplayDesk::StartWatch(int level) {

@@ -46,6 +46,12 @@ std::filesystem::path BestFile(const std::filesystem::path& dataDir, int level);
 std::string Keep(const std::filesystem::path& dataDir, std::string_view bytes,
                  const Header& header, const Trailer& trailer);
 
+// Whether `bytes` could be a file Keep wrote as replays/`name`: a level's last or best run (a
+// best is a win) that this game can play, of that level. So what comes from elsewhere keeps the
+// folder to its two files a level. When not, `why` is one line.
+bool Keepable(std::string_view name, std::string_view bytes, std::string_view gameVersion,
+              std::string& why);
+
 }  // namespace replay
 
 // Where a replay was opened from, and where the game goes when it ends.
@@ -86,6 +92,7 @@ class ReplayDesk final : public Backend, public ReplayShelf {
 
   bool HasBest(int level) const override;
   void WatchBest(int level) override;
+  bool Keeps(std::string_view name, std::string_view bytes, std::string& why) const override;
 
   // Plays `replay` from the next frame. From a launch the caller starts the level after this
   // (the store is a scratch one from now on, as the level's manager starts).

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "flow/Manage.h"
+#include "flow/ReplayShelf.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/World.h"
@@ -80,8 +82,13 @@ void ProgressRows::Update() {
   const std::optional<std::string> picked = host.TakePicked();
   if (!picked) return;
   Settings& settings = world.GetSettings();
+  // Replays are the shelf's to judge: a file this game would not keep is not taken.
+  progress::ReplayCheck keeps;
+  if (const Ref<Manage> manage = FindManage(world); manage && manage->Replays)
+    keeps = [shelf = manage->Replays](std::string_view name, std::string_view bytes,
+                                      std::string& why) { return shelf->Keeps(name, bytes, why); };
   const progress::ImportResult result =
-      progress::ImportInto(*picked, settings, DataFolder(settings));
+      progress::ImportInto(*picked, settings, DataFolder(settings), keeps);
   std::string line = "progress: import " + std::string(result.refused ? "refused" : "taken") +
                      ": " + std::to_string(result.keysChanged) + " keys changed, " +
                      std::to_string(result.replaysAdded) + " replays added";

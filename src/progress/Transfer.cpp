@@ -4,6 +4,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "flow/Rules.h"
+#include "flow/Vocabulary.h"
 #include "platform/DurableFile.h"
 #include "platform/Escape.h"
 #include "platform/Files.h"
@@ -33,6 +35,16 @@ bool PlainName(std::string_view name) {
 bool Carried(std::string_view name) {
   return name == kSettingsName ||
          (name.starts_with(kReplaysFolder) && PlainName(name.substr(kReplaysFolder.size())));
+}
+
+// Ship 1 is everyone's; the others are bought, their flags set.
+bool Bought(const Settings& settings, int ship) {
+  static constexpr std::string_view kFlags[] = {
+      vocab::key::UnlockPlayer2, vocab::key::UnlockPlayer3, vocab::key::UnlockPlayer4,
+      vocab::key::UnlockPlayer5};
+  static_assert(std::size(kFlags) == rules::kShips - 1);
+  if (ship == 1) return true;
+  return ship >= 2 && ship <= rules::kShips && settings.GetInt(kFlags[ship - 2], 0) == 1;
 }
 
 // The next line of `text` without its newline, which must be there.
@@ -134,7 +146,7 @@ std::optional<std::string> ExportFrom(const fs::path& dataDir, std::string& erro
 }
 
 ImportResult ImportInto(std::string_view bytes, Settings& settings,
-                        const std::optional<fs::path>& dataDir) {
+                        const std::optional<fs::path>& dataDir, const ReplayCheck& keeps) {
   ImportResult result;
   std::vector<CarriedFile> files;
   if (bytes.starts_with(kTransferHeader)) {
@@ -155,20 +167,34 @@ ImportResult ImportInto(std::string_view bytes, Settings& settings,
   Settings::Checked checked;
   if (settingsFile != files.end()) checked = settings.Check(settingsFile->bytes);
   result.linesDropped = static_cast<int>(checked.dropped.size());
-  const bool anyReplay = std::any_of(files.begin(), files.end(), [](const CarriedFile& f) {
-    return f.name != kSettingsName;
-  });
-  if (checked.values.empty() && !anyReplay) {
-    // Nothing in it is progress: a damaged file, or some other file picked by mistake.
+  if (checked.values.empty()) {
+    // Nothing in it is progress: a damaged file, or some other file picked by mistake. Replays
+    // alone are no progress either.
     result.refused = true;
     result.detail = checked.dropped.empty() ? "the file holds no settings"
                                             : "no line of the file is a setting (" +
                                                   checked.dropped.front() + ", ...)";
     return result;
   }
+  // What was not taken, for the log: the first few say why.
+  int left = 0;
+  auto leave = [&](const std::string& what) {
+    if (++left <= 8) result.detail += (left == 1 ? "dropped: " : ", ") + what;
+  };
+  for (std::size_t i = 0; i < checked.dropped.size() && i < 4; ++i) leave(checked.dropped[i]);
+
+  // The ship chosen there is flown here only once it is bought here, the file's purchases in.
+  std::optional<int> ship;
+  if (const auto player = checked.values.find(vocab::key::Player); player != checked.values.end()) {
+    ship = player->second;
+    checked.values.erase(player);
+  }
   result.keysChanged = static_cast<int>(settings.Import(checked.values).size());
-  for (std::size_t i = 0; i < checked.dropped.size() && i < 4; ++i)
-    result.detail += (i ? ", " : "dropped: ") + checked.dropped[i];
+  if (ship && Bought(settings, *ship))
+    result.keysChanged +=
+        static_cast<int>(settings.Import({{std::string(vocab::key::Player), *ship}}).size());
+  else if (ship)
+    leave("Player=" + std::to_string(*ship) + " (a ship not bought)");
 
   if (!dataDir) return result;
   for (const CarriedFile& f : files) {
@@ -176,6 +202,12 @@ ImportResult ImportInto(std::string_view bytes, Settings& settings,
     const fs::path target = *dataDir / f.name;
     std::error_code ec;
     if (fs::exists(fs::symlink_status(target, ec))) continue;  // the one here stays
+    // Only a run the game would have kept itself: the folder stays within its two a level.
+    std::string why = "no replays are taken here";
+    if (!keeps || !keeps(f.name.substr(kReplaysFolder.size()), f.bytes, why)) {
+      leave(f.name + " (" + why + ")");
+      continue;
+    }
     fs::create_directory(*dataDir / kReplaysFolder, ec);
     if (const ReplaceResult written = ReplaceDurably(target, f.bytes, {}); written.replaced)
       ++result.replaysAdded;

@@ -14,11 +14,13 @@
 // each file's bytes followed by one newline. A plain settings.ini is taken too. Bringing one back
 // is never a loss: its settings are checked as any settings file is (a damaged line costs that
 // key alone) and taken by `Settings::Import`, which keeps the larger of each progress key, so
-// the same file brought back twice changes nothing; a replay is added only where the folder has
-// none of that name. A file whose frame is broken (cut short, a size that does not match) is
-// refused whole.
+// the same file brought back twice changes nothing; its `Player` only when that ship is bought
+// once its flags are in. A replay is added only where the folder has none of that name, and
+// only one the game would have kept there itself. A file whose frame is broken (cut short, a
+// size that does not match) or that holds no setting is refused whole.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,10 +57,17 @@ struct ImportResult {
   int replaysAdded = 0;
   std::string detail;       // for the log: why it was refused, what was dropped
 };
+// Whether the game keeps `bytes` as replays/`name`; when not, `why` says so in a few words. The
+// replays' keeper stands above progress/, so the caller hands its check in.
+using ReplayCheck =
+    std::function<bool(std::string_view name, std::string_view bytes, std::string& why)>;
+
 // Takes a packed progress file (or a plain settings.ini) into `settings` and, when the game has a
-// data folder, its replays into `dataDir`/replays. `settings` has its ranges and rules set.
+// data folder, its replays into `dataDir`/replays: those `keeps` takes, none without it.
+// `settings` has its ranges and rules set.
 ImportResult ImportInto(std::string_view bytes, Settings& settings,
-                        const std::optional<std::filesystem::path>& dataDir);
+                        const std::optional<std::filesystem::path>& dataDir,
+                        const ReplayCheck& keeps);
 
 // The player's line for a result, in the menus' capitals, short enough for the settings row.
 std::string ImportMessage(const ImportResult& result);

@@ -284,6 +284,32 @@ TEST_F(DeskRun, OnlyABestRunsFileIsOfferedToWatch) {
   for (int level = 1; level <= 4; ++level) EXPECT_FALSE(g.desk.HasBest(level)) << level;
 }
 
+// An imported replay is taken as the desk would have kept the run itself.
+TEST_F(DeskRun, AnImportedRunIsTakenOnlyUnderANameTheDeskKeepsItUnder) {
+  const std::string won = Recorded();  // level 1
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"last-1.swr", won, true},
+      {"best-1.swr", won, true},
+      {"last-2.swr", won, false},
+      {"recorded.swr", won, false},
+      {"last-1.swr", won.substr(0, won.size() / 2), false},
+  };
+  Game g({});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.bytes.size()) + " bytes");
+    std::string why;
+    EXPECT_EQ(g.desk.Keeps(c.name, c.bytes, why), c.kept) << why;
+    if (!c.kept) {
+      EXPECT_FALSE(why.empty());
+    }
+  }
+}
+
 // The hash sees every object of the level to the last bit, and the random source, but not what
 // outlives the level (the manager, the ads, the REPLAY mark).
 TEST(StateHash, SeesTheLevelsObjectsToTheBitAndNothingKeptAcrossScenes) {

@@ -3,14 +3,17 @@
 // page's side is a fake host here; tests/web plays the real page.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "content/Scenes.h"
 #include "content/SettingsPanel.h"
 #include "menus/ProgressRows.h"
 #include "flow/Manage.h"
+#include "flow/ReplayShelf.h"
 #include "flow/Vocabulary.h"
 #include "menus/Shortcuts.h"
 #include "platform/Host.h"
@@ -176,6 +179,47 @@ TEST_F(WebApp, AnExportImportedIntoAFreshProfileBringsTheProgressBackOnce) {
   // A while later the line says again what the browser does with the storage.
   fresh.h.StepSeconds(ProgressRows::kMessageSeconds + 0.1);
   EXPECT_EQ(fresh.TextOf("Storage line"), "STORAGE: NOT KNOWN YET");
+}
+
+// A shelf that keeps a replay by its bytes alone.
+struct Shelf final : ReplayShelf {
+  bool HasBest(int) const override { return false; }
+  void WatchBest(int) override {}
+  bool Keeps(std::string_view, std::string_view bytes, std::string& why) const override {
+    why = "not a run";
+    return bytes == "a run";
+  }
+};
+
+TEST_F(WebApp, AnImportTakesOnlyTheReplaysTheShelfKeeps) {
+  Game page(&host, dir_);
+  page.Tap(kSettings);
+  const std::string file = progress::Pack({{"settings.ini", "Gem=5\n"},
+                                           {"replays/last-1.swr", "a run"},
+                                           {"replays/last-2.swr", "junk"}});
+  Shelf shelf;
+  struct Step {
+    const char* what;
+    ReplayShelf* shelf;
+    std::vector<std::string> kept;
+  };
+  const Step steps[] = {
+      {"no shelf to judge them", nullptr, {}},
+      {"the shelf's", &shelf, {"last-1.swr"}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    page.M().Replays = s.shelf;
+    host.picked = file;
+    page.h.Step(2);
+    EXPECT_EQ(page.TextOf("Storage line"), "PROGRESS IMPORTED");
+    std::vector<std::string> kept;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir_ / "replays", ec), end; !ec && it != end; ++it)
+      if (it->path().extension() == ".swr") kept.push_back(it->path().filename().string());
+    EXPECT_EQ(kept, s.kept);
+  }
+  page.M().Replays = nullptr;
 }
 
 TEST_F(WebApp, TheBackGestureGoesBackInTheGameAndLeavesOnlyFromTheMainMenu) {
