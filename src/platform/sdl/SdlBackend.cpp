@@ -530,6 +530,12 @@ bool SdlBackend::SaveScreenshot(const std::filesystem::path& file, std::string& 
   return SavePng(surface.get(), file, error);
 }
 
+bool IsKeyName(std::string_view name) {
+  const std::string text(name);
+  const SDL_Keycode key = SDL_GetKeyFromName(text.c_str());
+  return key != SDLK_UNKNOWN && name == SDL_GetKeyName(key);
+}
+
 void PressBack() {
   for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
     SDL_Event e{};
