@@ -299,8 +299,7 @@ TEST(MappingLines, KeepsThisPlatformsLinesInOrderWhateverTheirEnds) {
       {"g,a,platform:Linux\nh,b,a:b0\ni,c,platform:Linuxish,\nj,d,platform:Linux,a:b0",
        {"j,d,platform:Linux,a:b0"}},  // SDL wants the field ended by a comma
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(sdl::MappingLines(c.text, "Linux"), c.lines) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(sdl::MappingLines(c.text, "Linux"), c.lines) << c.text;
 }
 
 }  // namespace
