@@ -12,6 +12,7 @@
 #include "platform/Physics.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "platform/sdl/SdlBackend.h"
 
 namespace sw {
 namespace {
@@ -123,6 +124,14 @@ std::string AxisNames() {
   for (std::size_t i = 0; i < kPadAxes; ++i)
     list.append(i ? ", " : "").append(PadAxisName(static_cast<PadAxis>(i)));
   return list;
+}
+
+// A name the game can be given as a key: the keyboard's, or a pad button's ("PadA").
+bool KnownKey(std::string_view name) {
+  if (sdl::IsKeyName(name)) return true;
+  for (std::size_t i = 0; i < kPadButtons; ++i)
+    if (name == PadKeyName(static_cast<PadButton>(i))) return true;
+  return false;
 }
 
 // "pad ...": `plugged` says whether a pad is plugged in before the line, and after it.
@@ -260,6 +269,12 @@ bool ParseLine(std::string_view text, ScriptCommand& c, bool& plugged, std::stri
     if (!IsPlainKeyName(c.name)) {
       what = "a key name is printable ASCII of at most " + std::to_string(kKeyNameMax) +
              " characters";
+      return false;
+    }
+    // A misspelt key would be pressed all the same, and nothing in the game would answer it.
+    if (!KnownKey(c.name)) {
+      what = "unknown key " + Quoted(c.name) +
+             " (SDL's names, as Escape, Left Shift or A; a pad button's, as PadA)";
       return false;
     }
     return true;

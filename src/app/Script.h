@@ -48,7 +48,8 @@ struct Script {
 };
 
 // Lines: "SECONDS tap X Y", "SECONDS tap NAME", "SECONDS drag X1 Y1 X2 Y2 DURATION",
-// "SECONDS key KEY" (a press), "SECONDS key down KEY", "SECONDS key up KEY" (held between them),
+// "SECONDS key KEY" (a press), "SECONDS key down KEY", "SECONDS key up KEY" (held between them;
+// KEY is SDL's name of a key, "Left Shift", or a pad button's as a key, "PadA"),
 // "SECONDS focus off|on", and a game controller's "SECONDS pad add", "SECONDS pad button NAME
 // down|up", "SECONDS pad axis NAME VALUE", "SECONDS pad remove" (one pad at a time, with SDL's
 // names: "a", "start", "dpup", "leftx"); blank lines and '#' comments are skipped. On a bad line,

@@ -367,6 +367,42 @@ TEST(ScriptParse, ReadsHeldKeysAndPadLines) {
   EXPECT_EQ(s.commands[9].line, 10);
 }
 
+// The game compares key names exactly, so a name SDL would not give is refused where it stands.
+TEST(ScriptParse, TakesOnlyTheKeyNamesTheGameCanBeGiven) {
+  const std::string names = " (SDL's names, as Escape, Left Shift or A; a pad button's, as PadA)";
+  struct Case {
+    std::string text;
+    std::string error;  // empty for a line that is taken
+  };
+  const Case cases[] = {
+      {"1 key NoSuchKeyName", "script line 1: unknown key 'NoSuchKeyName'" + names},
+      {"0 key A\n# held\n1 key down NoSuchKeyName",
+       "script line 3: unknown key 'NoSuchKeyName'" + names},
+      {"1 key up Nope", "script line 1: unknown key 'Nope'" + names},
+      {"1 key escape", "script line 1: unknown key 'escape'" + names},
+      {"1 key down a", "script line 1: unknown key 'a'" + names},
+      {"1 key down Left  Shift", "script line 1: unknown key 'Left  Shift'" + names},
+      {"1 key Shift", "script line 1: unknown key 'Shift'" + names},
+      {"1 key Key-C396", "script line 1: unknown key 'Key-C396'" + names},
+      {"1 key Pada", "script line 1: unknown key 'Pada'" + names},
+      {"1 key Escape", ""},
+      {"1 key Return", ""},
+      {"1 key Keypad Enter", ""},
+      {"1 key down Left Shift\n2 key up Left Shift", ""},
+      {"1 key down Right\n2 key up Right", ""},
+      {"1 key F11", ""},
+      {"1 key AC Back", ""},
+      {"1 key A\n1 key W\n1 key 1\n1 key Space", ""},
+      {"1 key PadStart\n1 key down PadLeft", ""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const std::optional<Script> script = ParseScript(c.text, error);
+    EXPECT_EQ(script.has_value(), c.error.empty()) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
 TEST(ScriptParse, RejectsBadHeldKeyAndPadLinesNamingThem) {
   struct Case {
     std::string text;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 namespace sw {
 class Log;
 class Speakers;
@@ -25,6 +27,9 @@ class SdlAudio {
   bool Available() const { return device_ != 0; }
 
  private:
+  // Starts SDL's sound and a device, the dummy one when there is no other; what went wrong, as
+  // the line to log, or nothing.
+  std::string StartDevice();
   static void Fill(void* self, Uint8* stream, int bytes);
 
   Log& log_;

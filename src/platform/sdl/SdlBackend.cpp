@@ -522,12 +522,20 @@ bool SdlBackend::SaveScreenshot(const std::filesystem::path& file, std::string& 
     error = std::string("cannot read the window: ") + SDL_GetError();
     return false;
   }
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, surface->pixels,
-                           surface->pitch) != 0) {
-    error = std::string("cannot read the window: ") + SDL_GetError();
-    return false;
-  }
-  return SavePng(surface.get(), file, error);
+  // A pinned screen is drawn through SDL's logical size, and SDL reads only its viewport, the
+  // picture between the bars: the read is of the whole window, bars and all, as it shows.
+  if (pinned_) SDL_RenderSetLogicalSize(renderer_, 0, 0);
+  const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888,
+                                         surface->pixels, surface->pitch) == 0;
+  if (!read) error = std::string("cannot read the window: ") + SDL_GetError();
+  if (pinned_) SDL_RenderSetLogicalSize(renderer_, pinned_->first, pinned_->second);
+  return read && SavePng(surface.get(), file, error);
+}
+
+bool IsKeyName(std::string_view name) {
+  const std::string text(name);
+  const SDL_Keycode key = SDL_GetKeyFromName(text.c_str());
+  return key != SDLK_UNKNOWN && name == SDL_GetKeyName(key);
 }
 
 void PressBack() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -96,6 +97,10 @@ class SdlBackend final : public Backend {
 // size, without any display. False, with `error` saying why, on failure; `log` takes the
 // renderer's own warnings.
 bool CaptureFrame(World& world, const std::filesystem::path& file, Log& log, std::string& error);
+
+// Whether the keyboard gives a key of this name: SDL's name of one, spelt as SDL spells it
+// ("Escape", "Left Shift", "A"), since the game compares names exactly.
+bool IsKeyName(std::string_view name);
 
 // Sends the key of a phone's back ("AC Back") as if pressed and let go: the browser's back
 // gesture reaches the game as it does on a phone.

@@ -1,8 +1,10 @@
 #include "platform/sdl/SdlPads.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/Escape.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 namespace sw::sdl {
@@ -21,7 +23,32 @@ bool IsTrigger(PadAxis axis) {
   return axis == PadAxis::LeftTrigger || axis == PadAxis::RightTrigger;
 }
 
+bool SameLetters(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return SDL_tolower(static_cast<unsigned char>(x)) == SDL_tolower(static_cast<unsigned char>(y));
+  });
+}
+
 }  // namespace
+
+std::vector<std::string_view> MappingLines(std::string_view text, std::string_view platform) {
+  constexpr std::string_view kField = "platform:";
+  std::vector<std::string_view> lines;
+  // Each search starts where the last one ended: one pass over the text, however many lines.
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    const std::size_t field = line.find(kField);
+    if (field == std::string_view::npos || line.front() == '#') continue;
+    const std::string_view rest = line.substr(field + kField.size());
+    const std::size_t comma = rest.find(',');
+    if (comma != std::string_view::npos && SameLetters(rest.substr(0, comma), platform))
+      lines.push_back(line);
+  }
+  return lines;
+}
 
 SdlPads::SdlPads(Log& log) : log_(log) {
   ok_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
@@ -34,15 +61,24 @@ SdlPads::~SdlPads() {
   if (ok_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-void SdlPads::AddMappings(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!ok_ || !std::filesystem::is_regular_file(file, ec)) return;
+int SdlPads::AddMappings(const std::filesystem::path& file) {
+  if (!ok_) return 0;
   const std::string shown = EscapeText(file.string(), kQuotedPathChars);
-  const int added = SDL_GameControllerAddMappingsFromFile(file.string().c_str());
-  if (added < 0)
-    log_.Write("pads: cannot read '" + shown + "': " + SDL_GetError());
-  else
-    log_.Debug("pads: " + std::to_string(added) + " mappings from '" + shown + "'");
+  std::string error;
+  bool missing = false;
+  const std::optional<std::string> text = ReadSmallFile(file, kMaxMappingBytes, error, &missing);
+  if (!text) {
+    if (!missing) log_.Write("pads: cannot read '" + shown + "': " + error);
+    return 0;
+  }
+  int added = 0;
+  std::string line;  // SDL wants each line ended by a NUL
+  for (const std::string_view mapping : MappingLines(*text, SDL_GetPlatform())) {
+    line.assign(mapping);
+    if (SDL_GameControllerAddMapping(line.c_str()) > 0) ++added;
+  }
+  log_.Debug("pads: " + std::to_string(added) + " mappings from '" + shown + "'");
+  return added;
 }
 
 bool SdlPads::IsPadEvent(Uint32 type) {

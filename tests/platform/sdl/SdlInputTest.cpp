@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 
 namespace sw::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 // A real window backend on SDL's dummy video driver, fed with made-up events.
 class SdlInput : public ::testing::Test {
@@ -225,6 +228,78 @@ TEST_F(SdlPadMappings, TheDataFoldersMappingFileIsAddedAndAMissingOneIsNoError) 
   EXPECT_NE(std::string(mapping).find("Starwake test pad"), std::string::npos) << mapping;
   SDL_free(mapping);
   backend->AddPadMappings(std::nullopt);  // no data folder at all
+}
+
+// A mapping line of a pad of ours for `platform`, padded with names to about a real line's length.
+std::string PadLine(int n, std::string_view platform) {
+  char guid[33];
+  std::snprintf(guid, sizeof guid, "05000000f00d0000%08x00000000", static_cast<unsigned>(n));
+  return std::string(guid) + ",Starwake test pad " + std::to_string(n) +
+         ",a:b0,b:b1,x:b2,y:b3,back:b6,guide:b8,start:b7,leftstick:b9,rightstick:b10,"
+         "leftshoulder:b4,rightshoulder:b5,dpup:h0.1,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,"
+         "leftx:a0,lefty:a1,rightx:a3,righty:a4,lefttrigger:a2,righttrigger:a5,platform:" +
+         std::string(platform) + ",\n";
+}
+
+bool Known(int n) {
+  char guid[33];
+  std::snprintf(guid, sizeof guid, "05000000f00d0000%08x00000000", static_cast<unsigned>(n));
+  char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
+  SDL_free(mapping);
+  return mapping != nullptr;
+}
+
+TEST_F(SdlPadMappings, AFileOverTheLimitIsRefusedUnreadAndOneJustUnderItIsReadWhole) {
+  Harness h;
+  sdl::SdlPads pads(h.log);
+  const std::string platform = SDL_GetPlatform();
+  // Made of real lines and sparse past them: gigabytes on the disk's word, nothing on it.
+  const fs::path huge = dir_ / "huge.txt";
+  WriteText(huge, PadLine(1, platform));
+  fs::resize_file(huge, std::uintmax_t{1} << 30);
+  h.log.Clear();
+  EXPECT_EQ(pads.AddMappings(huge), 0);
+  EXPECT_EQ(h.log.Lines(), std::vector<std::string>{"pads: cannot read '" + huge.string() +
+                                                    "': larger than 1048576 bytes"});
+  EXPECT_FALSE(Known(1)) << "not a line of it taken";
+
+  // Every line of this platform is taken, however many; the others' lines and comments are not.
+  std::string text = "# pads of ours\r\n";
+  int lines = 0;
+  for (int n = 100;; ++n) {
+    const std::string line = PadLine(n, n % 5 ? platform : "Windows");
+    if (text.size() + line.size() > sdl::kMaxMappingBytes) break;
+    text += line;
+    lines += n % 5 != 0;
+  }
+  ASSERT_GT(lines, 2500);
+  const fs::path full = dir_ / "full.txt";
+  WriteText(full, text);
+  const int before = SDL_GameControllerNumMappings();
+  h.log.Clear();
+  EXPECT_EQ(pads.AddMappings(full), lines);
+  EXPECT_EQ(SDL_GameControllerNumMappings() - before, lines);
+  EXPECT_EQ(h.log.Lines(), std::vector<std::string>{"pads: " + std::to_string(lines) +
+                                                    " mappings from '" + full.string() + "'"});
+  EXPECT_TRUE(Known(101));
+  EXPECT_FALSE(Known(100)) << "a line for Windows";
+}
+
+TEST(MappingLines, KeepsThisPlatformsLinesInOrderWhateverTheirEnds) {
+  struct Case {
+    std::string text;
+    std::vector<std::string_view> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"\n\n# platform:Linux,\n", {}},
+      {"g,a,platform:Linux,", {"g,a,platform:Linux,"}},  // no newline at the end
+      {"g,a,platform:linux,\r\nh,b,platform:Windows,\r\ni,c,platform:LINUX,\r\n",
+       {"g,a,platform:linux,\r", "i,c,platform:LINUX,\r"}},
+      {"g,a,platform:Linux\nh,b,a:b0\ni,c,platform:Linuxish,\nj,d,platform:Linux,a:b0",
+       {"j,d,platform:Linux,a:b0"}},  // SDL wants the field ended by a comma
+  };
+  for (const Case& c : cases) EXPECT_EQ(sdl::MappingLines(c.text, "Linux"), c.lines) << c.text;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/Sprite.h"
@@ -83,6 +84,61 @@ TEST_F(SdlScreenshot, PresentSavesTheDrawnFrameForEachRequestAndLogsTheOnesThatF
   SDL_FreeSurface(picture);
   EXPECT_TRUE(h.log.Contains("screenshot '" + blocked.string() + "' not saved: "));
   EXPECT_TRUE(h.world.TakeScreenshotRequests().empty());
+}
+
+// What a picture holds apart from its top-left pixel: how many pixels are not opaque, and the
+// middle of the others across.
+struct Spread {
+  int seeThrough = 0;
+  double middle = 0;
+};
+
+Spread SpreadOf(SDL_Surface* s) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  const Uint32 first = static_cast<const Uint32*>(rgba->pixels)[0];
+  Spread spread;
+  double across = 0;
+  int varied = 0;
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x) {
+      Uint32 pixel = 0;
+      std::memcpy(&pixel, row + 4 * x, 4);
+      spread.seeThrough += row[4 * x + 3] != 255;
+      if (pixel != first) {
+        across += x;
+        ++varied;
+      }
+    }
+  }
+  SDL_FreeSurface(rgba);
+  spread.middle = varied ? across / varied : -1;
+  return spread;
+}
+
+// A replay's screen, pinned to another shape than the window's, shows between bars; the picture
+// saved is the window's, bars and all, as a screenshot of it would be.
+TEST_F(SdlScreenshot, APinnedScreenIsSavedAsTheWindowShowsIt) {
+  backend->PinScreen(std::make_pair(540, 1200));  // narrower than 360x640: bars left and right
+  h.Step();
+  for (const bool asked : {true, false}) {
+    const fs::path file = dir / (asked ? "asked.png" : "captured.png");
+    std::string error;
+    if (asked) {
+      h.world.RequestScreenshot(file);
+      backend->Present(h.world);
+    } else {
+      ASSERT_TRUE(backend->CaptureFrame(h.world, file, error)) << error;
+    }
+    SDL_Surface* picture = IMG_Load(file.c_str());
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    EXPECT_EQ(picture->w, 360);
+    EXPECT_EQ(picture->h, 640);
+    const Spread spread = SpreadOf(picture);
+    SDL_FreeSurface(picture);
+    EXPECT_EQ(spread.seeThrough, 0) << file.filename() << ": nothing of the window left out";
+    EXPECT_NEAR(spread.middle, 180, 3) << file.filename() << ": the picture in the middle";
+  }
 }
 
 TEST_F(SdlScreenshot, AMinimisedWindowKeepsTheRequestForTheNextFrameItDraws) {
