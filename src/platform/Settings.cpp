@@ -261,7 +261,7 @@ Settings::KeyRule Settings::RuleOf(std::string_view key) const {
 }
 
 void Settings::Open(const std::optional<fs::path>& dir, std::string_view problem, Access access) {
-  lost_ = false;
+  lost_.clear();
   if (!dir) {
     dir_.reset();
     writable_ = false;
@@ -305,7 +305,7 @@ void Settings::SetInt(std::string_view key, int value) {
   if (dir_ && writable_) {
     frameBefore_.try_emplace(std::string(key), before);  // the first change of the frame counts
   } else {
-    lost_ = true;  // the game said at start that it cannot save here
+    lost_.insert(std::string(key));  // the game said at start that it cannot save here
     // No save will meet this rise, so it pays now: alone, this copy has nothing to merge with.
     if (Pay(key, before.value_or(RuleOf(key).missing), value, values_)) ++revision_;
   }
@@ -342,7 +342,7 @@ std::vector<std::string> Settings::Import(const Values& values) {
   if (dir_ && writable_)
     pending_.push_back(std::move(action));
   else
-    lost_ = true;
+    lost_.insert(changed.begin(), changed.end());
   return changed;
 }
 
@@ -396,16 +396,28 @@ bool Settings::Flush(std::chrono::milliseconds patience) {
   const auto giveUp = std::chrono::steady_clock::now() + patience;
   while (!Save()) {
     if (std::chrono::steady_clock::now() >= giveUp) {
-      std::string keys;
-      for (const std::string& key : PendingKeys()) keys += (keys.empty() ? "" : ", ") + key;
-      log_.Write("settings: the changes to " + keys + " could not be saved to '" +
-                 FilePath().string() + "' and are lost");
+      SayLost();
       return false;
     }
     // The lock wait itself takes a while; this paces retries after faster failures.
     std::this_thread::sleep_for(kFlushPause);
   }
+  // Nothing was pending of what was changed where the game cannot save, yet it is not on disk.
+  if (!lost_.empty()) {
+    SayLost();
+    return false;
+  }
   return true;
+}
+
+void Settings::SayLost() const {
+  std::set<std::string, std::less<>> lost = lost_;
+  for (std::string& key : PendingKeys()) lost.insert(std::move(key));
+  std::string keys;
+  for (const std::string& key : lost) keys += (keys.empty() ? "" : ", ") + key;
+  log_.Write("settings: the changes to " + keys + " could not be saved" +
+             (dir_ ? " to '" + FilePath().string() + "'" : std::string(" (no data folder)")) +
+             " and are lost");
 }
 
 std::vector<std::string> Settings::PendingKeys() const {
@@ -417,7 +429,7 @@ std::vector<std::string> Settings::PendingKeys() const {
 }
 
 bool Settings::Saved() const {
-  return !lost_ && !Pending();
+  return lost_.empty() && !Pending();
 }
 
 fs::path Settings::FilePath() const {
