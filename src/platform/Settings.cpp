@@ -262,6 +262,7 @@ Settings::KeyRule Settings::RuleOf(std::string_view key) const {
 
 void Settings::Open(const std::optional<fs::path>& dir, std::string_view problem, Access access) {
   lost_.clear();
+  unread_.clear();
   if (!dir) {
     dir_.reset();
     writable_ = false;
@@ -455,8 +456,8 @@ void Settings::Load() {
   if (!read.error.empty()) {
     // Perhaps only for now (left by another user, say): the progress in it is not ours to lose.
     writable_ = false;
-    log_.Write("settings: '" + file.string() + "' cannot be read (" + read.error +
-               "); the game runs from defaults and saves nothing over it");
+    unread_ = "'" + file.string() + "' cannot be read (" + read.error + ")";
+    log_.Write("settings: " + unread_ + "; the game runs from defaults and saves nothing over it");
     return;
   }
   ParseResult parsed = Parse(read.text, limits_);

@@ -91,6 +91,10 @@ class Settings {
   // actions or paid a reward: the values read before may have changed.
   std::uint64_t Revision() const { return revision_; }
 
+  // Why the stored file could not be read at `Open` ("'<file>' cannot be read (why)"), so the
+  // values are the defaults; empty when it was read or there was none.
+  const std::string& Unread() const { return unread_; }
+
   bool Persistent() const { return dir_.has_value(); }
   std::filesystem::path FilePath() const;  // empty when not persistent
 
@@ -163,6 +167,7 @@ class Settings {
   // The keys changed where they cannot be saved: no save will ever try them.
   std::set<std::string, std::less<>> lost_;
   std::uint64_t revision_ = 0;
+  std::string unread_;
   bool writable_ = false;  // false in a read-only folder or over a file that cannot be read
   bool failing_ = false;   // the last save failed and said so; quiet until one succeeds
   int retryIn_ = 0;        // commits to skip before the next try
