@@ -37,6 +37,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
+#include "platform/StopSignals.h"
 #include "platform/Threads.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -241,6 +242,8 @@ std::optional<replay::Reader> LoadReplay(const Options& o, int& exitCode) {
 
 int RunGame(const Options& options, std::ostream& out) {
   const auto wallStart = std::chrono::steady_clock::now();
+  // Before the window, whose library would take the signals for a quit of its own.
+  CatchStopSignals();
   const bool verify = options.verify.has_value();
   std::optional<replay::Reader> toPlay;
   if (options.replay || verify) {
@@ -401,6 +404,8 @@ int RunGame(const Options& options, std::ostream& out) {
     if (nowInLevel && !inLevel) refused.clear();  // a level started since
     inLevel = nowInLevel;
     levelPlayed = levelPlayed || nowInLevel;
+    // As the time limit would, at this frame.
+    if (StopSignal() != 0) return true;
     if (scripted && scripted->Failed()) return true;
     if (!refused.empty() && endsAtRefusal()) return endedRefused = true;
     if (verify && !desk.Mismatch().empty()) return true;
@@ -429,6 +434,12 @@ int RunGame(const Options& options, std::ostream& out) {
     const std::string file = "'" + EscapeText(options.verify->string(), kQuotedPathChars) + "'";
     if (!desk.Mismatch().empty()) {
       std::cerr << "starwake: --verify: " << file << ": " << desk.Mismatch() << '\n';
+      return 1;
+    }
+    // Stopped before its end, the replay was not checked whole.
+    if (StopSignal() != 0 && !desk.Over()) {
+      std::cerr << "starwake: --verify: " << file << ": stopped by " << StopSignalName(StopSignal())
+                << " at frame " << world.FrameCount() << ", before the recording's end\n";
       return 1;
     }
     if (!options.reportJson)
