@@ -37,6 +37,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
+#include "platform/StopSignals.h"
 #include "platform/Threads.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -188,16 +189,16 @@ void StartLevel(World& world, int level, int ship) {
   world.LoadScene(vocab::scene::Play);
 }
 
+std::string WhyUnplayable(int level) {
+  if (level <= content::PlayableLevels()) return {};
+  const auto& plan = content::ShippedLevelPlan();
+  return plan.errors.empty() ? "its plan is missing" : plan.errors.front();
+}
+
 std::string CheckContent(const Options& o) {
   if (o.level && (*o.level < 1 || *o.level > rules::kLevels))
     return "--level " + Written(o.levelText, *o.level) + ": levels 1 to " +
            std::to_string(rules::kLevels) + " exist";
-  if (o.level && *o.level > content::PlayableLevels()) {
-    // The first level that cannot be loaded bars the way to it and to every later one.
-    const auto& plan = content::ShippedLevelPlan();
-    const std::string why = plan.errors.empty() ? "its plan is missing" : plan.errors.front();
-    return "--level " + std::to_string(*o.level) + " cannot be played: " + why;
-  }
   if (o.ship) {
     const auto ships = content::ShipTemplates();
     if (*o.ship < 1 || *o.ship > rules::kShips || !ships[static_cast<std::size_t>(*o.ship)])
@@ -225,7 +226,9 @@ std::optional<replay::Reader> LoadReplay(const Options& o, int& exitCode) {
     asked.level = reader->GetHeader().level;
     asked.ship = reader->GetHeader().ship;
     error = CheckContent(asked);
-    if (error.starts_with("--")) error.erase(0, 2);  // "level 5 cannot be played: ..."
+    if (error.starts_with("--")) error.erase(0, 2);  // "level 31: levels 1 to 30 exist"
+    if (const std::string why = WhyUnplayable(*asked.level); error.empty() && !why.empty())
+      error = "level " + std::to_string(*asked.level) + " cannot be played: " + why;
     if (!error.empty()) reader.reset();
   }
   if (!reader) {
@@ -239,6 +242,8 @@ std::optional<replay::Reader> LoadReplay(const Options& o, int& exitCode) {
 
 int RunGame(const Options& options, std::ostream& out) {
   const auto wallStart = std::chrono::steady_clock::now();
+  // Before the window, whose library would take the signals for a quit of its own.
+  CatchStopSignals();
   const bool verify = options.verify.has_value();
   std::optional<replay::Reader> toPlay;
   if (options.replay || verify) {
@@ -357,7 +362,23 @@ int RunGame(const Options& options, std::ostream& out) {
                                     static_cast<float>(options.height)});
   };
   ReplayDesk desk(world, input, log, std::move(deskOptions));
-  if (const Ref<Manage> manage = FindManage(world)) manage->Replays = &desk;
+
+  // A headless or scripted run ends at the first result panel shown after the script's last line;
+  // a plain window runs until the player quits.
+  const bool endsAtPanel = options.headless || scripted;
+  // A start refused when the script has nothing left to do leaves no result panel to end such a
+  // run: it ends there. Before that, a later line may yet start a level.
+  std::string refused;
+  auto endsAtRefusal = [&] {
+    return endsAtPanel && !desk.Watching() && (!scripted || scripted->Done());
+  };
+  if (const Ref<Manage> manage = FindManage(world)) {
+    manage->Replays = &desk;
+    manage->OnRefused = [&](const std::string& why) {
+      refused = why;
+      if (!endsAtRefusal()) log.Write(why);  // else said once, as the run ends
+    };
+  }
   auto afterFrame = [&] {
     desk.AfterFrame();
     hear();
@@ -376,13 +397,17 @@ int RunGame(const Options& options, std::ostream& out) {
     afterFrame();
   }
 
-  // A headless or scripted run ends at the first result panel shown after the script's last line;
-  // a plain window runs until the player quits.
-  const bool endsAtPanel = options.headless || scripted;
   bool levelPlayed = options.level.has_value() || played.has_value();
+  bool inLevel = false, endedRefused = false;
   auto stop = [&] {
-    levelPlayed = levelPlayed || world.ActiveScene() == vocab::scene::Play;
+    const bool nowInLevel = world.ActiveScene() == vocab::scene::Play;
+    if (nowInLevel && !inLevel) refused.clear();  // a level started since
+    inLevel = nowInLevel;
+    levelPlayed = levelPlayed || nowInLevel;
+    // As the time limit would, at this frame.
+    if (StopSignal() != 0) return true;
     if (scripted && scripted->Failed()) return true;
+    if (!refused.empty() && endsAtRefusal()) return endedRefused = true;
     if (verify && !desk.Mismatch().empty()) return true;
     if (desk.Over()) return true;
     // A watched run's panels are not this run's end.
@@ -401,10 +426,20 @@ int RunGame(const Options& options, std::ostream& out) {
     std::cerr << "starwake: --script: " << scripted->Error() << '\n';
     return 1;
   }
+  if (endedRefused) {
+    std::cerr << "starwake: " << refused << '\n';
+    return kRefusedExit;
+  }
   if (verify) {
     const std::string file = "'" + EscapeText(options.verify->string(), kQuotedPathChars) + "'";
     if (!desk.Mismatch().empty()) {
       std::cerr << "starwake: --verify: " << file << ": " << desk.Mismatch() << '\n';
+      return 1;
+    }
+    // Stopped before its end, the replay was not checked whole.
+    if (StopSignal() != 0 && !desk.Over()) {
+      std::cerr << "starwake: --verify: " << file << ": stopped by " << StopSignalName(StopSignal())
+                << " at frame " << world.FrameCount() << ", before the recording's end\n";
       return 1;
     }
     if (!options.reportJson)

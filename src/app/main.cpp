@@ -25,5 +25,11 @@ int main(int argc, char** argv) {
     std::cerr << "starwake: " << problem << '\n';
     return 2;
   }
+  // Well asked for, but the game's own files bar it: not a wrong argument.
+  if (options.level)
+    if (const std::string why = sw::WhyUnplayable(*options.level); !why.empty()) {
+      std::cerr << "starwake: --level " << *options.level << " cannot be played: " << why << '\n';
+      return sw::kRefusedExit;
+    }
   return sw::RunGame(options, std::cout);
 }

@@ -139,6 +139,13 @@ void Manage::Giveup() {
   if (End) SaveResult(Ending::Lost);
 }
 
+void Manage::RefuseStart(const std::string& why) {
+  if (OnRefused)
+    OnRefused(why);
+  else
+    GetWorld().GetLog().Write(why);
+}
+
 void Manage::ReadStored(bool atStart) {
   const Settings& settings = GetWorld().GetSettings();
   storedRevision = settings.Revision();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "flow/Rules.h"
@@ -54,6 +55,9 @@ class Manage : public Component {
   LevelKeeper* Keeper = nullptr;
   // The runs kept of each level, for the records panel; none without a launch that keeps them.
   ReplayShelf* Replays = nullptr;
+  // Told of each start the player asked for and the game refused, `why` in one line; set by the
+  // launch, which ends a run that can no longer reach a result panel. Without it the log is told.
+  std::function<void(const std::string& why)> OnRefused;
   // The assists of the level being played, from its launch on; its result takes them along.
   LevelAssists Assists;
   // The time scale the level runs at: 1, or rules::kSlowPace with the slow game.
@@ -91,6 +95,8 @@ class Manage : public Component {
   void Continuegame();
   // The player turns down a continue the lose panel offered: the level ends as lost.
   void Giveup();
+  // A level asked for cannot start: `why` goes to `OnRefused`, or to the log.
+  void RefuseStart(const std::string& why);
 
  private:
   Sequence SplashSequence();

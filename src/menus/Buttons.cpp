@@ -61,7 +61,7 @@ void Buttons::Playbutton() {
 bool Buttons::CanStart(int level) {
   std::string why;
   if (Startable(*manage, level, why)) return true;
-  GetWorld().GetLog().Write(why);
+  manage->RefuseStart(why);
   return false;
 }
 

@@ -7,6 +7,7 @@
 #include "flow/Vocabulary.h"
 #include "menus/MenuSlots.h"
 #include "platform/Log.h"
+#include "platform/Settings.h"
 #include "platform/World.h"
 
 namespace sw {
@@ -26,9 +27,17 @@ void Levelsbutton::Click() {
   world.GetLog().Debug("Manage.Lock:" + std::to_string(manage->Lock));
   world.GetLog().Debug("Buttonnumber:" + std::to_string(Buttonnumber));
   if (manage->Sound == 0 && clickAudio) clickAudio->Play();
-  if (manage->Lock < Buttonnumber) return;
+  if (manage->Lock < Buttonnumber) {
+    // Without the stored progress the levels won are not known: the lock may be the player's
+    // own, or only for want of it.
+    if (const std::string& unread = world.GetSettings().Unread(); !unread.empty())
+      manage->RefuseStart("level " + std::to_string(Buttonnumber) +
+                          " cannot be played: it is locked, as the levels won are not known (" +
+                          unread + ")");
+    return;
+  }
   if (std::string why; !Startable(*manage, Buttonnumber, why)) {
-    world.GetLog().Write(why);
+    manage->RefuseStart(why);
     return;
   }
   manage->Level = Buttonnumber;

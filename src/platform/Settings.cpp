@@ -263,7 +263,8 @@ Settings::KeyRule Settings::RuleOf(std::string_view key) const {
 }
 
 void Settings::Open(const std::optional<fs::path>& dir, std::string_view problem, Access access) {
-  lost_ = false;
+  lost_.clear();
+  unread_.clear();
   if (!dir) {
     dir_.reset();
     writable_ = false;
@@ -304,7 +305,7 @@ void Settings::SetInt(std::string_view key, int value) {
   if (saving)
     frameBefore_.try_emplace(std::string(key), before);  // the first change of the frame counts
   else if (!held_)
-    lost_ = true;  // the game said at start that it cannot save here
+    lost_.insert(std::string(key));  // the game said at start that it cannot save here
 }
 
 void Settings::SetIntRewarded(std::string_view key, int value) {
@@ -315,7 +316,11 @@ void Settings::SetIntRewarded(std::string_view key, int value) {
   const std::string* to = Pay(key, was, value, values_, paid);
   if (!to) return;
   ++revision_;
-  if (held_ || !dir_ || !writable_) return;  // no save will meet it: alone, it is paid now
+  if (held_) return;  // a scratch store: nothing to merge with, it is paid now
+  if (!dir_ || !writable_) {
+    lost_.insert(*to);  // no save will meet it: alone, it is paid now, and lost with the rest
+    return;
+  }
   frameRewarded_.insert(std::string(key));
   // The payment is the save's to make, against what is stored then: it is not this copy's change.
   if (const auto earlier = frameBefore_.find(*to); earlier != frameBefore_.end())
@@ -353,7 +358,7 @@ std::vector<std::string> Settings::Import(const Values& values) {
   if (dir_ && writable_)
     pending_.push_back(std::move(action));
   else
-    lost_ = true;
+    lost_.insert(changed.begin(), changed.end());
   return changed;
 }
 
@@ -425,16 +430,28 @@ bool Settings::Flush(std::chrono::milliseconds patience) {
   const auto giveUp = std::chrono::steady_clock::now() + patience;
   while (!Save()) {
     if (std::chrono::steady_clock::now() >= giveUp) {
-      std::string keys;
-      for (const std::string& key : PendingKeys()) keys += (keys.empty() ? "" : ", ") + key;
-      log_.Write("settings: the changes to " + keys + " could not be saved to '" +
-                 FilePath().string() + "' and are lost");
+      SayLost();
       return false;
     }
     // The lock wait itself takes a while; this paces retries after faster failures.
     std::this_thread::sleep_for(kFlushPause);
   }
+  // Nothing was pending of what was changed where the game cannot save, yet it is not on disk.
+  if (!lost_.empty()) {
+    SayLost();
+    return false;
+  }
   return true;
+}
+
+void Settings::SayLost() const {
+  std::set<std::string, std::less<>> lost = lost_;
+  for (std::string& key : PendingKeys()) lost.insert(std::move(key));
+  std::string keys;
+  for (const std::string& key : lost) keys += (keys.empty() ? "" : ", ") + key;
+  log_.Write("settings: the changes to " + keys + " could not be saved" +
+             (dir_ ? " to '" + FilePath().string() + "'" : std::string(" (no data folder)")) +
+             " and are lost");
 }
 
 std::vector<std::string> Settings::PendingKeys() const {
@@ -446,7 +463,7 @@ std::vector<std::string> Settings::PendingKeys() const {
 }
 
 bool Settings::Saved() const {
-  return !lost_ && !Pending();
+  return lost_.empty() && !Pending();
 }
 
 fs::path Settings::FilePath() const {
@@ -473,8 +490,8 @@ void Settings::Load() {
   if (!read.error.empty()) {
     // Perhaps only for now (left by another user, say): the progress in it is not ours to lose.
     writable_ = false;
-    log_.Write("settings: '" + file.string() + "' cannot be read (" + read.error +
-               "); the game runs from defaults and saves nothing over it");
+    unread_ = "'" + file.string() + "' cannot be read (" + read.error + ")";
+    log_.Write("settings: " + unread_ + "; the game runs from defaults and saves nothing over it");
     return;
   }
   ParseResult parsed = Parse(read.text, limits_);

@@ -73,7 +73,8 @@ class Settings {
   // tries wait about a second of frames, so a full disk or a busy lock does not stall every frame.
   void Commit();
   // Saves the pending changes now, whatever the last save did, trying for up to `patience` (at
-  // exit). False when something is still not on disk; the log then names the keys.
+  // exit). False when something is still not on disk, changes made where the game cannot save
+  // among them; the log then names the keys.
   bool Flush(std::chrono::milliseconds patience = std::chrono::milliseconds(0));
   bool Pending() const { return !pending_.empty() || !frameBefore_.empty(); }
   // The keys whose changes are not on disk yet, sorted.
@@ -98,6 +99,10 @@ class Settings {
   // Grows whenever a save brought in what other copies stored, refused one of this copy's
   // actions or paid a reward: the values read before may have changed.
   std::uint64_t Revision() const { return revision_; }
+
+  // Why the stored file could not be read at `Open` ("'<file>' cannot be read (why)"), so the
+  // values are the defaults; empty when it was read or there was none.
+  const std::string& Unread() const { return unread_; }
 
   bool Persistent() const { return dir_.has_value(); }
   std::filesystem::path FilePath() const;  // empty when not persistent
@@ -148,6 +153,8 @@ class Settings {
   void EndAction();
   bool Save();
   void SaveFailed(const std::string& why);
+  // Names the changes that are not on disk, at the end.
+  void SayLost() const;
   KeyRule RuleOf(std::string_view key) const;
   // Applies `action` to `values`, or leaves them as they were and says why it cannot be.
   std::optional<std::string> Apply(const Action& action, Values& values) const;
@@ -168,9 +175,11 @@ class Settings {
   std::vector<Action> pending_;  // ended actions not on disk yet, oldest first
   Values stored_;                // what the disk held when this copy last read or wrote it
   std::optional<Values> held_;   // this copy's own values while a scratch store stands in
-  bool lost_ = false;            // a change was made where it cannot be saved
+  // The keys changed where they cannot be saved: no save will ever try them.
+  std::set<std::string, std::less<>> lost_;
   bool holdOthers_ = false;      // saves leave values_ as this copy made them
   std::uint64_t revision_ = 0;
+  std::string unread_;
   bool writable_ = false;  // false in a read-only folder or over a file that cannot be read
   bool failing_ = false;   // the last save failed and said so; quiet until one succeeds
   int retryIn_ = 0;        // commits to skip before the next try

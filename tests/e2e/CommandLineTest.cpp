@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 
 #include "e2e/Run.h"
 
@@ -154,6 +156,47 @@ TEST(CommandLine, UnusableDataFolderRunsWithoutSavingAndSaysSoOnce) {
   const auto said = r.err.find("without saving");
   EXPECT_NE(said, std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("without saving", said + 1), std::string::npos) << r.err;
+}
+
+// A data folder the game cannot use from the start: a won level's progress is lost, and the exit
+// code says so as the report does; a run that changed nothing has nothing to lose.
+TEST(CommandLine, ProgressThatCouldNotBeSavedFailsTheRunAsTheReportSays) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<std::string(const TempDir&)> folder;  // the --data-dir to give
+  };
+  const Case cases[] = {
+      {"dangling link",
+       [](const TempDir& d) {
+         fs::create_directory_symlink(d.Path() / "gone", d.Path() / "data");
+         return (d.Path() / "data").string();
+       }},
+      {"unreadable settings",
+       [](const TempDir& d) {
+         fs::create_directories(d.Path() / "settings.ini");
+         return d.String();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool win : {true, false}) {
+      SCOPED_TRACE(win ? "a won level" : "the menu alone");
+      TempDir data;
+      std::vector<std::string> args =
+          win ? std::vector<std::string>{"--headless", "--level", "1", "--autoplay", "--seed", "1"}
+              : std::vector<std::string>{"--headless", "--frames", "10"};
+      args.insert(args.end(), {"--report", "json", "--data-dir", c.folder(data)});
+      const Result r = RunGame(args);
+      EXPECT_EQ(Field(r.out, "saved"), win ? "false" : "true") << r.out;
+      EXPECT_EQ(r.exitCode, win ? 1 : 0) << r.err;
+      if (win) {
+        EXPECT_NE(r.err.find("the changes to Best1, Gem, Kills, Lock"), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("could not be saved"), std::string::npos) << r.err;
+      }
+    }
+  }
 }
 
 TEST(CommandLine, WithoutADisplayTheWindowSuggestsHeadless) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -114,7 +115,8 @@ TEST(LevelRun, ABrokenLevelFileIsNamedAndItsLevelDoesNotStart) {
 
     for (int level : {4, 5}) {
       const Result broken = RunGame(LevelArgs(data, level, true, 1), env);
-      EXPECT_EQ(broken.exitCode, 2);
+      EXPECT_EQ(broken.exitCode, kLevelRefusedExit) << "the level's files bar it, not the arguments";
+      EXPECT_EQ(std::count(broken.err.begin(), broken.err.end(), '\n'), 1) << broken.err;
       EXPECT_NE(broken.err.find("--level " + std::to_string(level) +
                                 " cannot be played: levels/level04.json: " + c.said),
                 std::string::npos)

@@ -83,6 +83,55 @@ TEST(MenuRoad, ADamagedLevelStartsFromNoButtonAndTheOthersPlay) {
   EXPECT_EQ(Field(r.out, "outcome"), "won") << r.out;
 }
 
+// A start the menus refuse after the script's last line leaves no result panel to end the run:
+// it ends there at once, saying which level and why. The time limit only bounds a run that
+// would wait for ever.
+TEST(MenuRoad, ARefusedStartAfterTheScriptEndsTheRunSayingWhy) {
+  namespace fs = std::filesystem;
+  const std::string damaged = "level 3 cannot be played: levels/level03.json: bonus_chance: "
+                              "number out of range '1e400'";
+  const std::string window = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
+  struct Case {
+    const char* what;
+    std::string script;
+    bool unreadable;  // settings.ini cannot be read, else it holds Lock=3
+    std::string environment;  // empty: headless
+    std::string why;  // after "level N cannot be played: "
+    int said;         // times the reason is on stderr
+  };
+  const Case cases[] = {
+      {"play", "4.0 tap Playbutton\n", false, "", damaged, 1},
+      {"level button", "4.0 tap Levels-button\n4.5 tap Level 3\n", false, "", damaged, 1},
+      {"refused before the last line", "4.0 tap Playbutton\n4.5 tap Levels-button\n", false, "",
+       damaged, 2},
+      {"in a window", "4.0 tap Playbutton\n", false, window, damaged, 1},
+      {"levels won not known", "4.0 tap Levels-button\n4.5 tap Level 2\n", true, "",
+       "level 2 cannot be played: it is locked, as the levels won are not known ('", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir assets, data, scripts;
+    fs::copy(STARWAKE_SOURCE_ASSETS, assets.Path(), fs::copy_options::recursive);
+    std::ofstream(assets.Path() / "levels" / "level03.json")
+        << R"({"bonus_chance": 1e400, "waves": [{"formation": "vee"}]})";
+    if (c.unreadable)
+      fs::create_directory(data.Path() / "settings.ini");
+    else
+      std::ofstream(data.Path() / "settings.ini") << "Lock=3\n";
+    std::vector<std::string> args{"--seed", "1", "--data-dir", data.String(), "--autoplay",
+                                  "--script", Write(scripts, "refused.txt", c.script),
+                                  "--report", "json"};
+    if (c.environment.empty())
+      args.insert(args.end(), {"--headless", "--seconds", "600"});
+    else
+      args.insert(args.end(), {"--seconds", "30"});
+    const Result r = RunGame(args, c.environment + " STARWAKE_ASSETS=" + assets.String());
+    EXPECT_EQ(r.exitCode, kLevelRefusedExit) << r.err;
+    EXPECT_NE(r.err.find("starwake: " + c.why), std::string::npos) << r.err;
+    EXPECT_EQ(Occurrences(r.err, c.why), c.said) << r.err;
+  }
+}
+
 TEST(MenuRoad, BuyingShipTwoNeedsTheWholePrice) {
   struct Case {
     int gems;

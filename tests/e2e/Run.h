@@ -28,6 +28,9 @@ namespace sw::e2e {
 // limit of the test around it, so that a hung game fails the test with its command line.
 inline constexpr std::chrono::seconds kRunLimit{120};
 
+// The game's exit code when a level asked for cannot be played.
+inline constexpr int kLevelRefusedExit = 3;
+
 struct Result {
   int exitCode = -1;  // -1 when it ended by a signal or was killed at the deadline
   bool timedOut = false;

@@ -746,6 +746,50 @@ TEST_F(SettingsTest, AFlushThatCannotSaveNamesWhatIsLost) {
   EXPECT_EQ(ReadText(File()), "Gem=30\nLock=2\nPlayer=3\n");
 }
 
+// Where the game could not save from the start nothing is ever pending, yet what was changed is
+// not on disk: the flush at exit fails for it and names it; with nothing changed it succeeds.
+TEST_F(SettingsTest, AFlushWhereNothingCanBeSavedFailsForWhatWasChanged) {
+  struct Case {
+    const char* name;
+    std::function<void(Settings&)> open;
+    const char* where;
+  };
+  const Case cases[] = {
+      {"no folder", [](Settings& s) { s.Open(std::nullopt); }, "(no data folder)"},
+      {"read-only folder",
+       [this](Settings& s) { s.Open(dir_, "read-only", Settings::Access::ReadOnly); },
+       "to '"},
+      {"unreadable file",
+       [this](Settings& s) {
+         fs::create_directory(File());
+         s.Open(dir_);
+       },
+       "to '"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    log_.Clear();
+    Settings settings(log_);
+    c.open(settings);
+    EXPECT_TRUE(settings.Flush()) << "nothing changed, nothing lost";
+    EXPECT_TRUE(settings.Saved());
+    settings.SetInt("Lock", 2);
+    settings.Commit();
+    settings.SetInt("Gem", 25);
+    EXPECT_FALSE(settings.Pending());
+    EXPECT_FALSE(settings.Flush(std::chrono::milliseconds(100)));
+    EXPECT_FALSE(settings.Saved());
+    ASSERT_FALSE(log_.Lines().empty());
+    const std::string& said = log_.Lines().back();
+    EXPECT_NE(said.find("the changes to Gem, Lock could not be saved " + std::string(c.where)),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("are lost"), std::string::npos) << said;
+  }
+}
+
 TEST_F(SettingsTest, AHeldLockPostponesTheSaveInsteadOfFreezing) {
   {
     Settings setup(log_);

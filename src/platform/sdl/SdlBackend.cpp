@@ -136,6 +136,8 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
                        std::string& error, Speakers* speakers)
     : world_(world), log_(log) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The game's own handlers end a run at SIGINT and SIGTERM, headless and in a window alike.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 #if defined(__linux__)
   // A desktop announces itself; probing for one that is not there only prints library noise.
   if (!SDL_getenv("SDL_VIDEODRIVER")) {
@@ -569,6 +571,7 @@ std::string ScreenshotNotSaved(const std::filesystem::path& file, const std::str
 
 bool CaptureFrame(World& world, const std::filesystem::path& file, Log& log, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot start SDL: ") + SDL_GetError();
     return false;
