@@ -17,6 +17,7 @@
 #include "platform/DurableFile.h"
 #include "platform/Escape.h"
 #include "platform/Files.h"
+#include "platform/Hash.h"
 #include "platform/Log.h"
 #include "platform/OsError.h"
 #include "platform/Settings.h"
@@ -29,26 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// FNV-1a over the values' bytes, least significant first: the same on every machine.
-struct Fnv {
-  std::uint64_t h = 14695981039346656037ull;
-  void Add(std::uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-      h ^= (v >> (8 * i)) & 0xff;
-      h *= 1099511628211ull;
-    }
-  }
-  void Float(float f) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof bits);
-    Add(bits, 4);
-  }
-  void Point(Vec3 p) {
-    Float(p.x);
-    Float(p.y);
-    Float(p.z);
-  }
-};
+void AddPoint(Hasher& f, Vec3 p) {
+  f.Add(p.x).Add(p.y).Add(p.z);
+}
 
 std::string Hex(std::uint64_t v) {
   static const char* digits = "0123456789abcdef";
@@ -75,29 +59,29 @@ bool RecordedKey(std::string_view key) {
 }  // namespace
 
 std::uint64_t StateHash(const World& world) {
-  Fnv f;
+  Hasher f;
   const Ref<Manage> manage = world.FindComponent<Manage>(vocab::name::Manage);
-  f.Add(static_cast<std::uint32_t>(manage ? manage->Score : 0), 4);
-  f.Float(manage ? manage->Life : 0);
+  f.Add(static_cast<std::uint32_t>(manage ? manage->Score : 0));
+  f.Add(manage ? manage->Life : 0);
   if (const ObjectRef ship = world.Find(vocab::name::Player)) {
-    f.Add(1, 1);
-    f.Point(ship->transform.Position());
+    f.Add(std::uint8_t{1});
+    AddPoint(f, ship->transform.Position());
   } else {
-    f.Add(0, 1);
+    f.Add(std::uint8_t{0});
   }
   std::uint64_t objects = 0;
   world.ForEachObject([&](const GameObject& o) {
     if (world.KeptOnLoad(o)) return;
-    f.Point(o.transform.Position());
-    f.Float(o.transform.Rotation());
+    AddPoint(f, o.transform.Position());
+    f.Add(o.transform.Rotation());
     ++objects;
   });
-  f.Add(objects, 8);
+  f.Add(objects);
   const Random::State random = world.GetRandom().Save();
-  f.Add(random.state, 8);
-  f.Add(random.inc, 8);
-  f.Float(world.TimeScale());
-  return f.h;
+  f.Add(random.state);
+  f.Add(random.inc);
+  f.Add(world.TimeScale());
+  return f.Value();
 }
 
 replay::Outcome ShownOutcome(const World& world) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Hash.h"
 #include "platform/sdl/Pixels.h"
 
 namespace sw::sdl {
@@ -75,11 +76,11 @@ bool Composer::PartKey::operator==(const PartKey& o) const {
 }
 
 std::size_t Composer::PartHash::operator()(const PartKey& k) const {
-  std::uint64_t h = k.key;
+  Hasher h(k.key);
   for (int v :
        {k.src.x, k.src.y, k.src.w, k.src.h, k.w, k.h, k.part.x, k.part.y, k.part.w, k.part.h})
-    h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ULL;
-  return static_cast<std::size_t>(h ^ static_cast<std::uint64_t>(k.opaque));
+    h.AddWord(static_cast<std::uint32_t>(v));
+  return static_cast<std::size_t>(h.Value() ^ static_cast<std::uint64_t>(k.opaque));
 }
 
 Composer::Place Composer::Locate(const DrawList::Op& op, int w, int h) const {
@@ -209,15 +210,14 @@ void Composer::Render(const DrawList& list, int w, int h) {
     const Place& c = places_[i];
     if (!c.drawn || !c.covers || c.shown.w * c.shown.h < worth) continue;
     owners.push_back(i);
-    std::uint64_t hash = hashes_[i];
+    Hasher hash(hashes_[i]);
     for (std::size_t j = i + 1; j < places_.size(); ++j) {
       const SDL_Rect on = Meet(places_[j].shown, c.shown);
       if (!places_[j].drawn || Empty(on)) continue;
-      hash = (hash ^ hashes_[j]) * 0x100000001b3ULL;
-      for (int v : {on.x, on.y, on.w, on.h})
-        hash = (hash ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ULL;
+      hash.AddWord(hashes_[j]);
+      for (int v : {on.x, on.y, on.w, on.h}) hash.AddWord(static_cast<std::uint32_t>(v));
     }
-    now.regions.push_back({c.shown, hash});
+    now.regions.push_back({c.shown, hash.Value()});
   }
 
   // A cover's part that shows what it showed in the last frame is on screen already: nothing

@@ -1,21 +1,23 @@
 // The draw list: gathering a frame's draws, hashing them, and making them.
 #include "platform/sdl/DrawList.h"
 
+#include "platform/Hash.h"
+
 namespace sw::sdl {
 namespace {
 
-// FNV-1a over bytes, then mixed: a frame's draws hashed field by field.
-struct Hasher {
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  void Bytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ULL;
-  }
-  template <typename T>
-  void Add(const T& v) {
-    Bytes(&v, sizeof v);
-  }
-};
+// Field by field: a hash of the values, not of how SDL lays them out.
+void Add(Hasher& hash, const SDL_Color& c) {
+  hash.Add(c.r).Add(c.g).Add(c.b).Add(c.a);
+}
+
+void Add(Hasher& hash, const SDL_Rect& r) {
+  hash.Add(r.x).Add(r.y).Add(r.w).Add(r.h);
+}
+
+void Add(Hasher& hash, const SDL_FRect& r) {
+  hash.Add(r.x).Add(r.y).Add(r.w).Add(r.h);
+}
 
 // Every field a draw is made from, in a running hash.
 void AddOp(Hasher& hash, const DrawList::Op& op) {
@@ -24,21 +26,17 @@ void AddOp(Hasher& hash, const DrawList::Op& op) {
   hash.Add(op.flip);
   hash.Add(op.whole);
   hash.Add(op.ex);
-  hash.Add(op.color);
+  Add(hash, op.color);
   hash.Add(op.key);
-  if (!op.whole) hash.Add(op.src);
-  hash.Add(op.dst);
+  if (!op.whole) Add(hash, op.src);
+  Add(hash, op.dst);
   if (op.ex) hash.Add(op.angle);
 }
 
 }  // namespace
 
 std::uint64_t KeyOf(const std::string& name, int a, int b) {
-  Hasher k;
-  k.Bytes(name.data(), name.size());
-  k.Add(a);
-  k.Add(b);
-  return k.h;
+  return Hasher().Add(name).Add(a).Add(b).Value();
 }
 
 DrawList::Op& DrawList::Copy(SDL_Texture* t, std::uint64_t key, const SDL_FRect& dst,
@@ -78,13 +76,13 @@ std::uint64_t DrawList::Hash(int w, int h) const {
   hash.Add(w);
   hash.Add(h);
   for (const Op& op : ops_) AddOp(hash, op);
-  return hash.h;
+  return hash.Value();
 }
 
 std::uint64_t DrawList::Hash(const Op& op) {
   Hasher hash;
   AddOp(hash, op);
-  return hash.h;
+  return hash.Value();
 }
 
 void DrawList::Render(SDL_Renderer* renderer) const {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Hash.h"
 #include "platform/Log.h"
 #include "platform/sdl/DrawList.h"
 
@@ -77,9 +78,9 @@ std::vector<SDL_Rect> OpaquePieces(SDL_Surface* s) {
 }  // namespace
 
 std::size_t SpriteCache::PartHash::operator()(const Part& p) const {
-  std::uint64_t h = p.key;
-  for (int v : {p.x, p.y, p.w, p.h}) h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ULL;
-  return static_cast<std::size_t>(h);
+  Hasher h(p.key);
+  for (int v : {p.x, p.y, p.w, p.h}) h.AddWord(static_cast<std::uint32_t>(v));
+  return static_cast<std::size_t>(h.Value());
 }
 
 SpriteCache::SpriteCache(SDL_Renderer* renderer, std::filesystem::path assets, Log& log,
