@@ -157,33 +157,48 @@ void Composer::Render(const DrawList& list, int w, int h) {
   if (kept_.w != w || kept_.h != h) kept_.valid = false;
 
   const std::vector<DrawList::Op>& ops = list.Ops();
-  const SDL_Rect screen{0, 0, w, h};
-  screen_ = screen;
+  screen_ = {0, 0, w, h};
   places_.clear();
   for (const DrawList::Op& op : ops) places_.push_back(Locate(op, w, h));
+  Cover();
+  const std::size_t first = Remember(ops);
+  if (kept_.valid) KeepUnchanged();
+  Draw(ops, first);
+  std::swap(kept_, next_);
+
+  SDL_SetRenderDrawBlendMode(renderer_, fillBlend_);
+  // Parts no frame showed since the last one are dropped: a sprite crossing the screen's edge
+  // makes a new part every frame.
+  std::erase_if(parts_, [&](const auto& part) { return part.second.used + 1 < frame_; });
+  std::erase_if(scaled_, [&](const auto& seen) { return seen.second + 1 < frame_; });
+}
+
+void Composer::Cover() {
   // From the last draw back: each shows only where no later opaque draw covers it.
   std::vector<SDL_Rect>& covers = covers_;
   covers.clear();
   for (std::size_t i = places_.size(); i-- > 0;) {
     Place& p = places_[i];
     if (!p.drawn) continue;
-    p.shown = Uncovered(Meet(p.box, screen), covers);
+    p.shown = Uncovered(Meet(p.box, screen_), covers);
     if (Empty(p.shown)) {
       p.drawn = false;
       continue;
     }
-    if (p.covers) covers.push_back(Meet(p.box, screen));
+    if (p.covers) covers.push_back(Meet(p.box, screen_));
   }
-  counts_.cleared = !Empty(Uncovered(screen, covers));
+  counts_.cleared = !Empty(Uncovered(screen_, covers));
+}
 
+std::size_t Composer::Remember(const std::vector<DrawList::Op>& ops) {
   // What this frame shows, for the next: each cover's part with what is drawn on it, and what
   // the draws after the first show on.
   hashes_.clear();
   for (const DrawList::Op& op : ops) hashes_.push_back(DrawList::Hash(op));
   Kept& now = next_;
   now.valid = true;
-  now.w = w;
-  now.h = h;
+  now.w = screen_.w;
+  now.h = screen_.h;
   now.cleared = counts_.cleared;
   now.base = 0;
   now.hasBase = false;
@@ -203,7 +218,7 @@ void Composer::Render(const DrawList& list, int w, int h) {
   }
   // Only parts large enough to be worth leaving as they are: the backdrop, the HUD band, a
   // panel's header, not each button's middle.
-  const int worth = w * h / 64;
+  const int worth = screen_.w * screen_.h / 64;
   std::vector<std::size_t>& owners = owners_;
   owners.clear();
   for (std::size_t i = first; i < places_.size(); ++i) {
@@ -219,46 +234,50 @@ void Composer::Render(const DrawList& list, int w, int h) {
     }
     now.regions.push_back({c.shown, hash.Value()});
   }
+  return first;
+}
 
+void Composer::KeepUnchanged() {
   // A cover's part that shows what it showed in the last frame is on screen already: nothing
   // is drawn there, so long as every draw on it can leave it out and stay a rectangle.
-  if (kept_.valid) {
-    for (std::size_t r = 0; r < owners.size(); ++r) {
-      const std::size_t i = owners[r];
-      Place& c = places_[i];
-      if (!c.drawn) continue;  // inside a part kept already
-      const Region& region = now.regions[r];
-      const bool same = std::any_of(
-          kept_.regions.begin(), kept_.regions.end(),
-          [&](const Region& k) { return Same(k.rect, region.rect) && k.draws == region.draws; });
-      if (!same) continue;
-      bool cut = true;
-      for (std::size_t j = 0; j < places_.size() && cut; ++j) {
-        const Place& p = places_[j];
-        if (j != i && p.drawn &&
-            !Empty(Meet(p.cuttable ? Uncovered(p.shown, region.rect) : Painted(p), region.rect)))
-          cut = false;
-      }
-      if (!cut) continue;
-      c.drawn = false;
-      ++counts_.kept;
-      for (Place& p : places_) {
-        if (!p.drawn) continue;
-        p.shown = Uncovered(p.shown, region.rect);
-        if (Empty(p.shown)) p.drawn = false;
-      }
+  const std::vector<std::size_t>& owners = owners_;
+  for (std::size_t r = 0; r < owners.size(); ++r) {
+    const std::size_t i = owners[r];
+    Place& c = places_[i];
+    if (!c.drawn) continue;  // inside a part kept already
+    const Region& region = next_.regions[r];
+    const bool same = std::any_of(
+        kept_.regions.begin(), kept_.regions.end(),
+        [&](const Region& k) { return Same(k.rect, region.rect) && k.draws == region.draws; });
+    if (!same) continue;
+    bool cut = true;
+    for (std::size_t j = 0; j < places_.size() && cut; ++j) {
+      const Place& p = places_[j];
+      if (j != i && p.drawn &&
+          !Empty(Meet(p.cuttable ? Uncovered(p.shown, region.rect) : Painted(p), region.rect)))
+        cut = false;
+    }
+    if (!cut) continue;
+    c.drawn = false;
+    ++counts_.kept;
+    for (Place& p : places_) {
+      if (!p.drawn) continue;
+      p.shown = Uncovered(p.shown, region.rect);
+      if (Empty(p.shown)) p.drawn = false;
     }
   }
+}
 
+void Composer::Draw(const std::vector<DrawList::Op>& ops, std::size_t first) {
   if (counts_.cleared) {
     SDL_SetRenderDrawColor(renderer_, kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
     SDL_RenderClear(renderer_);
   }
   // The first draw the same opaque picture as in the last frame, where no clear showed: it is on
   // screen already but where the last frame's later draws showed.
-  const bool restore = kept_.valid && kept_.hasBase && !kept_.cleared && now.hasBase &&
+  const bool restore = kept_.valid && kept_.hasBase && !kept_.cleared && next_.hasBase &&
                        !counts_.cleared && first < places_.size() && places_[first].drawn &&
-                       kept_.base == now.base;
+                       kept_.base == next_.base;
   for (std::size_t i = 0; i < ops.size(); ++i) {
     if (!places_[i].drawn) continue;
     if (restore && i == first)
@@ -266,13 +285,6 @@ void Composer::Render(const DrawList& list, int w, int h) {
     else
       Make(ops[i], places_[i], places_[i].covers);
   }
-  std::swap(kept_, next_);
-
-  SDL_SetRenderDrawBlendMode(renderer_, fillBlend_);
-  // Parts no frame showed since the last one are dropped: a sprite crossing the screen's edge
-  // makes a new part every frame.
-  std::erase_if(parts_, [&](const auto& part) { return part.second.used + 1 < frame_; });
-  std::erase_if(scaled_, [&](const auto& seen) { return seen.second + 1 < frame_; });
 }
 
 void Composer::Restore(const DrawList::Op& op, const Place& p, std::vector<SDL_Rect>& rects) {

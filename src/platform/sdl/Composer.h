@@ -65,6 +65,15 @@ class Composer {
   // Where a draw paints when made.
   SDL_Rect Painted(const Place& place) const;
   Place Locate(const DrawList::Op& op, int w, int h) const;
+  // A frame's passes over its places, in this order once each draw is located. Which part of
+  // each draw shows, and whether any of the clear does.
+  void Cover();
+  // Keeps in `next_` what this frame shows, for the next one; returns the first draw made.
+  std::size_t Remember(const std::vector<DrawList::Op>& ops);
+  // Leaves out the covers' parts that show what they showed in the last frame.
+  void KeepUnchanged();
+  // Clears where needed and makes the draws that show.
+  void Draw(const std::vector<DrawList::Op>& ops, std::size_t first);
   void Make(const DrawList::Op& op, const Place& place, bool opaque);
   // The first draw made again only where the last frame's later draws showed.
   // Sorts `rects` as it goes.
