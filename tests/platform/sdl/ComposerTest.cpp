@@ -59,20 +59,23 @@ struct Difference {
   int pixels = 0;
   int most = 0;
 };
+// By how much two pixels of format `f` differ at most in any channel it has.
+int Apart(Uint32 p, Uint32 q, const SDL_PixelFormat* f) {
+  int most = 0;
+  for (Uint32 m : {f->Rmask, f->Gmask, f->Bmask, f->Amask}) {
+    if (m == 0) continue;
+    const int shift = __builtin_ctz(m);
+    most = std::max(most, std::abs(static_cast<int>((p & m) >> shift) -
+                                   static_cast<int>((q & m) >> shift)));
+  }
+  return most;
+}
+
 Difference Compare(const SDL_Surface* a, const SDL_Surface* b) {
   Difference d;
-  const SDL_PixelFormat* f = a->format;
-  const Uint32 masks[] = {f->Rmask, f->Gmask, f->Bmask, f->Amask};
   for (int y = 0; y < a->h; ++y)
     for (int x = 0; x < a->w; ++x) {
-      const Uint32 p = PixelAt(a, x, y), q = PixelAt(b, x, y);
-      int most = 0;
-      for (Uint32 m : masks) {
-        if (m == 0) continue;
-        const int shift = __builtin_ctz(m);
-        most = std::max(most, std::abs(static_cast<int>((p & m) >> shift) -
-                                       static_cast<int>((q & m) >> shift)));
-      }
+      const int most = Apart(PixelAt(a, x, y), PixelAt(b, x, y), a->format);
       if (most > 0) ++d.pixels;
       d.most = std::max(d.most, most);
     }
@@ -326,6 +329,82 @@ TEST_F(ComposedPictureTest, FramesDrawnOverTheLastOneAreThePlainPictureAsThingsC
   reference.Draw(h.world);
   scene.Draw(h.world);
   EXPECT_LE(Compare(plain.surface.get(), composed.surface.get()).most, 3);
+}
+
+// Where the plain picture changed from `before`: what a frame painted that the next must take
+// away or paint over. How many of those pixels there are, and how many of them the composed
+// picture does not show as the plain one does (beyond blending's rounding).
+struct Changed {
+  int pixels = 0;
+  int stale = 0;
+};
+Changed Stale(const SDL_Surface* before, const SDL_Surface* plain, const SDL_Surface* composed) {
+  Changed c;
+  for (int y = 0; y < plain->h; ++y)
+    for (int x = 0; x < plain->w; ++x) {
+      if (PixelAt(before, x, y) == PixelAt(plain, x, y)) continue;
+      ++c.pixels;
+      if (Apart(PixelAt(plain, x, y), PixelAt(composed, x, y), plain->format) > 3) ++c.stale;
+    }
+  return c;
+}
+
+// Without a backdrop no draw covers the screen, so only the clear takes away what the last frame
+// painted: a sprite moved or gone over the empty screen, or under a see-through panel, leaves
+// nothing where it was.
+TEST_F(ComposedPictureTest, WithoutABackdropWhatTheLastFrameShowedIsClearedWhereNothingIsNow) {
+  constexpr int kW = 360, kH = 640;
+  Harness h;
+  h.world.SetScreenSize({kW, kH});
+  ObjectRef ship;
+  h.Build([&](World& w) {
+    content::AddCamera(w);
+    ship = w.Create("Ship");
+    ship->transform.SetPosition({-3, 0, 0});
+    ship->Add<SpriteRenderer>("enemy-scout", Vec2{2, 2});
+    // The right half of the screen, half see-through.
+    w.Create("Glass")
+        ->Add<Image>("ui-panel", UiRect{.anchor = {1, 0.5f}, .offset = {0, 0}, .size = {540, 900}})
+        .color = {1, 1, 1, 0.5f};
+    return ObjectRef();
+  });
+  h.Step();
+  struct Change {
+    const char* what;
+    std::optional<Vec3> ship;  // where the ship is now, if anywhere
+  };
+  const Change changes[] = {
+      {"the ship moved across the empty screen", Vec3{-3, -6, 0}},
+      {"the ship moved under the glass", Vec3{3, 0, 0}},
+      {"the ship moved along under the glass", Vec3{3, -6, 0}},
+      {"the ship moved out from under the glass", Vec3{-3, 0, 0}},
+      {"the ship gone", std::nullopt},
+  };
+  Canvas plain(kW, kH), composed(kW, kH);
+  ASSERT_NE(plain.renderer, nullptr) << SDL_GetError();
+  ASSERT_NE(composed.renderer, nullptr) << SDL_GetError();
+  sdl::SceneRenderer reference(plain.renderer, *assets, *font, h.log, {.plain = true});
+  sdl::SceneRenderer scene(composed.renderer, *assets, *font, h.log,
+                           {.screenFormat = SDL_PIXELFORMAT_RGB888});
+  reference.Draw(h.world);
+  scene.Draw(h.world);
+  EXPECT_LE(Compare(plain.surface.get(), composed.surface.get()).most, 3);
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    const SurfacePtr before(SDL_DuplicateSurface(plain.surface.get()));
+    ASSERT_NE(before, nullptr) << SDL_GetError();
+    if (c.ship)
+      ship->transform.SetPosition(*c.ship);
+    else
+      ship->SetActive(false);
+    h.Step();
+    reference.Draw(h.world);
+    scene.Draw(h.world);
+    const Changed changed = Stale(before.get(), plain.surface.get(), composed.surface.get());
+    EXPECT_GT(changed.pixels, 100) << "the ship was somewhere else in the last frame";
+    EXPECT_EQ(changed.stale, 0) << "the last frame's ship shows where it is no more";
+    EXPECT_LE(Compare(plain.surface.get(), composed.surface.get()).most, 3);
+  }
 }
 
 }  // namespace
