@@ -28,7 +28,7 @@ class Hasher {
   }
   // All of its bytes, whatever its value: an int adds four, a bool one.
   template <typename T>
-    requires std::is_integral_v<T> || std::is_enum_v<T>
+  requires std::is_integral_v<T> || std::is_enum_v<T>
   constexpr Hasher& Add(T v) {
     if constexpr (std::is_enum_v<T>) {
       return Add(static_cast<std::underlying_type_t<T>>(v));

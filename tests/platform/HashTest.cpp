@@ -30,8 +30,8 @@ TEST(Hasher, GivesThePublishedFnv1aValues) {
 
 // Bytes added in pieces, or going on from a hash made before, hash as all of them at once.
 TEST(Hasher, AddingInPiecesIsAddingAtOnce) {
-  for (const std::string_view text : {std::string_view("foobar"),
-                                      std::string_view("a frame's draws, field by field")}) {
+  for (const std::string_view text :
+       {std::string_view("foobar"), std::string_view("a frame's draws, field by field")}) {
     const std::uint64_t whole = Hasher().Add(text).Value();
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
       SCOPED_TRACE(std::string(text) + " cut at " + std::to_string(cut));

@@ -246,9 +246,9 @@ void Composer::KeepUnchanged() {
     Place& c = places_[i];
     if (!c.drawn) continue;  // inside a part kept already
     const Region& region = next_.regions[r];
-    const bool same = std::any_of(
-        kept_.regions.begin(), kept_.regions.end(),
-        [&](const Region& k) { return Same(k.rect, region.rect) && k.draws == region.draws; });
+    const bool same = std::any_of(kept_.regions.begin(), kept_.regions.end(), [&](const Region& k) {
+      return Same(k.rect, region.rect) && k.draws == region.draws;
+    });
     if (!same) continue;
     bool cut = true;
     for (std::size_t j = 0; j < places_.size() && cut; ++j) {

@@ -65,8 +65,8 @@ int Apart(Uint32 p, Uint32 q, const SDL_PixelFormat* f) {
   for (Uint32 m : {f->Rmask, f->Gmask, f->Bmask, f->Amask}) {
     if (m == 0) continue;
     const int shift = __builtin_ctz(m);
-    most = std::max(most, std::abs(static_cast<int>((p & m) >> shift) -
-                                   static_cast<int>((q & m) >> shift)));
+    most = std::max(
+        most, std::abs(static_cast<int>((p & m) >> shift) - static_cast<int>((q & m) >> shift)));
   }
   return most;
 }
