@@ -69,6 +69,49 @@ constexpr bool kDevicesTell = true;  // a GPU shows as a device node
 constexpr bool kDevicesTell = false;
 #endif
 
+// The GPU renderer where OpenGL has a GPU to run on, else SDL's software one; null when neither
+// can be made.
+SDL_Renderer* OpenRenderer(SDL_Window* window, Log& log) {
+  SDL_Renderer* renderer = nullptr;
+  // The software renderer would still present through a GL texture (on the CPU too, where there
+  // is no GPU); the window's own framebuffer costs half as much and a fraction of the memory.
+  const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (forced && SDL_strcasecmp(forced, "software") == 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SDL stops batching a GPU renderer's draws when a driver is named (SDL_RENDER_DRIVER); the
+  // game never draws with OpenGL behind SDL's back, so its draws may always be batched.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  // Without a GPU, OpenGL would be Mesa's rasteriser: asking it would load it, with its threads,
+  // for good and for nothing.
+  const bool cpuOnly =
+      kDevicesTell && !forced && OpenGlOnTheCpuOnly("/dev", SDL_getenv("LIBGL_ALWAYS_SOFTWARE"));
+  if (cpuOnly) {
+    log.Debug("render: no GPU device here; using the software renderer");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  } else {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  }
+#ifndef __EMSCRIPTEN__
+  // A GPU device need not mean OpenGL uses it (a virtual display does not): it is asked.
+  if (renderer && !forced && !cpuOnly) {
+    if (const std::string gl = GlDriverName(renderer); RunsOnTheCpu(gl)) {
+      log.Debug("render: OpenGL runs on the CPU here (" + gl + "); using the software renderer");
+      SDL_DestroyRenderer(renderer);
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+  }
+#endif
+  if (!renderer) {
+    log.Write(std::string("render: no GPU renderer (") + SDL_GetError() +
+              "); using the software one");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  return renderer;
+}
+
 // IMG_SavePNG ignores failed writes, so the PNG is made in memory, where writing cannot fail
 // unnoticed, and only then written out, every step checked.
 bool SavePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {
@@ -186,43 +229,7 @@ SdlBackend::SdlBackend(World& world, Log& log, std::optional<std::pair<int, int>
     return;
   }
   SDL_SetWindowMinimumSize(window_, 180, 320);
-  // The software renderer would still present through a GL texture (on the CPU too, where there
-  // is no GPU); the window's own framebuffer costs half as much and a fraction of the memory.
-  const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if (forced && SDL_strcasecmp(forced, "software") == 0)
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // SDL stops batching a GPU renderer's draws when a driver is named (SDL_RENDER_DRIVER); the
-  // game never draws with OpenGL behind SDL's back, so its draws may always be batched.
-  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-  // Without a GPU, OpenGL would be Mesa's rasteriser: asking it would load it, with its threads,
-  // for good and for nothing.
-  const bool cpuOnly =
-      kDevicesTell && !forced && OpenGlOnTheCpuOnly("/dev", SDL_getenv("LIBGL_ALWAYS_SOFTWARE"));
-  if (cpuOnly) {
-    log_.Debug("render: no GPU device here; using the software renderer");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  } else {
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  }
-#ifndef __EMSCRIPTEN__
-  // A GPU device need not mean OpenGL uses it (a virtual display does not): it is asked.
-  if (renderer_ && !forced && !cpuOnly) {
-    if (const std::string gl = GlDriverName(renderer_); RunsOnTheCpu(gl)) {
-      log_.Debug("render: OpenGL runs on the CPU here (" + gl + "); using the software renderer");
-      SDL_DestroyRenderer(renderer_);
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-  }
-#endif
-  if (!renderer_) {
-    log_.Write(std::string("render: no GPU renderer (") + SDL_GetError() +
-               "); using the software one");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
+  renderer_ = OpenRenderer(window_, log_);
   if (!renderer_) {
     error = std::string("cannot create a renderer (") + SDL_GetError() + ")";
     return;
@@ -283,18 +290,6 @@ void SdlBackend::PinScreen(std::optional<std::pair<int, int>> size) {
   shown_.reset();
 }
 
-Vec2 SdlBackend::ToPixels(float windowX, float windowY) const {
-  int ww = 1, wh = 1;
-  SDL_GetWindowSize(window_, &ww, &wh);
-  return {windowX * static_cast<float>(pixelW_) / static_cast<float>(std::max(ww, 1)),
-          windowY * static_cast<float>(pixelH_) / static_cast<float>(std::max(wh, 1))};
-}
-
-// Finger positions come as fractions of the window.
-Vec2 SdlBackend::FingerToPixels(const SDL_TouchFingerEvent& f) const {
-  return {f.x * static_cast<float>(pixelW_), f.y * static_cast<float>(pixelH_)};
-}
-
 void SdlBackend::AddPadMappings(const std::optional<std::filesystem::path>& dataDir) {
   if (pads_ && dataDir) pads_->AddMappings(*dataDir / "gamecontrollerdb.txt");
 }
@@ -311,131 +306,6 @@ void SdlBackend::Gather(InputFrame& frame) {
   // A rotation half way round keeps the window's shape and moves the notch: only the page sees it.
   if (LayoutSerial() != layoutSerial_) ReadInsets();
 #endif
-}
-
-// Events that change what the game does or shows, as opposed to a mouse moved with no button.
-bool SdlBackend::Wakes(const SDL_Event& e) const {
-  switch (e.type) {
-    case SDL_MOUSEMOTION:
-      return mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID;
-    case SDL_FINGERMOTION:
-      return finger_ == e.tfinger.fingerId;
-    case SDL_QUIT:
-    case SDL_WINDOWEVENT:
-    case SDL_APP_WILLENTERBACKGROUND:
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:  // a key let go stops the ship
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-      return true;
-    default:
-      return SdlPads::IsPadEvent(e.type);
-  }
-}
-
-void SdlBackend::Handle(const SDL_Event& e, InputFrame& frame) {
-  {
-    switch (e.type) {
-      case SDL_QUIT:
-        frame.quit = true;
-        break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            frame.quit = true;
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            frame.focusLost = true;
-            hold_.ReleaseKeys();
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            frame.focusGained = true;
-            break;
-#ifdef __EMSCRIPTEN__
-          // A hidden browser tab: the player has gone, as with a window losing focus.
-          case SDL_WINDOWEVENT_HIDDEN:
-            frame.focusLost = true;
-            break;
-#endif
-          case SDL_WINDOWEVENT_MINIMIZED:
-            minimised_ = true;
-            break;
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_SHOWN:
-            minimised_ = false;
-            break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:  // the window's surface is made anew
-            Resize();
-            shown_.reset();
-            if (scene_) scene_->Forget();
-            break;
-          case SDL_WINDOWEVENT_EXPOSED:  // what the window showed may be gone
-            shown_.reset();
-            break;
-          default:
-            break;
-        }
-        break;
-      case SDL_APP_WILLENTERBACKGROUND:
-        frame.focusLost = true;
-        hold_.ReleaseKeys();
-        break;
-      case SDL_KEYDOWN:
-        if (e.key.repeat) break;
-        if (e.key.keysym.sym == SDLK_F11) {
-          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        }
-        hold_.KeyDown(SDL_GetKeyName(e.key.keysym.sym), frame);
-        break;
-      case SDL_KEYUP:
-        hold_.KeyUp(SDL_GetKeyName(e.key.keysym.sym));
-        break;
-      // A touch screen also sends mouse events made from its touches: those are skipped, the
-      // finger events are the finger.
-      case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_)
-          break;
-        mouseDown_ = true;
-        frame.pointer.push_back(
-            {PointerEvent::Kind::Down,
-             ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
-        break;
-      case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-        frame.pointer.push_back(
-            {PointerEvent::Kind::Move,
-             ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
-        break;
-      case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-            !mouseDown_)
-          break;
-        mouseDown_ = false;
-        frame.pointer.push_back({PointerEvent::Kind::Up, ToPixels(static_cast<float>(e.button.x),
-                                                                  static_cast<float>(e.button.y))});
-        break;
-      case SDL_FINGERDOWN:
-        if (finger_ || mouseDown_) break;  // one finger steers
-        finger_ = e.tfinger.fingerId;
-        frame.pointer.push_back({PointerEvent::Kind::Down, FingerToPixels(e.tfinger)});
-        break;
-      case SDL_FINGERMOTION:
-        if (finger_ != e.tfinger.fingerId) break;
-        frame.pointer.push_back({PointerEvent::Kind::Move, FingerToPixels(e.tfinger)});
-        break;
-      case SDL_FINGERUP:
-        if (finger_ != e.tfinger.fingerId) break;
-        finger_.reset();
-        frame.pointer.push_back({PointerEvent::Kind::Up, FingerToPixels(e.tfinger)});
-        break;
-      default:
-        if (pads_) pads_->Handle(e, hold_, frame);
-        break;
-    }
-  }
 }
 
 void SdlBackend::Present(World& world) {
@@ -532,23 +402,6 @@ bool SdlBackend::SaveScreenshot(const std::filesystem::path& file, std::string& 
   if (!read) error = std::string("cannot read the window: ") + SDL_GetError();
   if (pinned_) SDL_RenderSetLogicalSize(renderer_, pinned_->first, pinned_->second);
   return read && SavePng(surface.get(), file, error);
-}
-
-bool IsKeyName(std::string_view name) {
-  const std::string text(name);
-  const SDL_Keycode key = SDL_GetKeyFromName(text.c_str());
-  return key != SDLK_UNKNOWN && name == SDL_GetKeyName(key);
-}
-
-void PressBack() {
-  for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
-    e.key.keysym.sym = SDLK_AC_BACK;
-    SDL_PushEvent(&e);
-  }
 }
 
 bool OpenGlOnTheCpuOnly(const std::filesystem::path& devices, const char* mesaSoftware) {

@@ -64,7 +64,12 @@ class SdlBackend final : public Backend {
   void Resize();
   // Takes the page's safe-area insets into the world (the web build; nothing elsewhere).
   void ReadInsets();
+  // The window's events, by kind (SdlEvents.cpp).
   void Handle(const SDL_Event& e, InputFrame& frame);
+  void HandleWindow(const SDL_Event& e, InputFrame& frame);
+  void HandleKey(const SDL_Event& e, InputFrame& frame);
+  void HandleMouse(const SDL_Event& e, InputFrame& frame);
+  void HandleFinger(const SDL_Event& e, InputFrame& frame);
   bool Wakes(const SDL_Event& e) const;
   Vec2 ToPixels(float windowX, float windowY) const;
   Vec2 FingerToPixels(const SDL_TouchFingerEvent& finger) const;
