@@ -162,7 +162,8 @@ void Composer::Render(const DrawList& list, int w, int h) {
   for (const DrawList::Op& op : ops) places_.push_back(Locate(op, w, h));
   Cover();
   const std::size_t first = Remember(ops);
-  if (kept_.valid) KeepUnchanged();
+  // A clear takes away what is on the screen: nothing can be left as the last frame drew it.
+  if (kept_.valid && !counts_.cleared) KeepUnchanged();
   Draw(ops, first);
   std::swap(kept_, next_);
 

@@ -407,5 +407,44 @@ TEST_F(ComposedPictureTest, WithoutABackdropWhatTheLastFrameShowedIsClearedWhere
   }
 }
 
+// A part that shows what it showed last frame is left as it is on the screen, unless the frame
+// clears the screen first: with no backdrop (one still being made, say), an unchanged opaque
+// band must be drawn again after the clear, frame after frame, while a ship moves under it.
+TEST_F(ComposedPictureTest, WithoutABackdropAnUnchangedOpaqueBandSurvivesTheClear) {
+  constexpr int kW = 360, kH = 640;
+  Harness h;
+  h.world.SetScreenSize({kW, kH});
+  ObjectRef ship;
+  h.Build([&](World& w) {
+    content::AddCamera(w);
+    ship = w.Create("Ship");
+    ship->transform.SetPosition({-3, -4, 0});
+    ship->Add<SpriteRenderer>("enemy-scout", Vec2{2, 2});
+    // The HUD's band as the level has it: its middle is opaque.
+    w.Create("Band")
+        ->Add<Image>("ui-hud",
+                     UiRect{.anchor = {0.5f, 0}, .offset = {0, -600}, .size = {8000, 1030}})
+        .slice = 30;
+    return ObjectRef();
+  });
+  h.Step();
+  Canvas plain(kW, kH), composed(kW, kH);
+  ASSERT_NE(plain.renderer, nullptr) << SDL_GetError();
+  ASSERT_NE(composed.renderer, nullptr) << SDL_GetError();
+  sdl::SceneRenderer reference(plain.renderer, *assets, *font, h.log, {.plain = true});
+  sdl::SceneRenderer scene(composed.renderer, *assets, *font, h.log,
+                           {.screenFormat = SDL_PIXELFORMAT_RGB888});
+  for (int frame = 0; frame < 4; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    ship->transform.SetPosition({-3.0f + 2.0f * static_cast<float>(frame), -4, 0});
+    h.Step();
+    reference.Draw(h.world);
+    scene.Draw(h.world);
+    ASSERT_NE(scene.Composed(), nullptr);
+    EXPECT_TRUE(scene.Composed()->cleared) << "nothing covers the whole screen";
+    EXPECT_LE(Compare(plain.surface.get(), composed.surface.get()).most, 3);
+  }
+}
+
 }  // namespace
 }  // namespace sw::test
