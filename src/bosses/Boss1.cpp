@@ -15,31 +15,32 @@ void Boss1::Start() { BossRules::SetUp(*this); }
 
 void Boss1::Update() {
   if (BossRules::Gate(*this)) {
-    shotTimer += DeltaTime();
-    if (shotTimer >= Shottime) (BossRules::RollForBurst(*this) ? burstActive : rocketsActive) = true;
+    state.shotTimer += DeltaTime();
+    if (state.shotTimer >= Shottime)
+      (BossRules::RollForBurst(*this) ? state.burstActive : rocketsActive) = true;
   }
   // An attack under way runs out its time whatever the gate says.
-  if (burstActive)
+  if (state.burstActive)
     BurstStep();
   else if (rocketsActive)
     RocketStep();
 }
 
 void Boss1::BurstStep() {
-  burstTime += DeltaTime();
-  fireTimer += DeltaTime();
-  if (fireTimer >= kBossBurstInterval) {
+  state.burstTime += DeltaTime();
+  state.fireTimer += DeltaTime();
+  if (state.fireTimer >= kBossBurstInterval) {
     BossRules::SpawnAt(*this, Bullet, BossRules::Point(*this, 0), BossRules::Scatter(*this));
-    fireTimer = 0;
+    state.fireTimer = 0;
   }
-  if (burstTime >= kBossAttackSeconds) burstActive = false;
+  if (state.burstTime >= kBossAttackSeconds) state.burstActive = false;
 }
 
 void Boss1::RocketStep() {
-  burstTime += DeltaTime();
-  fireTimer += DeltaTime();
+  state.burstTime += DeltaTime();
+  state.fireTimer += DeltaTime();
   const ObjectRef ship = BossRules::Ship(*this);
-  if (fireTimer >= kRocketInterval && ship) {
+  if (state.fireTimer >= kRocketInterval && ship) {
     // The launchers on the ship's side: the upper pair when it is level with the boss or above.
     Random& random = GetWorld().GetRandom();
     const bool above = ship->transform.Position().y >= GetTransform().Position().y;
@@ -47,9 +48,9 @@ void Boss1::RocketStep() {
     const float height = BossRules::Point(*this, above ? 3 : 1).y;
     const Vec3 launcher = BossRules::Point(*this, static_cast<std::size_t>(k));
     BossRules::SpawnAt(*this, Rocket, {launcher.x, height, 0});
-    fireTimer = 0;
+    state.fireTimer = 0;
   }
-  if (burstTime >= kBossAttackSeconds) rocketsActive = false;
+  if (state.burstTime >= kBossAttackSeconds) rocketsActive = false;
 }
 
 void Boss1::ContactBegin(const Contact& contact) { BossRules::ContactBegin(*this, contact); }

@@ -1,60 +1,32 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "bosses/BossState.h"
+#include "enemies/EnemyDef.h"
 #include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/Template.h"
 
 namespace sw {
 
-class Barlife;
-class Enemybox;
-class Manage;
-class SpriteRenderer;
 struct BossRules;
 
 // The first boss: every `Shottime` seconds a bullet burst from its muzzle or a rocket attack
 // from the pair of launchers on the ship's side of it. Something else moves it.
-class Boss1 : public Component {
+class Boss1 : public Component, public EnemyDef {
  public:
+  explicit Boss1(EnemyDef def = {.Life = 30, .Score = 200, .Shottime = 3})
+      : EnemyDef(std::move(def)) {}
+
   Template Bullet;
   Template Rocket;
   // 0 the muzzle; 1, 2 the lower launchers; 3, 4 the upper ones. 1 to 4 also blast at death.
   std::vector<ObjectRef> targets;
-  std::int32_t Life = 30;
-
- private:
-  std::int32_t damageTaken = 0;
-
- public:
-  Template Fire;
   Template Fire2;
-  std::int32_t Score = 200;
-
- private:
-  Ref<SpriteRenderer> sprite;
-  float shotTimer = 0;
-
- public:
-  float Shottime = 3;
-
- private:
-  float fireRoll = 0;
-  Ref<sw::Enemybox> enemybox;
-
- public:
   ObjectRef Mymanage;
-
- private:
-  Ref<Manage> manage;
-  bool burstActive = false;
-  bool rocketsActive = false;
-  float burstTime = 0;
-  float fireTimer = 0;
-
- public:
   ObjectRef Myparents;
   std::int32_t Once = 0;
 
@@ -67,7 +39,8 @@ class Boss1 : public Component {
 
  private:
   friend struct BossRules;
-  Ref<Barlife> barlife;
+  BossState state;
+  bool rocketsActive = false;
 
   void BurstStep();
   void RocketStep();

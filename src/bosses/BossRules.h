@@ -38,23 +38,24 @@ struct BossRules {
   template <class B>
   static void SetUp(B& b) {
     World& world = b.GetWorld();
-    b.manage = FindManage(world);
-    b.barlife = world.template FindComponent<Barlife>(vocab::name::Barlife);
-    b.sprite = b.Object().template GetRef<SpriteRenderer>();
+    BossState& s = b.state;
+    s.manage = FindManage(world);
+    s.barlife = world.template FindComponent<Barlife>(vocab::name::Barlife);
+    s.sprite = b.Object().template GetRef<SpriteRenderer>();
     // From now on the formation's sweep no longer carries the boss; its own movers do.
     b.GetTransform().ClearParent(true);
-    if (b.Mymanage) b.enemybox = b.Mymanage->template GetRef<Enemybox>();
+    if (b.Mymanage) s.enemybox = b.Mymanage->template GetRef<Enemybox>();
   }
 
   template <class B>
   static ObjectRef Ship(const B& b) {
-    return b.manage ? b.manage->Myplayer : ObjectRef();
+    return b.state.manage ? b.state.manage->Myplayer : ObjectRef();
   }
 
   template <class B>
   static bool Gate(const B& b) {
     return b.GetTransform().Position().y <= rules::field::kFiringHeight && Ship(b) &&
-           b.damageTaken < b.Life;
+           b.state.damageTaken < b.Life;
   }
 
   // A point on the boss, read when used; a missing one is the boss's own position.
@@ -77,29 +78,31 @@ struct BossRules {
   // The attack choice: true for the burst (a roll of at most 50), false for the other attack.
   template <class B>
   static bool RollForBurst(B& b) {
-    b.fireRoll = static_cast<float>(b.GetWorld().GetRandom().Range(0, 101));
-    b.shotTimer = 0;
-    b.burstTime = 0;
-    return b.fireRoll <= kFireChance;
+    BossState& s = b.state;
+    s.fireRoll = static_cast<float>(b.GetWorld().GetRandom().Range(0, 101));
+    s.shotTimer = 0;
+    s.burstTime = 0;
+    return s.fireRoll <= kFireChance;
   }
 
   template <class B>
   static void ContactBegin(B& b, const Contact& c) {
     const std::int32_t damage = Damage(c);
     if (damage == 0) return;
-    b.damageTaken += damage;
-    if (b.sprite) b.sprite->color = HitFlashTint(b.GetWorld());
-    if (b.damageTaken >= b.Life && b.Once == 0) {
-      if constexpr (requires { b.laserInstance; }) {
-        if (b.laserInstance) b.GetWorld().Remove(b.laserInstance);
+    auto& s = b.state;
+    s.damageTaken += damage;
+    if (s.sprite) s.sprite->color = HitFlashTint(b.GetWorld());
+    if (s.damageTaken >= b.Life && b.Once == 0) {
+      if constexpr (requires { s.laserInstance; }) {
+        if (s.laserInstance) b.GetWorld().Remove(s.laserInstance);
       }
-      if (b.sprite) b.sprite->enabled = false;
+      if (s.sprite) s.sprite->enabled = false;
       if (b.Myparents) b.Myparents->SetActive(false);
       b.GetWorld().Spawn(b.Fire, b.GetTransform().Position());
       b.StartSequence(DeathSequence(b));
       b.Once += 1;
     }
-    b.StartSequence(ClearHitFlash(b.sprite));
+    b.StartSequence(ClearHitFlash(s.sprite));
   }
 
 
@@ -113,16 +116,18 @@ struct BossRules {
     SpawnAt(b, b.Fire2, Point(b, 2));
     co_await Wait(0.2f);
     SpawnAt(b, b.Fire2, Point(b, 4));
-    if (b.manage) b.manage->Score = SaturatingAdd(b.manage->Score, b.Score);
-    if (b.enemybox) b.enemybox->Checkmyenemy();
-    if (b.barlife) b.barlife->ShowScore();
+    const BossState& s = b.state;
+    if (s.manage) s.manage->Score = SaturatingAdd(s.manage->Score, b.Score);
+    if (s.enemybox) s.enemybox->Checkmyenemy();
+    if (s.barlife) s.barlife->ShowScore();
     b.GetWorld().Remove(b.Self());
   }
 
   template <class B>
   static float LifeLeft(const B& b) {
     if (b.Life <= 0) return 0;
-    const float left = 1.0f - static_cast<float>(b.damageTaken) / static_cast<float>(b.Life);
+    const float taken = static_cast<float>(b.state.damageTaken);
+    const float left = 1.0f - taken / static_cast<float>(b.Life);
     return left < 0 ? 0 : left;
   }
 
@@ -139,49 +144,50 @@ struct BossRules {
                           const Template& stream, float streamInterval) {
     if (!Gate(b)) return;  // frozen: every timer and flag keeps its value
     const float dt = b.DeltaTime();
+    TurretState& s = b.state;
     b.AimAt(Ship(b)->transform);
 
-    b.shotTimer += dt;
-    if (b.shotTimer >= b.Shottime) {
+    s.shotTimer += dt;
+    if (s.shotTimer >= b.Shottime) {
       if (RollForBurst(b)) {
-        b.burstActive = true;
+        s.burstActive = true;
       } else {
-        b.laserActive = true;
-        b.laserFired = false;
+        s.laserActive = true;
+        s.laserFired = false;
       }
-    } else if (b.shotTimer >= kBossStreamStart) {
-      b.streamActive = true;
+    } else if (s.shotTimer >= kBossStreamStart) {
+      s.streamActive = true;
     }
 
-    if (b.burstActive) {
-      b.burstTime += dt;
-      b.fireTimer += dt;
-      if (b.fireTimer >= kBossBurstInterval) {
+    if (s.burstActive) {
+      s.burstTime += dt;
+      s.fireTimer += dt;
+      if (s.fireTimer >= kBossBurstInterval) {
         SpawnAt(b, right, Point(b, 1), Scatter(b));
         SpawnAt(b, left, Point(b, 2), Scatter(b));
-        b.fireTimer = 0;
+        s.fireTimer = 0;
       }
-      if (b.burstTime >= kBossAttackSeconds) b.burstActive = false;
-    } else if (b.laserActive) {
-      b.burstTime += dt;
-      if (!b.laserFired) {
+      if (s.burstTime >= kBossAttackSeconds) s.burstActive = false;
+    } else if (s.laserActive) {
+      s.burstTime += dt;
+      if (!s.laserFired) {
         const Vec3 at = Point(b, 0);
-        b.laserInstance = b.GetWorld().Spawn(b.Laser, {at.x, at.y, b.GetTransform().Position().z});
-        if (b.laserInstance) b.laserInstance->transform.SetParent(b.Self(), true);
-        b.laserFired = true;
+        s.laserInstance = b.GetWorld().Spawn(b.Laser, {at.x, at.y, b.GetTransform().Position().z});
+        if (s.laserInstance) s.laserInstance->transform.SetParent(b.Self(), true);
+        s.laserFired = true;
       }
       // The laser outlives the attack: its own timer removes it.
-      if (b.burstTime >= kBossAttackSeconds) b.laserActive = false;
+      if (s.burstTime >= kBossAttackSeconds) s.laserActive = false;
     }
 
-    if (b.streamActive) {
-      b.streamShotTimer += dt;
-      b.streamTime += dt;
-      if (b.streamTime >= kBossAttackSeconds) b.streamActive = false;  // this frame still fires
-      if (b.streamShotTimer >= streamInterval) {
+    if (s.streamActive) {
+      s.streamShotTimer += dt;
+      s.streamTime += dt;
+      if (s.streamTime >= kBossAttackSeconds) s.streamActive = false;  // this frame still fires
+      if (s.streamShotTimer >= streamInterval) {
         SpawnAt(b, stream, Point(b, 3));
         if (b.Gun2) SpawnAt(b, stream, Point(b, 5));
-        b.streamShotTimer = 0;
+        s.streamShotTimer = 0;
       }
     }
   }

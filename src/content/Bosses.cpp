@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bosses/Boss1.h"
@@ -9,6 +10,7 @@
 #include "bosses/Boss3.h"
 #include "content/Effects.h"
 #include "content/Shots.h"
+#include "enemies/EnemyDef.h"
 #include "enemies/MoveEnemy2.h"
 #include "flow/Vocabulary.h"
 #include "platform/Physics.h"
@@ -85,22 +87,22 @@ class BossBuilder {
   float size_;
 };
 
+// Adds the boss with its tuning, the life scaled by the wave's, and links it to its formation
+// and its parts.
 template <class B>
-void SetCommon(B& b, BossBuilder& bb, ObjectRef formation, float lifeFactor, int life, int score,
-               float shottime) {
-  b.Life = static_cast<int>(std::lround(static_cast<float>(life) * lifeFactor));
-  b.Score = score;
-  b.Shottime = shottime;
-  b.Fire = BossExplosion();
+B& AddBoss(BossBuilder& bb, ObjectRef formation, float lifeFactor, EnemyDef def) {
+  def.Life = static_cast<int>(std::lround(static_cast<float>(def.Life) * lifeFactor));
+  def.Fire = BossExplosion();
+  B& b = bb.boss->Add<B>(std::move(def));
   b.Fire2 = BossBlast();
   b.Mymanage = formation;
   b.Myparents = bb.parts;
+  return b;
 }
 
 ObjectRef Dreadnought(World& w, ObjectRef formation, Vec2 offset, float life) {
   BossBuilder bb(w, "Dreadnought", "boss-dreadnought", 3.9f, formation, offset);
-  Boss1& b = bb.boss->Add<Boss1>();
-  SetCommon(b, bb, formation, life, 110, 300, 2.6f);
+  Boss1& b = AddBoss<Boss1>(bb, formation, life, {.Life = 110, .Score = 300, .Shottime = 2.6f});
   b.Bullet = EnemyHeavyBullet();
   b.Rocket = EnemyRocket();
   b.targets = {bb.Point({0.5f, 0.93f}), bb.Point({0.25f, 0.705f}), bb.Point({0.75f, 0.705f}),
@@ -112,8 +114,7 @@ ObjectRef Dreadnought(World& w, ObjectRef formation, Vec2 offset, float life) {
 ObjectRef Warden(World& w, ObjectRef formation, Vec2 offset, float life) {
   constexpr float kGun = 1.15f;
   BossBuilder bb(w, "Warden", "boss-warden", 3.9f, formation, offset);
-  Boss2& b = bb.boss->Add<Boss2>();
-  SetCommon(b, bb, formation, life, 160, 450, 4);
+  Boss2& b = AddBoss<Boss2>(bb, formation, life, {.Life = 160, .Score = 450, .Shottime = 4});
   b.Bullet = EnemyHeavyBullet();
   b.Bullet2 = EnemyDart();
   b.Laser = BossLaser();
@@ -128,8 +129,7 @@ ObjectRef Warden(World& w, ObjectRef formation, Vec2 offset, float life) {
 ObjectRef Tyrant(World& w, ObjectRef formation, Vec2 offset, float life) {
   constexpr float kGun = 1.25f;
   BossBuilder bb(w, "Tyrant", "boss-tyrant", 4.4f, formation, offset);
-  Boss3& b = bb.boss->Add<Boss3>();
-  SetCommon(b, bb, formation, life, 230, 700, 4);
+  Boss3& b = AddBoss<Boss3>(bb, formation, life, {.Life = 230, .Score = 700, .Shottime = 4});
   // The burst fans out from the prongs: the right one down to the right, the left one left.
   b.Bulletright = EnemyAngledBullet(-70);
   b.Bulletleft = EnemyAngledBullet(-110);

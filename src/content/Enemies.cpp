@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/Effects.h"
 #include "content/Shots.h"
 #include "enemies/Enemy.h"
 #include "enemies/Enemy2.h"
+#include "enemies/EnemyDef.h"
 #include "enemies/MoveEnemy1.h"
 #include "enemies/MoveEnemy2.h"
 #include "enemies/Moveenemy3.h"
@@ -21,14 +23,13 @@
 namespace sw::content {
 namespace {
 
-struct EnemyDef {
+// A formation enemy's kind: its body, its tuning before the wave's, and its firing pattern.
+struct KindDef {
   const char* name;
   Sprite sprite;
   float size;
   float radius;
-  int life;
-  int score;
-  float shottime;
+  EnemyDef enemy;  // the explosion aside
   bool randomfire;
   Template (*bullet)() = nullptr;
   Template (*bullet2)() = nullptr;
@@ -37,16 +38,14 @@ struct EnemyDef {
   std::vector<Vec2> muzzles;
 };
 
-EnemyDef Def(EnemyKind kind) {
+KindDef Def(EnemyKind kind) {
   switch (kind) {
     case EnemyKind::Scout:
       return {.name = "Scout",
               .sprite = "enemy-scout",
               .size = 1.1f,
               .radius = 0.45f,
-              .life = 2,
-              .score = 10,
-              .shottime = 3,
+              .enemy = {.Life = 2, .Score = 10, .Shottime = 3},
               .randomfire = true,
               .bullet = EnemyLightBullet,
               .muzzles = {{0, -0.5f}}};
@@ -55,9 +54,7 @@ EnemyDef Def(EnemyKind kind) {
               .sprite = "enemy-twin",
               .size = 1.2f,
               .radius = 0.5f,
-              .life = 3,
-              .score = 15,
-              .shottime = 3,
+              .enemy = {.Life = 3, .Score = 15, .Shottime = 3},
               .randomfire = true,
               .bullet = EnemyLightBullet,
               .bullet2 = EnemyLightBullet,
@@ -67,9 +64,7 @@ EnemyDef Def(EnemyKind kind) {
               .sprite = "enemy-gunship",
               .size = 1.5f,
               .radius = 0.65f,
-              .life = 6,
-              .score = 30,
-              .shottime = 3.5f,
+              .enemy = {.Life = 6, .Score = 30, .Shottime = 3.5f},
               .randomfire = false,
               .bullet = EnemyHeavyBullet,
               .bullet2 = EnemyRocket,
@@ -80,9 +75,7 @@ EnemyDef Def(EnemyKind kind) {
               .sprite = "enemy-doubler",
               .size = 1.2f,
               .radius = 0.5f,
-              .life = 3,
-              .score = 15,
-              .shottime = 3,
+              .enemy = {.Life = 3, .Score = 15, .Shottime = 3},
               .randomfire = true,
               .bullet2 = EnemyDart,
               .muzzles = {{0, -0.55f}}};
@@ -91,9 +84,7 @@ EnemyDef Def(EnemyKind kind) {
               .sprite = "enemy-burster",
               .size = 1.4f,
               .radius = 0.6f,
-              .life = 5,
-              .score = 25,
-              .shottime = 3.5f,
+              .enemy = {.Life = 5, .Score = 25, .Shottime = 3.5f},
               .randomfire = false,
               .bullet3 = EnemyLightBullet,
               .muzzles = {{0, -0.6f}}};
@@ -102,9 +93,7 @@ EnemyDef Def(EnemyKind kind) {
               .sprite = "enemy-lancer",
               .size = 1.4f,
               .radius = 0.6f,
-              .life = 5,
-              .score = 30,
-              .shottime = 4,
+              .enemy = {.Life = 5, .Score = 30, .Shottime = 4},
               .randomfire = true,
               .laser = EnemyLaser,
               .muzzles = {{0, -0.6f}}};
@@ -138,13 +127,12 @@ ObjectRef MuzzleOf(World& w, ObjectRef parent, Vec2 at) {
 // A stream enemy: the simpler kind, one shot from one muzzle.
 ObjectRef BuildStreamEnemy(World& w, const char* name, const Sprite& sprite, Tuning tuning) {
   ObjectRef o = BodyOf(w, name, sprite, 1.1f, 0.45f);
-  Enemy2& e = o->Add<Enemy2>();
+  Enemy2& e = o->Add<Enemy2>(EnemyDef{.Life = Scaled(2, tuning.life),
+                                      .Score = 10,
+                                      .Shottime = 2.5f * tuning.fire,
+                                      .Fire = Explosion()});
   e.Bullet = EnemyLightBullet();
   e.target = MuzzleOf(w, o, {0, -0.5f});
-  e.Life = Scaled(2, tuning.life);
-  e.Score = 10;
-  e.Shottime = 2.5f * tuning.fire;
-  e.Fire = Explosion();
   return o;
 }
 
@@ -152,27 +140,27 @@ ObjectRef BuildStreamEnemy(World& w, const char* name, const Sprite& sprite, Tun
 
 ObjectRef BuildFormationEnemy(World& w, EnemyKind kind, ObjectRef formation, Vec2 offset,
                               Tuning tuning, float phase) {
-  const EnemyDef def = Def(kind);
+  const KindDef def = Def(kind);
   ObjectRef o = BodyOf(w, def.name, def.sprite, def.size, def.radius);
   o->transform.SetParent(formation, false);
   o->transform.SetLocalPosition({offset.x, offset.y, 0});
-  Enemy& e = o->Add<Enemy>();
+  EnemyDef tuned = def.enemy;
+  tuned.Life = Scaled(tuned.Life, tuning.life);
+  tuned.Shottime *= tuning.fire;
+  tuned.Fire = kind == EnemyKind::Gunship ? BigExplosion() : Explosion();
+  Enemy& e = o->Add<Enemy>(std::move(tuned));
   e.Bullet = Set(def.bullet);
   e.Bullet2 = Set(def.bullet2);
   e.Bullet3 = Set(def.bullet3);
   e.Laser = Set(def.laser);
   for (Vec2 m : def.muzzles) e.targets.push_back(MuzzleOf(w, o, m));
   e.Randomfire = def.randomfire;
-  e.Life = Scaled(def.life, tuning.life);
-  e.Score = def.score;
-  e.Shottime = def.shottime * tuning.fire;
   if (def.randomfire && tuning.fire != 1) {
     // A random interval is drawn between fixed bounds; quicker fire takes a fixed one instead,
     // spread over the members by their phase so that they do not fire in step.
     e.Randomfire = false;
     e.Shottime = (2.5f + 1.5f * phase) * tuning.fire;
   }
-  e.Fire = kind == EnemyKind::Gunship ? BigExplosion() : Explosion();
   e.Mymanage = formation;
   return o;
 }

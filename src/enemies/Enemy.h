@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "enemies/EnemyDef.h"
 #include "platform/Component.h"
 #include "platform/Sprite.h"
 #include "platform/Template.h"
@@ -23,15 +25,18 @@ class Manage;
 
 // The shooting enemy of the formations: fires the pattern its shot templates give, takes damage,
 // flashes, explodes, scores once and reports to its formation.
-class Enemy : public Component {
+class Enemy : public Component, public EnemyDef {
  public:
+  explicit Enemy(EnemyDef def = {}) : EnemyDef(std::move(def)) {}
+
   Template Laser;
   Template Bullet;
   Template Bullet2;
   Template Bullet3;
   std::vector<ObjectRef> targets;  // muzzles
-  bool Randomfire = false;
-  std::int32_t Life = 3;
+  bool Randomfire = false;         // draws its own Shottime at its start
+  ObjectRef Mymanage;              // its formation
+  std::int32_t Once = 0;
 
   void Start() override;
   void Update() override;
@@ -39,35 +44,14 @@ class Enemy : public Component {
 
  private:
   std::int32_t damageTaken = 0;
-
- public:
-  Template Fire;
-  std::int32_t Score = 10;
-
- private:
   Ref<SpriteRenderer> sprite;
   float shotTimer = 0;
-
- public:
-  float Shottime = 3;
-
- private:
   float fireRoll = 0;
   Ref<sw::Enemybox> enemybox;
-
- public:
-  ObjectRef Mymanage;
-
- private:
   Ref<Manage> manage;
   bool burstActive = false;
   float burstTime = 0;
   float burstShotTimer = 0;
-
- public:
-  std::int32_t Once = 0;
-
- private:
   Ref<Barlife> barlife;
   ObjectRef laserInstance;
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
+#include "enemies/EnemyDef.h"
 #include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/Template.h"
@@ -14,31 +16,12 @@ class SpriteRenderer;
 
 // The simpler enemy ship: one shot template from one muzzle, no formation. Something else
 // carries it (a parent or a mover).
-class Enemy2 : public Component {
+class Enemy2 : public Component, public EnemyDef {
  public:
+  explicit Enemy2(EnemyDef def = {.Shottime = 2}) : EnemyDef(std::move(def)) {}
+
   Template Bullet;
   ObjectRef target;  // the muzzle
-  std::int32_t Life = 3;
-
- private:
-  std::int32_t damageTaken = 0;
-
- public:
-  Template Fire;
-
- private:
-  Ref<Manage> manage;
-  Ref<SpriteRenderer> sprite;
-
- public:
-  std::int32_t Score = 10;
-
- private:
-  float shotTimer = 0;
-  float fireRoll = 0;
-
- public:
-  float Shottime = 2;
 
   void Start() override;
   void Update() override;
@@ -47,6 +30,11 @@ class Enemy2 : public Component {
  private:
   Sequence HitFlash();
 
+  std::int32_t damageTaken = 0;
+  Ref<Manage> manage;
+  Ref<SpriteRenderer> sprite;
+  float shotTimer = 0;
+  float fireRoll = 0;
   Ref<Barlife> barlife;
 };
 

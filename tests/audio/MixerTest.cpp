@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "audio/Limiter.h"
@@ -22,6 +23,10 @@ std::vector<float> Sine(float hz, float amplitude, int frames) {
   return mono;
 }
 
+// The limiter's ceiling, -1 dBFS (10^(-1/20)), as Limiter.h gives its reason: pinned here so that
+// a changed ceiling fails rather than moving the tests with it.
+constexpr float kMinusOneDbfs = 0.891f;
+
 float Peak(const std::vector<float>& samples) {
   float peak = 0;
   for (float s : samples) peak = std::max(peak, std::fabs(s));
@@ -32,11 +37,12 @@ TEST(Limiter, WorstCasesNeverPassTheCeiling) {
   struct Case {
     const char* name;
     std::function<float(int)> signal;  // one channel's sample at frame i; the other is negated
+    bool held = false;  // a level that stays over: it comes out at the ceiling itself
   };
   const Case cases[] = {
-      {"square at full scale", [](int i) { return (i / 50) % 2 ? 1.0f : -1.0f; }},
+      {"square at full scale", [](int i) { return (i / 50) % 2 ? 1.0f : -1.0f; }, true},
       {"forty voices at full scale", [](int i) { return 40 * std::sin(2 * kPi * 220 * i / kRate); }},
-      {"a step from silence", [](int i) { return i < 1000 ? 0.0f : 8.0f; }},
+      {"a step from silence", [](int i) { return i < 1000 ? 0.0f : 8.0f; }, true},
       {"one spike", [](int i) { return i == 3000 ? 50.0f : 0.0f; }},
       {"a burst every few frames",
        [](int i) { return i % 97 < 3 ? 20.0f : 0.1f * std::sin(2 * kPi * 440 * i / kRate); }},
@@ -52,8 +58,49 @@ TEST(Limiter, WorstCasesNeverPassTheCeiling) {
       limiter.Process(buffer.data(), block);
       out.insert(out.end(), buffer.begin(), buffer.end());
     }
-    EXPECT_LE(Peak(out), Limiter::kCeiling);
-    EXPECT_GT(Peak(out), 0.5f * Limiter::kCeiling) << "the limiter holds peaks down, it does not mute";
+    EXPECT_LE(Peak(out), kMinusOneDbfs);
+    EXPECT_GT(Peak(out), 0.5f * kMinusOneDbfs) << "the limiter holds peaks down, it does not mute";
+    if (c.held) {
+      EXPECT_FLOAT_EQ(Peak(out), kMinusOneDbfs);
+    }
+  }
+}
+
+// A broken voice puts NaN or an infinity into a frame. It must not reach the device, nor hold the
+// mix down after it: that frame leaves finite and under the ceiling, every other one as it came.
+TEST(Limiter, ABrokenFrameLeavesFiniteAndTheNextOnesAsTheyCame) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    float left, right;
+  };
+  const Case cases[] = {{"NaN", kNaN, kNaN},
+                        {"NaN on one side", kNaN, 0.3f},
+                        {"infinity on the other", 0.3f, kInf},
+                        {"minus infinity", -kInf, -kInf},
+                        {"NaN and infinity", kNaN, -kInf}};
+  constexpr std::size_t kFrames = 4000, kBroken = 1500;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Limiter limiter(kRate);
+    std::vector<float> in;
+    for (float s : Sine(330, 0.8f, static_cast<int>(kFrames))) in.insert(in.end(), {s, 0.5f * s});
+    in[2 * kBroken] = c.left;
+    in[2 * kBroken + 1] = c.right;
+    std::vector<float> out = in;
+    // The broken frame ends a call: the frames after it come in the next.
+    limiter.Process(out.data(), static_cast<int>(kBroken + 1));
+    limiter.Process(out.data() + 2 * (kBroken + 1), static_cast<int>(kFrames - kBroken - 1));
+    const std::size_t late = 2 * static_cast<std::size_t>(limiter.Latency());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      ASSERT_TRUE(std::isfinite(out[i])) << i;
+      ASSERT_LE(std::fabs(out[i]), kMinusOneDbfs) << i;
+      if (i >= late && (i - late) / 2 != kBroken) {
+        ASSERT_EQ(out[i], in[i - late]) << i;
+      }
+    }
+    EXPECT_EQ(limiter.Gain(), 1.0f);
   }
 }
 

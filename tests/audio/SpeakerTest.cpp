@@ -138,6 +138,10 @@ TEST_F(SpeakerWorld, ALoopStartedWhileItsSourceStandsStillWaitsToBeLetGo) {
 
 // The player's volumes, heard with the next frame: tenths of the mix as it was made.
 TEST_F(SpeakerWorld, TheBusVolumesFollowTheStoredChoices) {
+  // The mix as made (Mixer.h): music about 8 dB under the effects, the effects at full. Pinned
+  // here so that a changed bus volume fails rather than moving the test with it.
+  constexpr float kMusicAsMade = 0.4f;
+  constexpr float kEffectsAsMade = 1.0f;
   struct Case {
     int music;  // -1: not stored
     int effects;
@@ -150,9 +154,8 @@ TEST_F(SpeakerWorld, TheBusVolumesFollowTheStoredChoices) {
     if (c.music >= 0) h.settings.SetInt(prefs::kMusicVolume.key, c.music);
     if (c.effects >= 0) h.settings.SetInt(prefs::kEffectsVolume.key, c.effects);
     Frame();
-    EXPECT_FLOAT_EQ(speaker.Volume(audio::Bus::Music), audio::Mixer::kMusicVolume * c.musicShare);
-    EXPECT_FLOAT_EQ(speaker.Volume(audio::Bus::Effects),
-                    audio::Mixer::kEffectsVolume * c.effectsShare);
+    EXPECT_FLOAT_EQ(speaker.Volume(audio::Bus::Music), kMusicAsMade * c.musicShare);
+    EXPECT_FLOAT_EQ(speaker.Volume(audio::Bus::Effects), kEffectsAsMade * c.effectsShare);
   }
 }
 

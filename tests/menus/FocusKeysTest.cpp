@@ -2,6 +2,7 @@
 // it shows, in the real scenes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -217,6 +218,10 @@ TEST(FocusOrder, UpAndDownGoToTheNearestButtonOfTheNextRow) {
 // The pad's d-pad steps as the arrows do; its stick steps when pushed past the dead zone, and a
 // held way steps again after the delay, then at the steady pace, until it is let go.
 TEST(FocusOrder, ThePadsDpadAndStickStepAndAHeldWayRepeats) {
+  // The README's pace, in frames of 1/60 s: again after 0.4 s, then every 0.13 s. Pinned here so
+  // that a changed pace fails rather than moving the test with it.
+  constexpr std::uint64_t kRepeatDelay = 24;
+  constexpr std::uint64_t kRepeatEvery = 8;
   Game g;
   g.Tap(vocab::name::LevelsButton);
   g.h.input.pads = {PadState{.id = 3}};
@@ -236,11 +241,13 @@ TEST(FocusOrder, ThePadsDpadAndStickStepAndAHeldWayRepeats) {
   EXPECT_EQ(g.Shown(), "Level 2") << "inside the dead zone";
   tilt(0.9f, 1);
   EXPECT_EQ(g.Shown(), "Level 7") << "a push steps at once";
-  tilt(0.9f, FocusKeys::kRepeatDelay - 1);
+  tilt(0.9f, kRepeatDelay - 1);
   EXPECT_EQ(g.Shown(), "Level 7") << "not yet again";
   tilt(0.9f, 1);
   EXPECT_EQ(g.Shown(), "Level 12");
-  tilt(0.9f, FocusKeys::kRepeatEvery);
+  tilt(0.9f, kRepeatEvery - 1);
+  EXPECT_EQ(g.Shown(), "Level 12") << "not yet at the steady pace";
+  tilt(0.9f, 1);
   EXPECT_EQ(g.Shown(), "Level 17");
   tilt(0, 1);
   tilt(-0.9f, 1);
@@ -251,7 +258,7 @@ TEST(FocusOrder, ThePadsDpadAndStickStepAndAHeldWayRepeats) {
   g.h.input.held = {"Left"};
   g.h.Step();
   EXPECT_EQ(g.Shown(), "Level 11");
-  for (std::uint64_t i = 0; i < FocusKeys::kRepeatDelay; ++i) {
+  for (std::uint64_t i = 0; i < kRepeatDelay; ++i) {
     g.h.input.held = {"Left"};
     g.h.Step();
   }

@@ -296,6 +296,20 @@ TEST(StarsFor, ALevelNotWonEarnsNone) {
   EXPECT_EQ(progress::StarsFor(true, {.came = 10, .destroyed = 10}), progress::kMaxStars);
 }
 
+// Two stars ask for four in five of what came at any count, not only at ten: just under the
+// share is one star, on it three (no damage taken).
+TEST(StarsFor, TheSecondStarAsksForFourInFiveAtAnyCount) {
+  struct Case {
+    int came, destroyed, stars;
+  };
+  const Case cases[] = {{5, 4, 3},      {5, 3, 1},    {4, 3, 1},    {9, 8, 3},
+                        {9, 7, 1},      {100, 80, 3}, {100, 79, 1}, {1000, 800, 3},
+                        {1000, 799, 1}, {1, 1, 3},    {1, 0, 1},    {0, 0, 3}};
+  for (const Case& c : cases)
+    EXPECT_EQ(progress::StarsFor(true, {.came = c.came, .destroyed = c.destroyed}), c.stars)
+        << c.destroyed << " of " << c.came;
+}
+
 TEST(WaveLine, SaysHowFarTheLevelGot) {
   struct Case {
     int wave, waves;
