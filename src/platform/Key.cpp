@@ -66,4 +66,21 @@ bool IsPadKey(Key key) {
   return key >= Key::PadA && key <= Key::PadRight;
 }
 
+bool IsPlainKeyName(std::string_view name) {
+  return !name.empty() && name.size() <= kKeyNameMax &&
+         std::all_of(name.begin(), name.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+std::string PlainKeyName(std::string_view name) {
+  if (IsPlainKeyName(name)) return std::string(name);
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string plain = "Key-";
+  for (const char c : name.substr(0, kKeyNameMax)) {
+    const auto byte = static_cast<unsigned char>(c);
+    plain += kHex[byte >> 4];
+    plain += kHex[byte & 15];
+  }
+  return plain;
+}
+
 }  // namespace sw

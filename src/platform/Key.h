@@ -86,4 +86,11 @@ class KeySet {
   std::uint64_t bits_ = 0;
 };
 
+// A key's name as the game and its replays keep it: SDL's where that is plain ASCII of at most
+// kKeyNameMax characters, else "Key-" and its bytes in hex (SDL names a letter key by its letter in
+// UTF-8, "Ö" on a German keyboard, and an unknown one ""), so every name can be written and read.
+inline constexpr std::size_t kKeyNameMax = 32;
+bool IsPlainKeyName(std::string_view name);
+std::string PlainKeyName(std::string_view name);
+
 }  // namespace sw

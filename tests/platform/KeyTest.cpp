@@ -14,6 +14,8 @@ TEST(KeyNames, EveryKeyGoesOutByItsNameAndComesBackAsItself) {
     const auto key = static_cast<Key>(i);
     const std::string_view name = KeyName(key);
     SCOPED_TRACE(std::string(name));
+    EXPECT_TRUE(IsPlainKeyName(name)) << "a replay keeps only plain names";
+    EXPECT_EQ(PlainKeyName(name), name);
     EXPECT_EQ(KeyNamed(name), key);
     EXPECT_EQ(IsPadKey(key), name.starts_with("Pad"));
   }
