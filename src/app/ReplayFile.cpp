@@ -96,7 +96,7 @@ void Writer::Coordinate(Axis& axis, float value, std::uint8_t& code, std::string
   MoveToFront(recent, value);
 }
 
-void Writer::Name(const std::string& name) {
+void Writer::Name(std::string_view name) {
   const auto it = names_.find(name);
   if (it != names_.end()) {
     PutVarint(events_, it->second + 1);
@@ -138,14 +138,14 @@ void Writer::Frame(const InputFrame& input) {
     }
     events_.append(payload);
   }
-  for (const std::string& key : input.keys) {
+  for (std::size_t i = 0; i < input.keys.size(); ++i) {
     Begin(kKey);
-    Name(key);
+    Name(input.keys.Name(i));
   }
   if (input.held != held_) {
     Begin(kHeld);
     PutVarint(events_, input.held.size());
-    for (const std::string& key : input.held) Name(key);
+    for (std::size_t i = 0; i < input.held.size(); ++i) Name(input.held.Name(i));
     held_ = input.held;
   }
   const bool samePads =

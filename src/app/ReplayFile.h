@@ -100,7 +100,7 @@ class Writer {
   };
   void Begin(std::uint8_t kind);
   void Coordinate(Axis& axis, float value, std::uint8_t& code, std::string& payload);
-  void Name(const std::string& name);
+  void Name(std::string_view name);
   void AxisValue(float value, float before);
 
   Header header_;
@@ -110,7 +110,7 @@ class Writer {
   std::uint64_t lastFrame_ = 0;  // of the last event
   Axis x_, y_;
   std::map<std::string, std::uint32_t, std::less<>> names_;
-  std::vector<std::string> held_;
+  KeyList held_;
   std::vector<PadState> pads_;
 };
 
@@ -172,7 +172,7 @@ class Reader {
     std::size_t eventAt = 0;
     std::array<std::vector<float>, 2> recent{std::vector<float>{0.0f}, std::vector<float>{0.0f}};
     std::vector<std::string> names;
-    std::vector<std::string> held;
+    KeyList held;
     std::vector<PadState> pads;
   };
   State state_;

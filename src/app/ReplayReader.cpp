@@ -329,7 +329,7 @@ bool Reader::ReadFrame(Stream& s, InputFrame& input, AfterFrame& after, std::str
                        std::vector<EventPlace>* places) {
   State& st = state_;
   input.pointer.clear();
-  input.keys.clear();
+  input.keys.Clear();
   input.padsAdded.clear();
   input.padsRemoved.clear();
   input.focusLost = input.focusGained = input.quit = false;
@@ -474,15 +474,18 @@ bool Reader::ReadFrame(Stream& s, InputFrame& input, AfterFrame& after, std::str
       case kKey: {
         std::string key;
         if (!name(key)) return fail();
-        input.keys.push_back(std::move(key));
+        input.keys.AddNamed(key);
         break;
       }
       case kHeld: {
         std::size_t n = 0;
         if (!s.Number(n, 0, kMaxHeld, "a held key count")) return fail();
-        st.held.resize(n);
-        for (std::string& key : st.held)
+        st.held.Clear();
+        for (std::size_t i = 0; i < n; ++i) {
+          std::string key;
           if (!name(key)) return fail();
+          st.held.AddNamed(key);
+        }
         break;
       }
       case kPads: {

@@ -247,12 +247,9 @@ void ReplayDesk::Pump(InputFrame& frame) {
 
 void ReplayDesk::Controls(const InputFrame& live) {
   if (!options_.window || mode_ != Mode::Playing) return;
-  bool pause = live.focusLost && !paused_;
-  bool faster = false;
-  for (const std::string& key : live.keys) {
-    pause = pause || key == "Escape" || key == "P" || key == "PadStart";
-    faster = faster || key == "Tab";
-  }
+  const bool pause =
+      (live.focusLost && !paused_) || live.keys.HasAny({Key::Escape, Key::P, Key::PadStart});
+  const bool faster = live.keys.Has(Key::Tab);
   if (!pause && !faster) return;
   if (pause) paused_ = !paused_;
   if (faster) speed_ = speed_ == 4 ? 1 : speed_ * 2;

@@ -126,12 +126,10 @@ std::string AxisNames() {
   return list;
 }
 
-// A name the game can be given as a key: the keyboard's, or a pad button's ("PadA").
+// A name the game can be given as a key: one it reads (a pad button's, "PadA", among them), or
+// any other the keyboard has.
 bool KnownKey(std::string_view name) {
-  if (sdl::IsKeyName(name)) return true;
-  for (std::size_t i = 0; i < kPadButtons; ++i)
-    if (name == PadKeyName(static_cast<PadButton>(i))) return true;
-  return false;
+  return KeyNamed(name) != Key::Other || sdl::IsKeyName(name);
 }
 
 // "pad ...": `plugged` says whether a pad is plugged in before the line, and after it.
@@ -395,7 +393,7 @@ void ScriptedInput::Run(const ScriptCommand& c, InputFrame& frame) {
       if (const auto at = Locate(c)) Tap(*at, frame);
       break;
     case ScriptCommand::Verb::Key:
-      frame.keys.push_back(c.name);
+      frame.keys.AddNamed(c.name);
       break;
     case ScriptCommand::Verb::KeyDown:
       held_.KeyDown(c.name, frame);

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/Component.h"
+#include "platform/Key.h"
 #include "platform/Math.h"
 
 namespace sw {
@@ -22,7 +22,7 @@ class ScreenCaptureTall : public Component {
 
   // The file name (with its leading '/') a key saves on a screen of this size; empty for a key
   // that saves nothing.
-  static std::string FileName(std::string_view key, Vec2 screen);
+  static std::string FileName(Key key, Vec2 screen);
 
  private:
   std::optional<std::filesystem::path> dataDir_;

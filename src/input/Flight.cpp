@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 #include "flow/Manage.h"
 #include "flow/Rules.h"
@@ -16,10 +15,11 @@ namespace {
 
 constexpr float kBankAt = 0.5f;  // of full sideways speed
 
-bool AnyHeld(const InputFrame& input, std::initializer_list<std::string_view> keys) {
-  return std::any_of(keys.begin(), keys.end(),
-                     [&](std::string_view k) { return input.KeyHeld(k); });
-}
+constexpr KeySet kFlyLeft{Key::Left, Key::A, Key::PadLeft};
+constexpr KeySet kFlyRight{Key::Right, Key::D, Key::PadRight};
+constexpr KeySet kFlyUp{Key::Up, Key::W, Key::PadUp};
+constexpr KeySet kFlyDown{Key::Down, Key::S, Key::PadDown};
+constexpr KeySet kFlySlow{Key::LeftShift, Key::RightShift};
 
 // One step towards the edge, never past it; a ship already beyond it (a finger may take it
 // there) comes back at its own pace instead of jumping.
@@ -31,10 +31,10 @@ float StepWithin(float at, float step, float low, float high) {
 
 Vec2 Flight::Wanted(const InputFrame& input) {
   Vec2 way;
-  if (AnyHeld(input, {"Left", "A", "PadLeft"})) way.x -= 1;
-  if (AnyHeld(input, {"Right", "D", "PadRight"})) way.x += 1;
-  if (AnyHeld(input, {"Up", "W", "PadUp"})) way.y += 1;
-  if (AnyHeld(input, {"Down", "S", "PadDown"})) way.y -= 1;
+  if (input.AnyHeld(kFlyLeft)) way.x -= 1;
+  if (input.AnyHeld(kFlyRight)) way.x += 1;
+  if (input.AnyHeld(kFlyUp)) way.y += 1;
+  if (input.AnyHeld(kFlyDown)) way.y -= 1;
   if (way != Vec2{}) return way * (1 / Length(way));
 
   // A stick's tilt past the dead zone, stretched back over the whole range; its corners reach
@@ -77,7 +77,7 @@ void Flight::Update() {
     if (Move* touch = manage->Targetposition->Get<Move>()) touch->Yield();
     if (manage->Move) return;
   }
-  const float speed = FullSpeed() * (AnyHeld(input, {"Left Shift", "Right Shift"}) ? kSlow : 1);
+  const float speed = FullSpeed() * (input.AnyHeld(kFlySlow) ? kSlow : 1);
   const Vec2 step = way * (speed * DeltaTime());
   Transform& t = GetTransform();
   const Vec3 p = t.Position();

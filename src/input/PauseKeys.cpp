@@ -20,13 +20,13 @@ void PauseKeys::Update() {
   const InputFrame& input = world.CurrentInput();
   // What Escape, a B that goes back or a lost focus do in the same frame is done once, by the
   // Shortcuts.
-  bool pause =
-      (world.KeyPressed("P") || world.KeyPressed("PadStart")) && !world.KeyPressed("Escape");
+  bool pause = (world.KeyPressed(Key::P) || world.KeyPressed(Key::PadStart)) &&
+               !world.KeyPressed(Key::Escape);
   const bool unplugged = !input.padsRemoved.empty() && !input.focusLost;
   if (!pause && !unplugged) return;  // most frames: nothing to look up
   const Shortcuts* keys = Object().Get<Shortcuts>();
   if (!keys) return;
-  if (pause && world.KeyPressed("PadB") && keys->Back()) pause = false;
+  if (pause && world.KeyPressed(Key::PadB) && keys->Back()) pause = false;
   for (const std::string& name : keys->unlessShown)
     if (world.Find(name)) return;
   if (unplugged) PressFirst(keys->onFocusLost);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 #include "platform/World.h"
 
@@ -12,28 +11,21 @@ namespace {
 using Way = FocusKeys::Way;
 
 struct Keyed {
-  std::string_view key;
+  Key key;
   Way way;
 };
 // WASD fly the ship and stay out of the menus: a letter may yet name something else there.
-constexpr Keyed kWays[] = {{"Up", Way::Up},        {"Down", Way::Down},     {"Left", Way::Left},
-                           {"Right", Way::Right},  {"PadUp", Way::Up},      {"PadDown", Way::Down},
-                           {"PadLeft", Way::Left}, {"PadRight", Way::Right}};
-constexpr std::string_view kConfirm[] = {"Return", "Keypad Enter", "Space", "PadA"};
+constexpr Keyed kWays[] = {{Key::Up, Way::Up},        {Key::Down, Way::Down},
+                           {Key::Left, Way::Left},    {Key::Right, Way::Right},
+                           {Key::PadUp, Way::Up},     {Key::PadDown, Way::Down},
+                           {Key::PadLeft, Way::Left}, {Key::PadRight, Way::Right}};
+constexpr KeySet kConfirm{Key::Return, Key::KeypadEnter, Key::Space, Key::PadA};
 // Keys that say a player is at the keyboard, beside the ways, the confirm keys and every pad
 // button; they do nothing here (Escape and B go back through the Shortcuts).
-constexpr std::string_view kKeyboard[] = {"Escape", "P", "W", "A", "S", "D"};
-
-template <std::size_t N>
-bool PressedAny(const InputFrame& input, const std::string_view (&keys)[N]) {
-  return std::any_of(input.keys.begin(), input.keys.end(), [&](const std::string& k) {
-    return std::find(std::begin(keys), std::end(keys), k) != std::end(keys);
-  });
-}
+constexpr KeySet kKeyboard{Key::Escape, Key::P, Key::W, Key::A, Key::S, Key::D};
 
 bool PadButtonPressed(const InputFrame& input) {
-  return std::any_of(input.keys.begin(), input.keys.end(),
-                     [](const std::string& k) { return k.starts_with("Pad"); });
+  return std::any_of(input.keys.begin(), input.keys.end(), IsPadKey);
 }
 
 // Covers the whole screen: a panel's own backdrop, which takes every press beneath it.
@@ -156,7 +148,7 @@ FocusKeys::Way FocusKeys::Held(const InputFrame& input) {
 }
 
 FocusKeys::Way FocusKeys::Pressed(const InputFrame& input) {
-  for (const std::string& key : input.keys)
+  for (const Key key : input.keys)
     for (const Keyed& k : kWays)
       if (key == k.key) return k.way;
   return Way::None;
@@ -246,8 +238,8 @@ void FocusKeys::Update() {
   World& world = GetWorld();
   const InputFrame& input = world.CurrentInput();
   const Way held = Held(input), pressed = Pressed(input);
-  const bool confirm = PressedAny(input, kConfirm);
-  const bool used = pressed != Way::None || confirm || PressedAny(input, kKeyboard) ||
+  const bool confirm = input.keys.HasAny(kConfirm);
+  const bool used = pressed != Way::None || confirm || input.keys.HasAny(kKeyboard) ||
                     PadButtonPressed(input) || (held != Way::None && held != holding);
   const bool pointer =
       std::any_of(input.pointer.begin(), input.pointer.end(),

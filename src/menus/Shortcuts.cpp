@@ -6,12 +6,6 @@
 #include "platform/World.h"
 
 namespace sw {
-namespace {
-
-// SDL's name for a phone's back button, which the web page sends for the browser's back.
-constexpr std::string_view kBackKey = "AC Back";
-
-}  // namespace
 
 Ref<Button> Shortcuts::FirstShown(const std::vector<std::string>& names, bool back) const {
   for (const std::string& name : names) {
@@ -41,9 +35,9 @@ bool Shortcuts::BackLeavesGame(const World& world) {
 void Shortcuts::Update() {
   World& world = GetWorld();
   const bool focusLost = world.CurrentInput().focusLost,
-             escape = world.KeyPressed("Escape") || world.KeyPressed(kBackKey);
-  const bool back = !escape && world.KeyPressed("PadB");  // both at once: one press
-  if (!focusLost && !escape && !back) return;             // most frames: nothing to look up
+             escape = world.KeyPressed(Key::Escape) || world.KeyPressed(Key::AcBack);
+  const bool back = !escape && world.KeyPressed(Key::PadB);  // both at once: one press
+  if (!focusLost && !escape && !back) return;                // most frames: nothing to look up
   if (Held()) return;
   auto press = [](const Ref<Button>& button) {
     if (button) button->Click();

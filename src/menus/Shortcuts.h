@@ -15,7 +15,7 @@ namespace sw {
 // Keys and focus as a player expects them: Escape presses the first visible button of
 // `onEscape` (resume, close a sub-panel, pause); a pad's B does the same as a way back, leaving
 // out the buttons of `escapeOnly` (a pad pauses with Start); losing focus presses the first of
-// `onFocusLost` (pause). A phone's or a browser's back ("AC Back") is Escape: it pauses a level,
+// `onFocusLost` (pause). A phone's or a browser's back (Key::AcBack) is Escape: it pauses a level,
 // resumes a paused one and closes a panel. Going through the buttons keeps every rule of theirs
 // (no pause after the ship is lost).
 class Shortcuts : public Component {

@@ -6,41 +6,38 @@
 namespace sw {
 namespace {
 
-struct ButtonNames {
-  std::string_view key, script;
-};
-constexpr ButtonNames kButtonNames[kPadButtons] = {
-    {"PadA", "a"},
-    {"PadB", "b"},
-    {"PadX", "x"},
-    {"PadY", "y"},
-    {"PadBack", "back"},
-    {"PadGuide", "guide"},
-    {"PadStart", "start"},
-    {"PadLeftStick", "leftstick"},
-    {"PadRightStick", "rightstick"},
-    {"PadLeftShoulder", "leftshoulder"},
-    {"PadRightShoulder", "rightshoulder"},
-    {"PadUp", "dpup"},
-    {"PadDown", "dpdown"},
-    {"PadLeft", "dpleft"},
-    {"PadRight", "dpright"},
+constexpr std::string_view kButtonNames[kPadButtons] = {
+    "a",
+    "b",
+    "x",
+    "y",
+    "back",
+    "guide",
+    "start",
+    "leftstick",
+    "rightstick",
+    "leftshoulder",
+    "rightshoulder",
+    "dpup",
+    "dpdown",
+    "dpleft",
+    "dpright",
 };
 constexpr std::string_view kAxisNames[kPadAxes] = {"leftx",  "lefty",       "rightx",
                                                    "righty", "lefttrigger", "righttrigger"};
 
-void AddOnce(std::vector<std::string>& names, std::string_view name) {
-  if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
-}
-
 }  // namespace
 
-std::string_view PadKeyName(PadButton button) {
-  return kButtonNames[static_cast<std::size_t>(button)].key;
+static_assert(static_cast<std::size_t>(Key::PadRight) - static_cast<std::size_t>(Key::PadA) + 1 ==
+                  kPadButtons,
+              "a Key for each pad button, in their order");
+
+Key PadKey(PadButton button) {
+  return static_cast<Key>(static_cast<std::size_t>(Key::PadA) + static_cast<std::size_t>(button));
 }
 
 std::string_view PadButtonName(PadButton button) {
-  return kButtonNames[static_cast<std::size_t>(button)].script;
+  return kButtonNames[static_cast<std::size_t>(button)];
 }
 
 std::string_view PadAxisName(PadAxis axis) {
@@ -49,7 +46,7 @@ std::string_view PadAxisName(PadAxis axis) {
 
 std::optional<PadButton> PadButtonNamed(std::string_view name) {
   for (std::size_t i = 0; i < kPadButtons; ++i)
-    if (kButtonNames[i].script == name) return static_cast<PadButton>(i);
+    if (kButtonNames[i] == name) return static_cast<PadButton>(i);
   return std::nullopt;
 }
 
@@ -67,35 +64,14 @@ int PadAxisToRaw(float value) {
   return static_cast<int>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
 }
 
-bool InputFrame::KeyHeld(std::string_view key) const {
-  return std::find(held.begin(), held.end(), key) != held.end();
-}
-
-bool IsPlainKeyName(std::string_view name) {
-  return !name.empty() && name.size() <= kKeyNameMax &&
-         std::all_of(name.begin(), name.end(), [](char c) { return c >= ' ' && c <= '~'; });
-}
-
-std::string PlainKeyName(std::string_view name) {
-  if (IsPlainKeyName(name)) return std::string(name);
-  constexpr char kHex[] = "0123456789ABCDEF";
-  std::string plain = "Key-";
-  for (const char c : name.substr(0, kKeyNameMax)) {
-    const auto byte = static_cast<unsigned char>(c);
-    plain += kHex[byte >> 4];
-    plain += kHex[byte & 15];
-  }
-  return plain;
-}
-
 void HeldInput::KeyDown(std::string_view name, InputFrame& frame) {
-  std::string plain = PlainKeyName(name);
-  AddOnce(keys_, plain);
-  frame.keys.push_back(std::move(plain));
+  const std::string plain = PlainKeyName(name);
+  keys_.AddNamedOnce(plain);
+  frame.keys.AddNamed(plain);
 }
 
 void HeldInput::KeyUp(std::string_view name) {
-  std::erase(keys_, PlainKeyName(name));
+  keys_.RemoveNamed(PlainKeyName(name));
 }
 
 HeldInput::Pad* HeldInput::Find(int id) {
@@ -124,7 +100,7 @@ void HeldInput::PadButtonChanged(int id, PadButton button, bool down, InputFrame
   Pad* pad = Find(id);
   if (!pad || button >= PadButton::Count) return;
   bool& was = pad->down[static_cast<std::size_t>(button)];
-  if (down && !was) frame.keys.emplace_back(PadKeyName(button));
+  if (down && !was) frame.keys.Add(PadKey(button));
   was = down;
 }
 
@@ -134,10 +110,10 @@ void HeldInput::PadAxisMoved(int id, PadAxis axis, float value) {
 }
 
 void HeldInput::Report(InputFrame& frame) const {
-  for (const std::string& key : keys_) AddOnce(frame.held, key);
+  frame.held.AppendOnce(keys_);
   for (const Pad& pad : pads_) {
     for (std::size_t b = 0; b < kPadButtons; ++b)
-      if (pad.down[b]) AddOnce(frame.held, PadKeyName(static_cast<PadButton>(b)));
+      if (pad.down[b]) frame.held.AddOnce(PadKey(static_cast<PadButton>(b)));
     frame.pads.push_back(pad.state);
   }
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Key.h"
+#include "platform/KeyList.h"
 #include "platform/Math.h"
 
 namespace sw {
@@ -22,8 +24,8 @@ struct PointerEvent {
 // to the buttons and axes of one standard layout, listed here in SDL's order. Every connection
 // has an instance id of its own: a pad unplugged and plugged in again gets a new one, so pads
 // are told apart by it, never by a device index, which shifts as others come and go. Buttons
-// arrive as keys named "Pad" and the button ("PadA", "PadStart", "PadUp" for the d-pad), pressed
-// and held like keys; scripts and SDL's mapping strings name them in lower case ("a", "dpup").
+// arrive as keys (Key::PadA, Key::PadStart, Key::PadUp for the d-pad), pressed and held like
+// keys; scripts and SDL's mapping strings name them in lower case ("a", "dpup").
 enum class PadButton : std::uint8_t {
   A,
   B,
@@ -54,7 +56,7 @@ enum class PadAxis : std::uint8_t {
 inline constexpr std::size_t kPadButtons = static_cast<std::size_t>(PadButton::Count);
 inline constexpr std::size_t kPadAxes = static_cast<std::size_t>(PadAxis::Count);
 
-std::string_view PadKeyName(PadButton button);     // "PadA"
+Key PadKey(PadButton button);                      // Key::PadA
 std::string_view PadButtonName(PadButton button);  // "a"
 std::string_view PadAxisName(PadAxis axis);        // "leftx"
 std::optional<PadButton> PadButtonNamed(std::string_view name);
@@ -73,25 +75,19 @@ struct PadState {
 // What a backend gathered for one logic frame.
 struct InputFrame {
   std::vector<PointerEvent> pointer;
-  std::vector<std::string> keys;  // key names pressed this frame ("Escape", "F11", "A", "PadA")
-  std::vector<std::string> held;  // keys and pad buttons down at the end of the frame
-  std::vector<PadState> pads;     // connected at the end of the frame, in the order they came
-  std::vector<int> padsAdded;     // instance ids connected this frame
-  std::vector<int> padsRemoved;   // and disconnected
+  KeyList keys;                  // pressed this frame
+  KeyList held;                  // keys and pad buttons down at the end of the frame
+  std::vector<PadState> pads;    // connected at the end of the frame, in the order they came
+  std::vector<int> padsAdded;    // instance ids connected this frame
+  std::vector<int> padsRemoved;  // and disconnected
   bool focusLost = false;
   bool focusGained = false;
   bool quit = false;
 
-  bool KeyHeld(std::string_view key) const;
+  bool KeyHeld(Key key) const { return held.Has(key); }
+  bool AnyHeld(KeySet set) const { return held.HasAny(set); }
   void Clear() { *this = InputFrame(); }
 };
-
-// A key's name as the game and its replays keep it: SDL's where that is plain ASCII of at most
-// kKeyNameMax characters, else "Key-" and its bytes in hex (SDL names a letter key by its letter in
-// UTF-8, "Ö" on a German keyboard, and an unknown one ""), so every name can be written and read.
-inline constexpr std::size_t kKeyNameMax = 32;
-bool IsPlainKeyName(std::string_view name);
-std::string PlainKeyName(std::string_view name);
 
 // What stays down from one frame to the next, kept by a backend: it is told each change as it
 // happens, with the frame the change belongs to, and reports what is down into every frame.
@@ -102,7 +98,7 @@ class HeldInput {
   void KeyDown(std::string_view name, InputFrame& frame);
   void KeyUp(std::string_view name);
   // The window lost the keyboard: the keys' releases will go elsewhere.
-  void ReleaseKeys() { keys_.clear(); }
+  void ReleaseKeys() { keys_.Clear(); }
 
   // False when the pad is connected already.
   bool PadAdded(int id, InputFrame& frame);
@@ -121,7 +117,7 @@ class HeldInput {
   };
   Pad* Find(int id);
 
-  std::vector<std::string> keys_;
+  KeyList keys_;
   std::vector<Pad> pads_;
 };
 

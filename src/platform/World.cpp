@@ -350,8 +350,8 @@ Vec2 World::ScreenToWorld(Vec2 screen) const {
   return {(screen.x - screen_.x * 0.5f) * unit, (screen_.y * 0.5f - screen.y) * unit};
 }
 
-bool World::KeyPressed(std::string_view key) const {
-  return std::find(input_->keys.begin(), input_->keys.end(), key) != input_->keys.end();
+bool World::KeyPressed(Key key) const {
+  return input_->keys.Has(key);
 }
 
 void World::SendPointer(const ObjectRef& target, bool release) {

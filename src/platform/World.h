@@ -178,7 +178,7 @@ class World {
   Ref<Button> HeldButton() const;
   Vec2 PointerScreen() const { return pointerScreen_; }
   // Keys pressed during the current frame.
-  bool KeyPressed(std::string_view key) const;
+  bool KeyPressed(Key key) const;
   const InputFrame& CurrentInput() const { return *input_; }
   // What the keys' focus is on, for the renderer to show; set by the game, kept across scenes
   // (a button gone reads empty).

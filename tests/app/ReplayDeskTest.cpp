@@ -58,7 +58,7 @@ std::string Describe(const InputFrame& f) {
     std::memcpy(&y, &e.screen.y, 4);
     s << static_cast<int>(e.kind) << ":" << x << "," << y << " ";
   }
-  for (const std::string& k : f.keys) s << k << " ";
+  for (std::size_t i = 0; i < f.keys.size(); ++i) s << f.keys.Name(i) << " ";
   return s.str();
 }
 
@@ -162,7 +162,7 @@ TEST_F(DeskRun, AWatchedRunIsTheRecordingsInputWhateverThePlayerDoes) {
       if (frame % 7 == 0) {
         g.door.next.pointer = {{PointerEvent::Kind::Down, {1000, 300}},
                                {PointerEvent::Kind::Up, {1000, 300}}};
-        g.door.next.keys = {"Left"};
+        g.door.next.keys = {Key::Left};
       }
       ASSERT_EQ(Describe(g.Frame()), Describe(want)) << "frame " << frame + 1;
     }
@@ -171,13 +171,13 @@ TEST_F(DeskRun, AWatchedRunIsTheRecordingsInputWhateverThePlayerDoes) {
   EXPECT_FALSE(g.h.world.Find(content::kPausePanel));
 
   // Tab: 2x, 4x, then 1x again, on the desk's clock.
-  g.door.next.keys = {"Tab"};
+  g.door.next.keys = {Key::Tab};
   play(1);
   EXPECT_EQ(g.Mark(), "REPLAY  2x");
   double before = g.desk.Now();
   g.door.clock += 1;
   EXPECT_NEAR(g.desk.Now() - before, 2, 1e-9);
-  g.door.next.keys = {"Tab"};
+  g.door.next.keys = {Key::Tab};
   play(1);
   EXPECT_EQ(g.Mark(), "REPLAY  4x");
   before = g.desk.Now();
@@ -186,12 +186,12 @@ TEST_F(DeskRun, AWatchedRunIsTheRecordingsInputWhateverThePlayerDoes) {
   const double wall = g.door.clock;
   g.desk.WaitUntil(g.desk.Now() + 1);  // a second of the replay: a quarter of one on the wall
   EXPECT_NEAR(g.door.waitedUntil - wall, 0.25, 1e-9);
-  g.door.next.keys = {"Tab"};
+  g.door.next.keys = {Key::Tab};
   play(1);
   EXPECT_EQ(g.Mark(), "REPLAY");
 
   // Escape pauses: the clock stands, no frame falls due, and the keys are read while waiting.
-  g.door.next.keys = {"Escape"};
+  g.door.next.keys = {Key::Escape};
   play(1);
   EXPECT_EQ(g.Mark(), "REPLAY  PAUSED");
   before = g.desk.Now();
@@ -201,14 +201,14 @@ TEST_F(DeskRun, AWatchedRunIsTheRecordingsInputWhateverThePlayerDoes) {
   g.desk.WaitUntil(before + 1.0 / 60);
   EXPECT_GT(g.door.presented, shown) << "the paused picture is shown";
   EXPECT_EQ(g.Mark(), "REPLAY  PAUSED");
-  g.door.next.keys = {"Escape"};
+  g.door.next.keys = {Key::Escape};
   g.desk.WaitUntil(before + 1.0 / 60);
   EXPECT_EQ(g.Mark(), "REPLAY");
   EXPECT_GT(g.desk.Now(), before - 1e-9);
 
   play(static_cast<int>(recorded.GetTrailer().frames - frame - 1));
   // Paused in its last frame, the way back to the menu still goes on.
-  g.door.next.keys = {"Escape"};
+  g.door.next.keys = {Key::Escape};
   play(1);
   EXPECT_EQ(frame, recorded.GetTrailer().frames);
   before = g.desk.Now();

@@ -44,8 +44,8 @@ std::string Describe(const InputFrame& f) {
   for (const PointerEvent& e : f.pointer)
     s << "p" << static_cast<int>(e.kind) << ":" << Bits(e.screen.x) << "," << Bits(e.screen.y)
       << " ";
-  for (const std::string& k : f.keys) s << "k:" << k << " ";
-  for (const std::string& k : f.held) s << "h:" << k << " ";
+  for (std::size_t i = 0; i < f.keys.size(); ++i) s << "k:" << f.keys.Name(i) << " ";
+  for (std::size_t i = 0; i < f.held.size(); ++i) s << "h:" << f.held.Name(i) << " ";
   for (const PadState& p : f.pads) {
     s << "pad" << p.id << ":";
     for (float a : p.axes) s << Bits(a) << ",";
@@ -87,17 +87,17 @@ std::vector<InputFrame> EveryKindOfInput() {
                         {Kind::Up, {545, 1790}}};
   frames[62].pointer = {{Kind::Down, {545, 1790}}, {Kind::Move, {999999, -3.5f}}};
   frames[63].pointer = {{Kind::Move, {999998, 1798}}, {Kind::Up, {999999, 1798}}};
-  frames[70].keys = {"Escape"};
-  frames[71].keys = {"Left", "A", "Left Shift"};
-  for (std::size_t i = 71; i < 90; ++i) frames[i].held = {"Left", "Left Shift"};
-  for (std::size_t i = 90; i < 95; ++i) frames[i].held = {"Left Shift"};
+  frames[70].keys = {Key::Escape};
+  frames[71].keys = {Key::Left, Key::A, Key::LeftShift};
+  for (std::size_t i = 71; i < 90; ++i) frames[i].held = {Key::Left, Key::LeftShift};
+  for (std::size_t i = 90; i < 95; ++i) frames[i].held = {Key::LeftShift};
   frames[100].padsAdded = {7};
   for (std::size_t i = 100; i < 300; ++i) {
     const float t = static_cast<float>(i - 100) / 200.0f;
     frames[i].pads = {Pad(7, {PadAxisFromRaw(PadAxisToRaw(t)), -t / 3, 0, 0, 0, 0.25f})};
-    if (i >= 120 && i < 140) frames[i].held = {"PadStart"};
+    if (i >= 120 && i < 140) frames[i].held = {Key::PadStart};
   }
-  frames[120].keys = {"PadStart"};
+  frames[120].keys = {Key::PadStart};
   frames[150].padsAdded = {9};
   for (std::size_t i = 150; i < 200; ++i)
     frames[i].pads.push_back(Pad(9, {-1, 1, 0.5f, -0.5f, 1, 0}));
@@ -288,7 +288,7 @@ TEST(ReplayFile, KeysFromAnyKeyboardReadBackAsTheGameSawThem) {
 TEST(ReplayFile, AFrameOfMoreEventsThanAnyPlayerIsRefused) {
   for (const std::size_t count : {codec::kMaxEventsInFrame, codec::kMaxEventsInFrame + 1}) {
     std::vector<InputFrame> frames(3);
-    frames[1].keys.assign(count, "A");
+    for (std::size_t i = 0; i < count; ++i) frames[1].keys.Add(Key::A);
     std::string error;
     const std::optional<Reader> r =
         Reader::Open(Record(frames, SomeHeader(), {0, Outcome::Won, 10}), error, kGame);

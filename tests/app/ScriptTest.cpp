@@ -6,6 +6,7 @@
 #include "platform/Ui.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "support/Harness.h"
+#include "support/KeyNames.h"
 
 namespace sw::test {
 namespace {
@@ -17,7 +18,7 @@ using Verb = ScriptCommand::Verb;
 struct Quiet final : Backend {
   void Gather(InputFrame& f) override {
     f.Clear();
-    if (!key.empty()) f.keys.push_back(key);
+    if (!key.empty()) f.keys.AddNamed(key);
   }
   void Present(World&) override {}
   bool Realtime() const override { return realtime; }
@@ -25,7 +26,7 @@ struct Quiet final : Backend {
 
   bool realtime = false;
   double clock = 0;
-  std::string key;  // sent every frame, to show the script adds to the inner input
+  std::string key;  // by name, sent every frame, to show the script adds to the inner input
 };
 
 Script Parse(std::string_view text) {
@@ -181,7 +182,7 @@ TEST(ScriptTiming, HeadlessLinesLandInTheFrameWhoseTimeReachesThem) {
   EXPECT_EQ(f.pointer[2].kind, Kind::Down);
   EXPECT_EQ(f.pointer[2].screen, (Vec2{30, 40}));
   EXPECT_EQ(f.pointer[3].kind, Kind::Up);
-  EXPECT_EQ(f.keys, std::vector<std::string>{"Escape"});
+  EXPECT_EQ(f.keys, KeyList{Key::Escape});
   EXPECT_FALSE(q.input.Done());
   for (int n = 31; n < 60; ++n) ASSERT_TRUE(q.Frame().pointer.empty()) << n;
   EXPECT_EQ(q.Frame().pointer.size(), 2u);
@@ -197,13 +198,13 @@ TEST(ScriptTiming, RealTimeCountsFromTheFirstGather) {
   ScriptedInput input(h.world, inner, Parse("0 key A\n0.25 key B"));
   InputFrame f;
   input.Gather(f);
-  EXPECT_EQ(f.keys, std::vector<std::string>{"A"});
+  EXPECT_EQ(f.keys, KeyList{Key::A});
   inner.clock = 100.2;
   input.Gather(f);
   EXPECT_TRUE(f.keys.empty());
   inner.clock = 100.25;
   input.Gather(f);
-  EXPECT_EQ(f.keys, std::vector<std::string>{"B"});
+  EXPECT_EQ(f.keys, KeyList{Key::B});
   EXPECT_TRUE(input.Done());
 }
 
@@ -308,7 +309,7 @@ TEST(ScriptTapName, AMissingNameStopsTheScript) {
   for (int n = 0; n < 90; ++n) {
     const InputFrame f = p.Frame();
     EXPECT_TRUE(f.pointer.empty());
-    EXPECT_EQ(std::count(f.keys.begin(), f.keys.end(), "B"), 0);
+    EXPECT_FALSE(f.keys.Has(Key::B));
   }
   EXPECT_TRUE(p.input.Failed());
   EXPECT_FALSE(p.input.Done());
@@ -319,7 +320,8 @@ TEST(ScriptKeys, KeyAndFocusLinesSetTheFrameAfterTheInnerInput) {
   Playback p("0 key F11\n0 focus off\n0.5 focus on");
   p.inner.key = "Z";
   InputFrame f = p.Frame();
-  EXPECT_EQ(f.keys, (std::vector<std::string>{"Z", "F11"}));
+  // Keys the game does not read go through under the names they came by.
+  EXPECT_EQ(NamesOf(f.keys), (std::vector<std::string>{"Z", "F11"}));
   EXPECT_TRUE(f.focusLost);
   EXPECT_FALSE(f.focusGained);
   for (int n = 2; n < 30; ++n) {
@@ -329,7 +331,7 @@ TEST(ScriptKeys, KeyAndFocusLinesSetTheFrameAfterTheInnerInput) {
   f = p.Frame();
   EXPECT_TRUE(f.focusGained);
   EXPECT_FALSE(f.focusLost);
-  EXPECT_EQ(f.keys, std::vector<std::string>{"Z"});
+  EXPECT_EQ(NamesOf(f.keys), std::vector<std::string>{"Z"});
 }
 
 TEST(ScriptParse, ReadsHeldKeysAndPadLines) {
@@ -367,7 +369,8 @@ TEST(ScriptParse, ReadsHeldKeysAndPadLines) {
   EXPECT_EQ(s.commands[9].line, 10);
 }
 
-// The game compares key names exactly, so a name SDL would not give is refused where it stands.
+// A name the game does not know and SDL would not give is refused where it stands: the key
+// would be pressed all the same, and nothing would answer it.
 TEST(ScriptParse, TakesOnlyTheKeyNamesTheGameCanBeGiven) {
   const std::string names = " (SDL's names, as Escape, Left Shift or A; a pad button's, as PadA)";
   struct Case {
@@ -455,16 +458,33 @@ TEST(ScriptParse, RejectsBadHeldKeyAndPadLinesNamingThem) {
   }
 }
 
+// Through the one table: each key the game reads, by the name a script gives it.
+TEST(ScriptKeys, EveryKeyTheGameReadsIsTakenByItsName) {
+  for (std::size_t i = 0; i < kKeyCount; ++i) {
+    const auto key = static_cast<Key>(i);
+    SCOPED_TRACE(KeyName(key));
+    std::string error;
+    const std::optional<Script> script = ParseScript("0 key " + std::string(KeyName(key)), error);
+    ASSERT_TRUE(script) << error;
+    Harness h;
+    Quiet inner;
+    ScriptedInput input(h.world, inner, *script);
+    InputFrame f;
+    input.Gather(f);
+    EXPECT_EQ(f.keys, KeyList{key});
+  }
+}
+
 TEST(ScriptKeys, AKeyDownIsPressedOnceAndHeldUntilItsKeyUp) {
   Playback p("0.5 key down Left Shift\n0.5 key down Right\n1 key up Right");
   int pressed = 0, held = 0, shiftHeld = 0;
   for (int n = 1; n <= 90; ++n) {
     const InputFrame f = p.Frame();
-    pressed += static_cast<int>(std::count(f.keys.begin(), f.keys.end(), "Right"));
-    held += f.KeyHeld("Right") ? 1 : 0;
-    shiftHeld += f.KeyHeld("Left Shift") ? 1 : 0;
+    pressed += static_cast<int>(std::count(f.keys.begin(), f.keys.end(), Key::Right));
+    held += f.KeyHeld(Key::Right) ? 1 : 0;
+    shiftHeld += f.KeyHeld(Key::LeftShift) ? 1 : 0;
     if (n == 30) {
-      EXPECT_EQ(f.keys, (std::vector<std::string>{"Left Shift", "Right"}));
+      EXPECT_EQ(f.keys, (KeyList{Key::LeftShift, Key::Right}));
     }
   }
   EXPECT_EQ(pressed, 1);
@@ -496,7 +516,7 @@ TEST(ScriptPad, PadLinesPlugAPadIntoTheBackend) {
   int pressedAt = 0, removedAt = 0, addedAgainAt = 0;
   for (int n = 3; n <= 100; ++n) {
     f = frame();
-    if (std::count(f.keys.begin(), f.keys.end(), "PadB")) pressedAt = n;
+    if (f.keys.Has(Key::PadB)) pressedAt = n;
     if (!f.padsRemoved.empty()) removedAt = n;
     if (!f.padsAdded.empty()) {
       addedAgainAt = n;

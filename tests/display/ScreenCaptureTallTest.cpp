@@ -19,7 +19,7 @@ struct Shots {
     });
     h.Step();
   }
-  Files Press(std::vector<std::string> keys) {
+  Files Press(KeyList keys) {
     h.input.keys = std::move(keys);
     h.Step();
     return h.world.TakeScreenshotRequests();
@@ -38,19 +38,20 @@ TEST(ScreenCaptureTall, EachKeySavesUnderTheNameForTheScreenShape) {
   ASSERT_EQ(1550.0f / 1000.0f, 1.55f);
   struct Case {
     Vec2 screen;
-    std::string key;
+    Key key;
     std::string name;
   };
   const Case cases[] = {
-      {{1080, 2400}, "A", "/1_PhoneX.png"},     {{1080, 1920}, "B", "/2_Phone.png"},
-      {{1536, 2048}, "C", "/3_Tablet.png"},     {{1000, 2000}, "D", "/4_PhoneX.png"},
-      {{1000, 1999}, "E", "/5_Phone.png"},      {{1000, 1550}, "F", "/6_Phone.png"},
-      {{1000, 1549}, "G", "/7_Tablet.png"},     {{1920, 1080}, "H", "/8_Tablet.png"},
-      {{1080, 2400}, "I", "/Icon1024.png"},     {{1920, 1080}, "I", "/Icon1024.png"},
-      {{1080, 1920}, "J", "/FratureImage.png"}, {{1536, 2048}, "J", "/FratureImage.png"},
+      {{1080, 2400}, Key::A, "/1_PhoneX.png"},     {{1080, 1920}, Key::B, "/2_Phone.png"},
+      {{1536, 2048}, Key::C, "/3_Tablet.png"},     {{1000, 2000}, Key::D, "/4_PhoneX.png"},
+      {{1000, 1999}, Key::E, "/5_Phone.png"},      {{1000, 1550}, Key::F, "/6_Phone.png"},
+      {{1000, 1549}, Key::G, "/7_Tablet.png"},     {{1920, 1080}, Key::H, "/8_Tablet.png"},
+      {{1080, 2400}, Key::I, "/Icon1024.png"},     {{1920, 1080}, Key::I, "/Icon1024.png"},
+      {{1080, 1920}, Key::J, "/FratureImage.png"}, {{1536, 2048}, Key::J, "/FratureImage.png"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.key + " on " + std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y));
+    SCOPED_TRACE(std::string(KeyName(c.key)) + " on " + std::to_string(c.screen.x) + "x" +
+                 std::to_string(c.screen.y));
     Shots shots(c.screen);
     EXPECT_EQ(shots.Press({c.key}), InDir({c.name}));
   }
@@ -58,10 +59,10 @@ TEST(ScreenCaptureTall, EachKeySavesUnderTheNameForTheScreenShape) {
 
 TEST(ScreenCaptureTall, SeveralKeysInOneFrameSaveInTheToolsOrderAndOtherKeysNothing) {
   Shots shots({1080, 2400});
-  EXPECT_EQ(shots.Press({"H", "Escape", "A", "J", "K", "C", "I"}),
+  EXPECT_EQ(shots.Press({Key::H, Key::Escape, Key::A, Key::J, Key::Other, Key::C, Key::I}),
             InDir({"/Icon1024.png", "/FratureImage.png", "/1_PhoneX.png", "/3_PhoneX.png",
                    "/8_PhoneX.png"}));
-  EXPECT_EQ(shots.Press({"K", "Escape", "F11", "a", "1"}), Files{});
+  EXPECT_EQ(shots.Press({Key::Down, Key::P, Key::Escape, Key::Other, Key::PadA, Key::S}), Files{});
 }
 
 TEST(ScreenCaptureTall, StartsQuietlyAHeldKeySavesOnceAndEachPressReadsTheScreenAgain) {
@@ -70,19 +71,19 @@ TEST(ScreenCaptureTall, StartsQuietlyAHeldKeySavesOnceAndEachPressReadsTheScreen
   EXPECT_TRUE(shots.h.log.Lines().empty());
 
   // The backend reports a key in the frame it goes down only.
-  EXPECT_EQ(shots.Press({"A"}), InDir({"/1_PhoneX.png"}));
+  EXPECT_EQ(shots.Press({Key::A}), InDir({"/1_PhoneX.png"}));
   shots.h.Step(30);
   EXPECT_EQ(shots.h.world.TakeScreenshotRequests(), Files{});
 
   shots.h.world.SetScreenSize({1536, 2048});
-  EXPECT_EQ(shots.Press({"A"}), InDir({"/1_Tablet.png"}));
+  EXPECT_EQ(shots.Press({Key::A}), InDir({"/1_Tablet.png"}));
 }
 
 TEST(ScreenCaptureTall, WithoutADataFolderSaysSoOnceAndSavesNothing) {
   Shots shots({1080, 2400}, std::nullopt);
   EXPECT_TRUE(shots.h.log.Lines().empty());
-  EXPECT_EQ(shots.Press({"A", "I"}), Files{});
-  EXPECT_EQ(shots.Press({"B"}), Files{});
+  EXPECT_EQ(shots.Press({Key::A, Key::I}), Files{});
+  EXPECT_EQ(shots.Press({Key::B}), Files{});
   ASSERT_EQ(shots.h.log.Lines().size(), 1u);
   EXPECT_NE(shots.h.log.Lines()[0].find("no data folder"), std::string::npos);
 }

@@ -96,7 +96,7 @@ TEST(SlowGame, RunsTheLevelAtItsPaceWhilePauseAndTheLosePanelStillStopIt) {
     EXPECT_GT(g.h.world.CountEverTagged(vocab::tag::Playerbullet1), shots) << "the ship fires";
     const float x = g.Ship()->transform.Position().x;
     for (int i = 0; i < 20; ++i) {
-      g.h.input.held = {"Right"};
+      g.h.input.held = {Key::Right};
       g.h.Step();
     }
     EXPECT_GT(g.Ship()->transform.Position().x, x + 0.1f) << "and flies by keys";

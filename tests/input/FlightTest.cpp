@@ -4,6 +4,7 @@
 #include "input/Flight.h"
 #include "player/ShipFixture.h"
 #include "prefs/Choices.h"
+#include "support/KeyNames.h"
 
 namespace sw::test {
 namespace {
@@ -19,8 +20,7 @@ class FlightHarness : public ShipHarness {
   }
 
   // Steps frames with these keys and pad buttons held, and these pads connected.
-  void Hold(const std::vector<std::string>& keys, int frames,
-            const std::vector<PadState>& pads = {}) {
+  void Hold(const KeyList& keys, int frames, const std::vector<PadState>& pads = {}) {
     for (int i = 0; i < frames; ++i) {
       input.held = keys;
       input.pads = pads;
@@ -42,23 +42,23 @@ PadState Stick(float x, float y, int id = 1) {
 
 TEST(KeyFlight, KeysFlyAtASteadySpeedShiftSlowerDiagonalsNoFaster) {
   struct Case {
-    std::vector<std::string> keys;
+    KeyList keys;
     Vec2 way;  // unit direction times the share of full speed
     const char* sprite;
     float scaleX;
   };
   const float d = 0.70710678f;
   const Case cases[] = {
-      {{"Right"}, {1, 0}, "ship1-bank", -1},
-      {{"A"}, {-1, 0}, "ship1-bank", 1},
-      {{"W", "D"}, {d, d}, "ship1-bank", -1},
-      {{"Down", "Left Shift"}, {0, -Flight::kSlow}, "ship1", 1},
-      {{"Left", "Right Shift"}, {-Flight::kSlow, 0}, "ship1-bank", 1},
-      {{"PadUp"}, {0, 1}, "ship1", 1},
-      {{"Left", "Right"}, {0, 0}, "ship1", 1},
+      {{Key::Right}, {1, 0}, "ship1-bank", -1},
+      {{Key::A}, {-1, 0}, "ship1-bank", 1},
+      {{Key::W, Key::D}, {d, d}, "ship1-bank", -1},
+      {{Key::Down, Key::LeftShift}, {0, -Flight::kSlow}, "ship1", 1},
+      {{Key::Left, Key::RightShift}, {-Flight::kSlow, 0}, "ship1-bank", 1},
+      {{Key::PadUp}, {0, 1}, "ship1", 1},
+      {{Key::Left, Key::Right}, {0, 0}, "ship1", 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.keys.front() + (c.keys.size() > 1 ? " + " + c.keys[1] : ""));
+    SCOPED_TRACE(testing::PrintToString(c.keys));
     FlightHarness h;
     const Vec3 start = h.At();
     h.Hold(c.keys, 1);
@@ -74,6 +74,27 @@ TEST(KeyFlight, KeysFlyAtASteadySpeedShiftSlowerDiagonalsNoFaster) {
     const Vec3 stopped = h.At();
     h.Hold({}, 30);
     EXPECT_EQ(h.At(), stopped) << "stops when let go";
+  }
+}
+
+// Each way has its arrow, its letter and its d-pad button, and no other key flies.
+TEST(KeyFlight, EachWayIsAnArrowALetterOrTheDpad) {
+  const struct {
+    Key key;
+    Vec2 way;
+  } cases[] = {
+      {Key::Left, {-1, 0}},     {Key::A, {-1, 0}}, {Key::PadLeft, {-1, 0}},
+      {Key::Right, {1, 0}},     {Key::D, {1, 0}},  {Key::PadRight, {1, 0}},
+      {Key::Up, {0, 1}},        {Key::W, {0, 1}},  {Key::PadUp, {0, 1}},
+      {Key::Down, {0, -1}},     {Key::S, {0, -1}}, {Key::PadDown, {0, -1}},
+      {Key::LeftShift, {0, 0}}, {Key::P, {0, 0}},  {Key::PadA, {0, 0}},
+      {Key::Other, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.key));
+    InputFrame input;
+    input.held = {c.key};
+    EXPECT_EQ(Flight::Wanted(input), c.way);
   }
 }
 
@@ -102,26 +123,26 @@ TEST(PadFlight, TheStickFliesAsFarAsItIsTiltedPastItsDeadZone) {
   // The d-pad is a key: whole speed, whatever the stick says.
   FlightHarness h;
   const Vec3 start = h.At();
-  h.Hold({"PadLeft"}, 30, {Stick(0.6f, 0)});
+  h.Hold({Key::PadLeft}, 30, {Stick(0.6f, 0)});
   EXPECT_NEAR(h.At().x - start.x, -FlightHarness::kFull * 0.5f, 1e-3);
 }
 
 TEST(KeyFlight, TheShipStaysOverTheFieldWhereItsShotsStillFly) {
   FlightHarness h;
-  h.Hold({"Right"}, 180);
+  h.Hold({Key::Right}, 180);
   EXPECT_FLOAT_EQ(h.At().x, field::kRight);
-  h.Hold({"Down", "Left"}, 300);
+  h.Hold({Key::Down, Key::Left}, 300);
   EXPECT_FLOAT_EQ(h.At().x, field::kLeft);
   EXPECT_FLOAT_EQ(h.At().y, field::kBottomEdge + Flight::kFingerLift);
-  h.Hold({"Up"}, 300);
+  h.Hold({Key::Up}, 300);
   EXPECT_FLOAT_EQ(h.At().y, field::kShotTop - Flight::kUnderShotLine) << "where its shots fly";
 
   // A finger may leave the ship past an edge: keys never take it further, nor snap it back.
   FlightHarness g;
   g.ship->transform.SetPosition({7, -5, -5});
-  g.Hold({"Right"}, 30);
+  g.Hold({Key::Right}, 30);
   EXPECT_FLOAT_EQ(g.At().x, 7);
-  g.Hold({"Left"}, 1);
+  g.Hold({Key::Left}, 1);
   EXPECT_NEAR(g.At().x, 7 - FlightHarness::kFull / 60, 1e-4);
 }
 
@@ -134,7 +155,7 @@ TEST(KeyFlight, AtAFartherFingerGapTheKeysStopWhereAFingerAtTheBottomHoldsTheShi
     SCOPED_TRACE(c.gap);
     FlightHarness keys;
     keys.settings.SetInt(prefs::kFingerGap.key, c.gap);
-    keys.Hold({"Down"}, 600);
+    keys.Hold({Key::Down}, 600);
     EXPECT_FLOAT_EQ(keys.At().y, field::kBottomEdge + c.lowest);
 
     FlightHarness finger;
@@ -155,7 +176,7 @@ TEST(KeyFlight, AFingerComesFirstAndTakesTheShipBackByMoving) {
   ASSERT_NEAR(h.At().y, -7, 0.01);
 
   // A key pressed while the finger rests takes the ship, and keeps it when let go.
-  h.Hold({"Right"}, 30);
+  h.Hold({Key::Right}, 30);
   EXPECT_FALSE(h.manage->Move);
   EXPECT_NEAR(h.At().x, FlightHarness::kFull * 0.5f, 0.01);
   const Vec3 flown = h.At();
@@ -166,10 +187,10 @@ TEST(KeyFlight, AFingerComesFirstAndTakesTheShipBackByMoving) {
   EXPECT_EQ(h.At(), flown);
 
   // The finger moves: the drag steers again, and keys held from before wait.
-  h.Hold({"Left"}, 10);
+  h.Hold({Key::Left}, 10);
   EXPECT_NEAR(h.At().x, flown.x - FlightHarness::kFull / 6, 0.01) << "pressed afresh";
   h.MovePointer(h.Screen({-3, -8}));
-  h.Hold({"Left"}, 180);
+  h.Hold({Key::Left}, 180);
   EXPECT_TRUE(h.manage->Move);
   EXPECT_NEAR(h.At().x, -3, 0.01);
   EXPECT_NEAR(h.At().y, -7, 0.01);
@@ -177,7 +198,7 @@ TEST(KeyFlight, AFingerComesFirstAndTakesTheShipBackByMoving) {
   // A fresh press takes it once more; a finger that keeps moving takes it straight back.
   for (int i = 0; i < 60; ++i) {
     h.MovePointer(h.Screen({i % 2 ? -3.0f : -2.7f, -8}));
-    h.Hold({"Up"}, 1);
+    h.Hold({Key::Up}, 1);
   }
   EXPECT_TRUE(h.manage->Move);
   EXPECT_NEAR(h.At().y, -7, 0.1);
@@ -185,7 +206,7 @@ TEST(KeyFlight, AFingerComesFirstAndTakesTheShipBackByMoving) {
   // Let go of the finger: the keys have the ship from now on.
   h.Lift(h.Screen({-3, -8}));
   h.Step();
-  h.Hold({"Down"}, 15);
+  h.Hold({Key::Down}, 15);
   EXPECT_NEAR(h.At().y, -7 - FlightHarness::kFull * 0.25f, 0.1);
 }
 
@@ -193,11 +214,11 @@ TEST(KeyFlight, NoFlightWhilePausedOrFlyingOffAfterAWin) {
   FlightHarness h;
   const Vec3 start = h.At();
   h.world.SetTimeScale(0);
-  h.Hold({"Left"}, 30, {Stick(1, 0)});
+  h.Hold({Key::Left}, 30, {Stick(1, 0)});
   EXPECT_EQ(h.At(), start);
   h.world.SetTimeScale(1);
   h.manage->Moveup = true;
-  h.Hold({"Left"}, 30);
+  h.Hold({Key::Left}, 30);
   EXPECT_FLOAT_EQ(h.At().x, start.x) << "the ship flies straight up and away";
   EXPECT_GT(h.At().y, start.y);
 }

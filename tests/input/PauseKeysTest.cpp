@@ -26,7 +26,7 @@ class PauseKeysFlow : public ::testing::Test {
     h.StepSeconds(3);
     ASSERT_EQ(h.world.ActiveScene(), vocab::scene::Play);
   }
-  void Keys(std::vector<std::string> keys) {
+  void Keys(KeyList keys) {
     h.input.keys = std::move(keys);
     h.Step();
   }
@@ -37,8 +37,8 @@ class PauseKeysFlow : public ::testing::Test {
 
 TEST_F(PauseKeysFlow, PAndStartPauseAndResumeAsEscapeDoes) {
   Play();
-  for (const char* key : {"P", "PadStart"}) {
-    SCOPED_TRACE(key);
+  for (const Key key : {Key::P, Key::PadStart}) {
+    SCOPED_TRACE(KeyName(key));
     Keys({key});
     EXPECT_TRUE(Paused());
     h.StepSeconds(1);
@@ -47,9 +47,9 @@ TEST_F(PauseKeysFlow, PAndStartPauseAndResumeAsEscapeDoes) {
     EXPECT_EQ(h.world.TimeScale(), 1);
   }
   // With Escape in the same frame it is one press, not a pause undone at once.
-  Keys({"Escape", "P"});
+  Keys({Key::Escape, Key::P});
   EXPECT_TRUE(Paused());
-  Keys({"P", "Escape"});
+  Keys({Key::P, Key::Escape});
   EXPECT_FALSE(Paused());
 }
 
@@ -61,7 +61,7 @@ TEST_F(PauseKeysFlow, APadUnpluggedInPlayPausesAndStaysPaused) {
   h.input.padsRemoved = {4};
   h.Step();
   EXPECT_TRUE(Paused()) << "a second one going does not resume";
-  Keys({"PadStart"});
+  Keys({Key::PadStart});
   EXPECT_FALSE(Paused());
   h.input.padsRemoved = {5};
   h.input.focusLost = true;  // both at once: one pause
@@ -71,13 +71,13 @@ TEST_F(PauseKeysFlow, APadUnpluggedInPlayPausesAndStaysPaused) {
 
 TEST_F(PauseKeysFlow, NothingOnceTheShipIsLostNorInTheMenu) {
   h.input.padsRemoved = {1};
-  Keys({"P"});
+  Keys({Key::P});
   EXPECT_EQ(h.world.ActiveScene(), vocab::scene::Menu);
   EXPECT_EQ(h.world.TimeScale(), 1);
   Play();
   FindManage(h.world)->End = true;
   h.input.padsRemoved = {2};
-  Keys({"PadStart"});
+  Keys({Key::PadStart});
   EXPECT_EQ(h.world.TimeScale(), 1);
   EXPECT_FALSE(h.world.Find("Pausemenu"));
 }

@@ -49,11 +49,11 @@ struct Game {
     ASSERT_TRUE(TapButton(h, name, 2)) << "no active button " << name;
   }
   // Keys pressed in one frame and let go in it, then a frame for what they opened to start.
-  void Keys(Names keys) {
+  void Keys(KeyList keys) {
     h.input.keys = std::move(keys);
     h.Step(2);
   }
-  void Key(const std::string& key) { Keys({key}); }
+  void Press(Key key) { Keys({key}); }
   void Play() {
     Tap(vocab::name::Playbutton);
     h.StepSeconds(3);  // the launch: the ship is the player's from here
@@ -150,17 +150,17 @@ TEST(FocusOrder, EveryPanelInReadingOrderFromItsFirstButton) {
     c.open(g);
     ASSERT_EQ(g.Order(), c.order);
     EXPECT_EQ(g.Shown(), "<none>") << "hidden until a key is used";
-    g.Key("Right");
+    g.Press(Key::Right);
     EXPECT_EQ(g.Shown(), c.order.front());
     Names walked{g.Shown()};
     for (std::size_t i = 1; i < c.order.size(); ++i) {
-      g.Key("Right");
+      g.Press(Key::Right);
       walked.push_back(g.Shown());
     }
     EXPECT_EQ(walked, c.order);
-    g.Key("Right");
+    g.Press(Key::Right);
     EXPECT_EQ(g.Shown(), c.order.back()) << "no wrapping round";
-    for (std::size_t i = 1; i < c.order.size(); ++i) g.Key("Left");
+    for (std::size_t i = 1; i < c.order.size(); ++i) g.Press(Key::Left);
     EXPECT_EQ(g.Shown(), c.order.front());
   }
 }
@@ -170,46 +170,46 @@ TEST(FocusOrder, UpAndDownGoToTheNearestButtonOfTheNextRow) {
   const struct {
     const char* where;
     std::function<void(Game&)> open;
-    std::vector<std::pair<const char*, const char*>> moves;  // key, where the focus is after it
+    std::vector<std::pair<Key, const char*>> moves;  // key, where the focus is after it
   } cases[] = {
       {"main menu",
        [](Game&) {},
-       {{"Down", "Playbutton"},  // shows the focus only
-        {"Down", "Levels-button"},
-        {"Down", "Select-player-button"},
-        {"Down", "Settings-button"},
-        {"Down", "Records-button"},  // the nearest of the bottom row
-        {"Down", "Records-button"},
-        {"Left", "Sound-button"},
-        {"Up", "Settings-button"},
-        {"Up", "Select-player-button"},
-        {"Up", "Levels-button"},
-        {"Up", "Playbutton"},
-        {"Up", "Playbutton"}}},
+       {{Key::Down, "Playbutton"},  // shows the focus only
+        {Key::Down, "Levels-button"},
+        {Key::Down, "Select-player-button"},
+        {Key::Down, "Settings-button"},
+        {Key::Down, "Records-button"},  // the nearest of the bottom row
+        {Key::Down, "Records-button"},
+        {Key::Left, "Sound-button"},
+        {Key::Up, "Settings-button"},
+        {Key::Up, "Select-player-button"},
+        {Key::Up, "Levels-button"},
+        {Key::Up, "Playbutton"},
+        {Key::Up, "Playbutton"}}},
       {"level grid",
        [](Game& g) { g.Tap(vocab::name::LevelsButton); },
-       {{"Up", "Level 1"},
-        {"Down", "Level 6"},
-        {"Right", "Level 7"},
-        {"Down", "Level 12"},
-        {"Left", "Level 11"},
-        {"Left", "Level 10"},  // back along reading order, into the row above
-        {"Down", "Level 15"},
-        {"Down", "Level 20"},
-        {"Down", "Level 25"},
-        {"Down", "Level 30"},
-        {"Down", "Levels close"},
-        {"Up", "Level 28"},  // the middle column lies over BACK
-        {"Down", "Levels close"},
-        {"Down", "Levels close"}}},
+       {{Key::Up, "Level 1"},
+        {Key::Down, "Level 6"},
+        {Key::Right, "Level 7"},
+        {Key::Down, "Level 12"},
+        {Key::Left, "Level 11"},
+        {Key::Left, "Level 10"},  // back along reading order, into the row above
+        {Key::Down, "Level 15"},
+        {Key::Down, "Level 20"},
+        {Key::Down, "Level 25"},
+        {Key::Down, "Level 30"},
+        {Key::Down, "Levels close"},
+        {Key::Up, "Level 28"},  // the middle column lies over BACK
+        {Key::Down, "Levels close"},
+        {Key::Down, "Levels close"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.where);
     Game g;
     c.open(g);
     for (const auto& [key, after] : c.moves) {
-      SCOPED_TRACE(key);
-      g.Key(key);
+      SCOPED_TRACE(KeyName(key));
+      g.Press(key);
       EXPECT_EQ(g.Shown(), after);
     }
   }
@@ -225,9 +225,9 @@ TEST(FocusOrder, ThePadsDpadAndStickStepAndAHeldWayRepeats) {
   Game g;
   g.Tap(vocab::name::LevelsButton);
   g.h.input.pads = {PadState{.id = 3}};
-  g.Key("PadDown");  // shows
+  g.Press(Key::PadDown);  // shows
   EXPECT_EQ(g.Shown(), "Level 1");
-  g.Key("PadRight");
+  g.Press(Key::PadRight);
   EXPECT_EQ(g.Shown(), "Level 2");
 
   auto tilt = [&](float y, std::uint64_t frames) {
@@ -254,22 +254,22 @@ TEST(FocusOrder, ThePadsDpadAndStickStepAndAHeldWayRepeats) {
   EXPECT_EQ(g.Shown(), "Level 12") << "let go and pushed up";
 
   // A held arrow, as a window reports it: pressed once, then held.
-  g.h.input.keys = {"Left"};
-  g.h.input.held = {"Left"};
+  g.h.input.keys = {Key::Left};
+  g.h.input.held = {Key::Left};
   g.h.Step();
   EXPECT_EQ(g.Shown(), "Level 11");
   for (std::uint64_t i = 0; i < kRepeatDelay; ++i) {
-    g.h.input.held = {"Left"};
+    g.h.input.held = {Key::Left};
     g.h.Step();
   }
   EXPECT_EQ(g.Shown(), "Level 10");
 }
 
 TEST(FocusPress, EnterSpaceAndPadAPressTheFocusedButtonAsATapWould) {
-  for (const char* key : {"Return", "Keypad Enter", "Space", "PadA"}) {
-    SCOPED_TRACE(key);
+  for (const Key key : {Key::Return, Key::KeypadEnter, Key::Space, Key::PadA}) {
+    SCOPED_TRACE(KeyName(key));
     Game g;
-    g.Key(key);
+    g.Press(key);
     EXPECT_EQ(g.Shown(), "Playbutton");
     EXPECT_EQ(g.h.world.ActiveScene(), vocab::scene::Menu) << "the key that shows presses nothing";
     g.h.input.keys = {key};
@@ -284,35 +284,35 @@ TEST(FocusPress, EnterSpaceAndPadAPressTheFocusedButtonAsATapWould) {
 // starts.
 TEST(FocusPress, ALevelCellPressedByKeysKeepsTheGridsRules) {
   Game g;
-  g.Keys({"Down"});
-  g.Keys({"Down"});
+  g.Keys({Key::Down});
+  g.Keys({Key::Down});
   const Ref<Button> levels = g.h.world.FindComponent<Button>(vocab::name::LevelsButton);
-  g.h.input.keys = {"Return"};
+  g.h.input.keys = {Key::Return};
   g.h.Step();
   EXPECT_EQ(levels->clickedFrame, g.h.world.FrameCount()) << "the press's feedback";
   g.h.Step();
   ASSERT_TRUE(g.h.world.Find("Levels panel"));
   EXPECT_EQ(g.Shown(), "Level 1") << "the panel's first button";
-  g.Keys({"Right"});
-  g.Keys({"Return"});
+  g.Keys({Key::Right});
+  g.Keys({Key::Return});
   EXPECT_EQ(g.h.world.ActiveScene(), vocab::scene::Menu) << "level 2 is locked";
   EXPECT_EQ(g.Shown(), "Level 2");
-  g.Keys({"Left"});
-  g.Keys({"Space"});
+  g.Keys({Key::Left});
+  g.Keys({Key::Space});
   EXPECT_EQ(g.h.world.ActiveScene(), vocab::scene::Play);
   EXPECT_EQ(g.M().Level, 1);
 }
 
 // Escape and the pad's B close a sub-panel; the focus goes back to the button that opened it.
 TEST(FocusBack, EscapeAndPadBCloseAPanelAndTheFocusReturnsWhereItWas) {
-  for (const char* back : {"Escape", "PadB"}) {
-    SCOPED_TRACE(back);
+  for (const Key back : {Key::Escape, Key::PadB}) {
+    SCOPED_TRACE(KeyName(back));
     Game g;
-    g.Keys({"Down"});
-    g.Keys({"Down"});
-    g.Keys({"Down"});
+    g.Keys({Key::Down});
+    g.Keys({Key::Down});
+    g.Keys({Key::Down});
     ASSERT_EQ(g.Shown(), "Select-player-button");
-    g.Keys({"PadA"});
+    g.Keys({Key::PadA});
     ASSERT_TRUE(g.h.world.Find("Ships panel"));
     EXPECT_EQ(g.Shown(), "Ship 1");
     g.Keys({back});
@@ -326,20 +326,20 @@ TEST(FocusBack, EscapeAndPadBCloseAPanelAndTheFocusReturnsWhereItWas) {
 TEST(FocusBack, InALevelBResumesButOnlyEscapeStartAndPPause) {
   Game g;
   g.Play();
-  g.Keys({"PadB"});
+  g.Keys({Key::PadB});
   EXPECT_EQ(g.h.world.TimeScale(), 1) << "B in flight";
   EXPECT_FALSE(g.h.world.Find(vocab::name::Pausemenu));
-  for (const char* pause : {"Escape", "PadStart", "P"}) {
-    SCOPED_TRACE(pause);
+  for (const Key pause : {Key::Escape, Key::PadStart, Key::P}) {
+    SCOPED_TRACE(KeyName(pause));
     g.Keys({pause});
     ASSERT_TRUE(g.h.world.Find(vocab::name::Pausemenu));
     EXPECT_EQ(g.Shown(), "Resume") << "a key paused: the focus is on the panel";
-    g.Keys({"PadB"});
+    g.Keys({Key::PadB});
     EXPECT_EQ(g.h.world.TimeScale(), 1);
     EXPECT_FALSE(g.h.world.Find(vocab::name::Pausemenu));
   }
-  g.Keys({"Escape"});
-  g.h.input.keys = {"PadB", "PadStart"};  // both at once: one press of resume
+  g.Keys({Key::Escape});
+  g.h.input.keys = {Key::PadB, Key::PadStart};  // both at once: one press of resume
   g.h.Step();
   EXPECT_EQ(g.Clicks(), 1);
   EXPECT_EQ(g.h.world.TimeScale(), 1);
@@ -352,8 +352,8 @@ TEST(FocusShown, APointerPressHidesItAndAKeyShowsItWhereItWas) {
   g.Tap(vocab::name::LevelsButton);
   g.Tap("Levels close");
   EXPECT_EQ(g.Shown(), "<none>") << "a pointer player never sees it";
-  g.Keys({"Down"});
-  g.Keys({"Down"});
+  g.Keys({Key::Down});
+  g.Keys({Key::Down});
   EXPECT_EQ(g.Shown(), "Levels-button");
   EXPECT_TRUE(g.Focus().Shown());
   // A press where there is no button.
@@ -362,7 +362,7 @@ TEST(FocusShown, APointerPressHidesItAndAKeyShowsItWhereItWas) {
   g.h.Step();
   EXPECT_EQ(g.Shown(), "<none>");
   EXPECT_FALSE(g.Focus().Shown());
-  g.Keys({"Up"});
+  g.Keys({Key::Up});
   EXPECT_EQ(g.Shown(), "Levels-button") << "shown again where it was, not moved";
 }
 
@@ -373,8 +373,8 @@ TEST(FocusShown, InFlightTheKeysFlyAndPressNothing) {
   g.Play();
   const float x = g.M().Myplayer->transform.Position().x;
   for (int i = 0; i < 30; ++i) {
-    g.h.input.keys = {"Return", "Space", "PadA", "Down", "Up"};
-    g.h.input.held = {"Right"};
+    g.h.input.keys = {Key::Return, Key::Space, Key::PadA, Key::Down, Key::Up};
+    g.h.input.held = {Key::Right};
     g.h.Step();
   }
   EXPECT_GT(g.M().Myplayer->transform.Position().x, x + 1) << "the arrows flew the ship";
@@ -385,9 +385,9 @@ TEST(FocusShown, InFlightTheKeysFlyAndPressNothing) {
   g.h.StepSeconds(2);
   ASSERT_TRUE(g.h.world.Find(vocab::name::Losemenu));
   EXPECT_EQ(g.Shown(), "Again");
-  g.Keys({"Down"});
+  g.Keys({Key::Down});
   EXPECT_EQ(g.Shown(), "Home");
-  g.Keys({"Return"});
+  g.Keys({Key::Return});
   EXPECT_EQ(g.h.world.ActiveScene(), vocab::scene::Menu);
 }
 

@@ -59,7 +59,7 @@ TEST_F(GameFlow, WinningLevelOneShowsTheResultAndNextLevelStartsLevelTwo) {
   EXPECT_EQ(TextOf("Gem line"), "Gem Score : 25");
   EXPECT_EQ(TextOf("Score line"), "Score : " + std::to_string(M().Score));
   EXPECT_EQ(h.settings.GetInt(vocab::key::Lock, 0), 2);
-  h.input.keys.push_back("Escape");
+  h.input.keys.Add(Key::Escape);
   h.Step();
   EXPECT_FALSE(Shown("Pausemenu")) << "Escape does not pause over a result panel";
   Tap("Next level");
@@ -99,10 +99,10 @@ TEST_F(GameFlow, EscapeAndFocusLossPauseAndEscapeResumes) {
   h.StepSeconds(1);
   EXPECT_EQ(h.world.TimeScale(), 0) << "still paused on the pause panel";
   EXPECT_TRUE(Shown("Pausemenu"));
-  h.input.keys.push_back("Escape");
+  h.input.keys.Add(Key::Escape);
   h.Step();
   EXPECT_EQ(h.world.TimeScale(), 1);
-  h.input.keys.push_back("Escape");
+  h.input.keys.Add(Key::Escape);
   h.Step();
   EXPECT_EQ(h.world.TimeScale(), 0) << "Escape pauses a running level";
 }
@@ -112,7 +112,7 @@ TEST_F(GameFlow, NoPauseOnceTheShipIsLost) {
   h.StepSeconds(3);
   M().End = true;
   Tap("Pause");
-  h.input.keys.push_back("Escape");
+  h.input.keys.Add(Key::Escape);
   h.Step();
   EXPECT_EQ(h.world.TimeScale(), 1);
   EXPECT_FALSE(Shown("Pausemenu"));
@@ -131,7 +131,7 @@ TEST_F(GameFlow, SubPanelsOpenAndCloseByButtonAndEscape) {
   Tap(vocab::name::LevelsButton);
   EXPECT_TRUE(Shown("Levels panel"));
   EXPECT_FALSE(Shown(vocab::name::Playbutton));
-  h.input.keys.push_back("Escape");
+  h.input.keys.Add(Key::Escape);
   h.Step();
   EXPECT_FALSE(Shown("Levels panel"));
   EXPECT_TRUE(Shown(vocab::name::Playbutton));

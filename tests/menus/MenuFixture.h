@@ -35,7 +35,7 @@ class MenuTest : public ::testing::Test {
     ASSERT_TRUE(TapButton(h, name, 2)) << "no active button " << name;
   }
   void Escape() {
-    h.input.keys.push_back("Escape");
+    h.input.keys.Add(Key::Escape);
     h.Step();
   }
   std::string TextOf(std::string_view name) {

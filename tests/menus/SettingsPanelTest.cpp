@@ -68,7 +68,7 @@ class SettingsPanel : public TempFolderTest {
     return TapButton(h, name, 2);
   }
   static void Escape(Harness& h) {
-    h.input.keys.push_back("Escape");
+    h.input.keys.Add(Key::Escape);
     h.Step();
   }
   static bool Shown(const Harness& h, std::string_view name) {

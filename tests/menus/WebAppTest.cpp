@@ -68,7 +68,7 @@ class Game {
     h.Step(2);
   }
   void Back() {
-    h.input.keys.push_back("AC Back");
+    h.input.keys.Add(Key::AcBack);
     h.Step();
   }
   bool Shown(std::string_view name) { return static_cast<bool>(h.world.Find(name)); }

@@ -2,6 +2,7 @@
 
 #include "platform/Input.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/KeyNames.h"
 
 namespace sw::test {
 namespace {
@@ -14,16 +15,16 @@ TEST(HeldInput, AKeyIsPressedOnceAndHeldUntilItsRelease) {
   hold.KeyDown("Left", first);
   hold.KeyDown("Left Shift", first);
   hold.Report(first);
-  EXPECT_EQ(first.keys, (Names{"Left", "Left Shift"}));
-  EXPECT_EQ(first.held, (Names{"Left", "Left Shift"}));
+  EXPECT_EQ(first.keys, (KeyList{Key::Left, Key::LeftShift}));
+  EXPECT_EQ(first.held, (KeyList{Key::Left, Key::LeftShift}));
 
   InputFrame second;
   hold.KeyUp("Left");
   hold.Report(second);
   EXPECT_TRUE(second.keys.empty()) << "a press is reported in its own frame only";
-  EXPECT_EQ(second.held, (Names{"Left Shift"}));
-  EXPECT_TRUE(second.KeyHeld("Left Shift"));
-  EXPECT_FALSE(second.KeyHeld("Left"));
+  EXPECT_EQ(second.held, KeyList{Key::LeftShift});
+  EXPECT_TRUE(second.KeyHeld(Key::LeftShift));
+  EXPECT_FALSE(second.KeyHeld(Key::Left));
 
   InputFrame third;
   hold.ReleaseKeys();
@@ -52,8 +53,8 @@ TEST(HeldInput, EveryKeyboardNameIsKeptPlain) {
     InputFrame down;
     hold.KeyDown(c.given, down);
     hold.Report(down);
-    EXPECT_EQ(down.keys, Names{c.kept});
-    EXPECT_EQ(down.held, Names{c.kept});
+    EXPECT_EQ(NamesOf(down.keys), Names{c.kept});
+    EXPECT_EQ(NamesOf(down.held), Names{c.kept});
     InputFrame up;
     hold.KeyUp(c.given);
     hold.Report(up);
@@ -75,8 +76,8 @@ TEST(HeldInput, PadsAreKeptApartByInstanceIdAndTheirButtonsAreKeys) {
   hold.PadButtonChanged(5, PadButton::B, true, f);  // a pad that is not connected
   hold.Report(f);
   EXPECT_EQ(f.padsAdded, (std::vector<int>{4, 9}));
-  EXPECT_EQ(f.keys, (Names{"PadA", "PadA", "PadUp"}));
-  EXPECT_EQ(f.held, (Names{"PadA", "PadUp"}));
+  EXPECT_EQ(f.keys, (KeyList{Key::PadA, Key::PadA, Key::PadUp}));
+  EXPECT_EQ(f.held, (KeyList{Key::PadA, Key::PadUp}));
   ASSERT_EQ(f.pads.size(), 2u);
   EXPECT_EQ(f.pads[0].id, 4);
   EXPECT_EQ(f.pads[1].axes[static_cast<std::size_t>(PadAxis::LeftX)], 0.5f);
@@ -88,20 +89,25 @@ TEST(HeldInput, PadsAreKeptApartByInstanceIdAndTheirButtonsAreKeys) {
   hold.PadRemoved(9, g);
   hold.Report(g);
   EXPECT_EQ(g.padsRemoved, (std::vector<int>{9}));
-  EXPECT_EQ(g.held, (Names{"PadA"}));
+  EXPECT_EQ(g.held, KeyList{Key::PadA});
   ASSERT_EQ(g.pads.size(), 1u);
   EXPECT_EQ(g.pads[0].id, 4);
 }
 
-TEST(PadNames, ScriptNamesKeyNamesAndRawValuesMatchUp) {
+TEST(PadNames, ScriptNamesKeysAndRawValuesMatchUp) {
   for (std::size_t i = 0; i < kPadButtons; ++i) {
     const auto b = static_cast<PadButton>(i);
     EXPECT_EQ(PadButtonNamed(PadButtonName(b)), b);
-    EXPECT_EQ(PadKeyName(b).substr(0, 3), "Pad");
+    EXPECT_TRUE(IsPadKey(PadKey(b)));
+    EXPECT_TRUE(KeyName(PadKey(b)).starts_with("Pad"));
   }
   for (std::size_t i = 0; i < kPadAxes; ++i)
     EXPECT_EQ(PadAxisNamed(PadAxisName(static_cast<PadAxis>(i))), static_cast<PadAxis>(i));
-  EXPECT_EQ(PadKeyName(PadButton::Start), "PadStart");
+  EXPECT_EQ(PadKey(PadButton::A), Key::PadA);
+  EXPECT_EQ(PadKey(PadButton::Start), Key::PadStart);
+  EXPECT_EQ(KeyName(PadKey(PadButton::Start)), "PadStart");
+  EXPECT_EQ(PadKey(PadButton::Left), Key::PadLeft);
+  EXPECT_EQ(PadKey(PadButton::Right), Key::PadRight);
   EXPECT_EQ(PadButtonNamed("dpleft"), PadButton::Left);
   EXPECT_FALSE(PadButtonNamed("A")) << "SDL's names are lower case";
   EXPECT_FALSE(PadAxisNamed("left"));
@@ -126,14 +132,14 @@ TEST(HeadlessPad, ChangesShowInTheNextFrameAndAPadPluggedInAgainIsANewOne) {
   backend.Gather(f);
   ASSERT_EQ(f.padsAdded.size(), 1u);
   const int first = f.padsAdded[0];
-  EXPECT_EQ(f.keys, (Names{"PadStart"}));
-  EXPECT_EQ(f.held, (Names{"PadStart"}));
+  EXPECT_EQ(f.keys, KeyList{Key::PadStart});
+  EXPECT_EQ(f.held, KeyList{Key::PadStart});
   ASSERT_EQ(f.pads.size(), 1u);
   EXPECT_NEAR(f.pads[0].axes[static_cast<std::size_t>(PadAxis::LeftY)], -0.5f, 1e-4);
 
   backend.Gather(f);
   EXPECT_TRUE(f.padsAdded.empty() && f.keys.empty());
-  EXPECT_EQ(f.held, (Names{"PadStart"})) << "held across frames";
+  EXPECT_EQ(f.held, KeyList{Key::PadStart}) << "held across frames";
 
   backend.Unplug();
   backend.Gather(f);
@@ -147,7 +153,7 @@ TEST(HeadlessPad, ChangesShowInTheNextFrameAndAPadPluggedInAgainIsANewOne) {
   EXPECT_NE(f.padsAdded[0], first);
   ASSERT_EQ(f.pads.size(), 1u);
   EXPECT_EQ(f.pads[0].id, f.padsAdded[0]);
-  EXPECT_EQ(f.held, (Names{"PadLeft"}));
+  EXPECT_EQ(f.held, KeyList{Key::PadLeft});
   EXPECT_FLOAT_EQ(f.pads[0].axes[static_cast<std::size_t>(PadAxis::LeftY)], 0)
       << "a new pad starts at rest";
 }

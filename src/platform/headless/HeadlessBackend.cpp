@@ -15,8 +15,8 @@ void HeadlessBackend::SchedulePointer(std::uint64_t frame, PointerEvent event) {
   Insert({frame, Scheduled::Kind::Pointer, event, {}});
 }
 
-void HeadlessBackend::ScheduleKey(std::uint64_t frame, std::string key) {
-  Insert({frame, Scheduled::Kind::Key, {}, std::move(key)});
+void HeadlessBackend::ScheduleKey(std::uint64_t frame, Key key) {
+  Insert({frame, Scheduled::Kind::Key, {}, key});
 }
 
 void HeadlessBackend::ScheduleFocus(std::uint64_t frame, bool gained) {
@@ -34,7 +34,7 @@ void HeadlessBackend::Gather(InputFrame& frame) {
         frame.pointer.push_back(e.pointer);
         break;
       case Scheduled::Kind::Key:
-        frame.keys.push_back(e.key);
+        frame.keys.Add(e.key);
         break;
       case Scheduled::Kind::FocusLost:
         frame.focusLost = true;
@@ -44,7 +44,7 @@ void HeadlessBackend::Gather(InputFrame& frame) {
         break;
     }
   }
-  frame.keys.insert(frame.keys.end(), padEvents_.keys.begin(), padEvents_.keys.end());
+  frame.keys.Append(padEvents_.keys);
   frame.padsAdded = std::move(padEvents_.padsAdded);
   frame.padsRemoved = std::move(padEvents_.padsRemoved);
   padEvents_.Clear();

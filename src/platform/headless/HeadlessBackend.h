@@ -14,7 +14,7 @@ namespace sw {
 class HeadlessBackend final : public Backend, public VirtualPad {
  public:
   void SchedulePointer(std::uint64_t frame, PointerEvent event);
-  void ScheduleKey(std::uint64_t frame, std::string key);
+  void ScheduleKey(std::uint64_t frame, Key key);
   void ScheduleFocus(std::uint64_t frame, bool gained);
 
   void Gather(InputFrame& frame) override;
@@ -35,7 +35,7 @@ class HeadlessBackend final : public Backend, public VirtualPad {
     std::uint64_t frame;
     enum class Kind { Pointer, Key, FocusLost, FocusGained } kind;
     PointerEvent pointer;
-    std::string key;
+    Key key;
   };
   void Insert(Scheduled s);
 

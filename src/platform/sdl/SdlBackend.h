@@ -104,7 +104,7 @@ class SdlBackend final : public Backend {
 bool CaptureFrame(World& world, const std::filesystem::path& file, Log& log, std::string& error);
 
 // Whether the keyboard gives a key of this name: SDL's name of one, spelt as SDL spells it
-// ("Escape", "Left Shift", "A"), since the game compares names exactly.
+// ("Escape", "Left Shift", "A"), as the game's own names for its keys are.
 bool IsKeyName(std::string_view name);
 
 // Sends the key of a phone's back ("AC Back") as if pressed and let go: the browser's back

@@ -193,7 +193,7 @@ void Reach(World& world, Screen screen) {
   StartLevel(world, 3, 1);
   HeadlessBackend inputs;
   constexpr int kFrames = 20 * 60;
-  if (screen == Screen::Pause) inputs.ScheduleKey(kFrames, "Escape");
+  if (screen == Screen::Pause) inputs.ScheduleKey(kFrames, Key::Escape);
   Pilot pilot(world, inputs);
   InputFrame frame;
   for (int i = 0; i < kFrames + 30; ++i) {

@@ -7,6 +7,7 @@
 
 #include "platform/sdl/SdlBackend.h"
 #include "support/Harness.h"
+#include "support/KeyNames.h"
 #include "support/TempFolder.h"
 
 namespace sw::test {
@@ -67,8 +68,6 @@ class SdlInput : public ::testing::Test {
   std::unique_ptr<sdl::SdlBackend> backend;
 };
 
-using Names = std::vector<std::string>;
-
 TEST_F(SdlInput, ATouchAndTheMouseEventsMadeFromItCountOnce) {
   Push(Finger(SDL_FINGERDOWN, 0.5f, 0.25f));
   Push(Mouse(SDL_MOUSEBUTTONDOWN, 180, 160, SDL_TOUCH_MOUSEID));
@@ -106,7 +105,7 @@ TEST_F(SdlInput, TheMouseIsTheFingerAndKeysFocusAndQuitArrive) {
   backend->Gather(frame);
   ASSERT_EQ(frame.pointer.size(), 3u);
   EXPECT_EQ(frame.pointer[2].kind, PointerEvent::Kind::Up);
-  EXPECT_EQ(frame.keys, (std::vector<std::string>{"Escape"}));
+  EXPECT_EQ(frame.keys, KeyList{Key::Escape});
   EXPECT_TRUE(frame.quit);
 }
 
@@ -114,17 +113,38 @@ TEST_F(SdlInput, KeysStayHeldUntilReleasedOrTheWindowLosesTheKeyboard) {
   Push(Key(SDL_KEYDOWN, SDLK_LEFT));
   Push(Key(SDL_KEYDOWN, SDLK_LSHIFT));
   InputFrame f = Gather();
-  EXPECT_EQ(f.keys, (Names{"Left", "Left Shift"}));
-  EXPECT_EQ(f.held, (Names{"Left", "Left Shift"}));
+  EXPECT_EQ(f.keys, (KeyList{Key::Left, Key::LeftShift}));
+  EXPECT_EQ(f.held, (KeyList{Key::Left, Key::LeftShift}));
   f = Gather();
   EXPECT_TRUE(f.keys.empty());
-  EXPECT_EQ(f.held, (Names{"Left", "Left Shift"})) << "held with no event at all";
+  EXPECT_EQ(f.held, (KeyList{Key::Left, Key::LeftShift})) << "held with no event at all";
   Push(Key(SDL_KEYUP, SDLK_LEFT));
-  EXPECT_EQ(Gather().held, (Names{"Left Shift"}));
+  EXPECT_EQ(Gather().held, KeyList{Key::LeftShift});
   Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
   f = Gather();
   EXPECT_TRUE(f.focusLost);
   EXPECT_TRUE(f.held.empty());
+}
+
+// The game's names for its keys are SDL's, so each comes in as the game's Key; a key the game does
+// not read comes in as Other, under SDL's name.
+TEST_F(SdlInput, EachKeyTheGameReadsComesInByItsSdlName) {
+  for (std::size_t i = 0; i < kKeyCount; ++i) {
+    const auto key = static_cast<sw::Key>(i);
+    if (IsPadKey(key)) continue;
+    const std::string name(KeyName(key));
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(sdl::IsKeyName(name));
+    const SDL_Keycode sym = SDL_GetKeyFromName(name.c_str());
+    Push(Key(SDL_KEYDOWN, sym));
+    Push(Key(SDL_KEYUP, sym));
+    EXPECT_EQ(Gather().keys, KeyList{key});
+  }
+  Push(Key(SDL_KEYDOWN, SDLK_F1));
+  const InputFrame f = Gather();
+  ASSERT_EQ(f.keys.size(), 1u);
+  EXPECT_EQ(f.keys[0], sw::Key::Other);
+  EXPECT_EQ(f.keys.Name(0), "F1");
 }
 
 // The script's pad is an SDL virtual joystick: it comes through SDL's game controller events as
@@ -144,8 +164,8 @@ TEST_F(SdlInput, AVirtualPadIsAControllerAndPluggedInAgainANewOne) {
   pad->Tilt(PadAxis::LeftX, 1);
   pad->Tilt(PadAxis::LeftY, -0.5f);
   f = Gather();
-  EXPECT_EQ(f.keys, (Names{"PadStart"}));
-  EXPECT_EQ(f.held, (Names{"PadStart"}));
+  EXPECT_EQ(f.keys, KeyList{Key::PadStart});
+  EXPECT_EQ(f.held, KeyList{Key::PadStart});
   ASSERT_EQ(f.pads.size(), 1u);
   EXPECT_FLOAT_EQ(f.pads[0].axes[static_cast<std::size_t>(PadAxis::LeftX)], 1);
   EXPECT_NEAR(f.pads[0].axes[static_cast<std::size_t>(PadAxis::LeftY)], -0.5f, 1e-4);
@@ -167,12 +187,12 @@ TEST_F(SdlInput, AVirtualPadIsAControllerAndPluggedInAgainANewOne) {
   ASSERT_EQ(f.padsAdded.size(), 1u);
   const int second = f.padsAdded[0];
   EXPECT_NE(second, first);
-  EXPECT_EQ(f.keys, (Names{"PadA"}));
+  EXPECT_EQ(f.keys, KeyList{Key::PadA});
   ASSERT_EQ(f.pads.size(), 1u);
   EXPECT_FLOAT_EQ(f.pads[0].axes[static_cast<std::size_t>(PadAxis::LeftX)], -1);
   pad->Press(PadButton::Right, true);
   f = Gather();
-  EXPECT_EQ(f.held, (Names{"PadA", "PadRight"})) << "the pad works under its new id";
+  EXPECT_EQ(f.held, (KeyList{Key::PadA, Key::PadRight})) << "the pad works under its new id";
   ASSERT_EQ(f.pads.size(), 1u);
   EXPECT_EQ(f.pads[0].id, second);
   pad->Unplug();
