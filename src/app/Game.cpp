@@ -12,6 +12,7 @@
 #include <ostream>
 #include <random>
 
+#include "ads/AdNetwork.h"
 #include "app/Pilot.h"
 #include "app/ReplayFile.h"
 #include "app/Replays.h"
@@ -285,11 +286,11 @@ int RunGame(const Options& options, std::ostream& out) {
   if (host) world.SetHost(*host);
   if (haptics) world.SetHaptics(*haptics);
   world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
-  world.Ads().Configure(toPlay                   ? toPlay->GetHeader().ads
-                        : options.ads == "off"  ? ads::Fill::Off
-                        : options.ads == "fail" ? ads::Fill::Fail
-                                                : ads::Fill::Fill,
-                        kAdLoadSeconds);
+  ads::NetworkOf(world).Configure(toPlay                  ? toPlay->GetHeader().ads
+                                  : options.ads == "off"  ? ads::Fill::Off
+                                  : options.ads == "fail" ? ads::Fill::Fail
+                                                          : ads::Fill::Fill,
+                                  kAdLoadSeconds);
 
   // The sound outlives the window, whose device asks it for samples to the end.
   std::unique_ptr<audio::Speaker> speaker;

@@ -18,10 +18,8 @@ struct UiRect {
   Vec2 anchor{0.5f, 0.5f};
   Vec2 offset;
   Vec2 size{200, 60};
-  int layer = 0;  // higher layers draw and take presses above lower ones (ads use kAdLayer)
+  int layer = 0;  // higher layers draw and take presses above lower ones
 };
-
-inline constexpr int kAdLayer = 1000;
 
 // A control's rectangle in screen pixels.
 struct ScreenBox {

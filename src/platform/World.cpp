@@ -21,8 +21,7 @@ GameObject* ObjectRef::Get() const {
   return world_ ? world_->Get(id_) : nullptr;
 }
 
-World::World(Services services)
-    : services_(services), ads_(std::make_unique<ads::Network>(*this)), input_(&noInput_) {}
+World::World(Services services) : services_(services), input_(&noInput_) {}
 
 World::~World() {
   // Sequence frames may refer to components: end them while the objects still exist.
@@ -228,7 +227,7 @@ void World::ApplySceneLoad() {
 // --- the frame ---------------------------------------------------------------------------------
 
 void World::Step(const InputFrame& input) {
-  ads_->Update(kFrameSeconds);  // ads run on real time
+  if (hold_) hold_->Advance(kFrameSeconds);  // a hold runs on real time
   input_ = &input;
   if (input.quit) Quit();
   audio_.clear();

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Ads.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
+#include "platform/ClockHold.h"
 #include "platform/GameObject.h"
 #include "platform/Handle.h"
 #include "platform/Haptics.h"
@@ -128,18 +128,18 @@ class World {
   // The scale the game has set: 1 normal speed, 0 paused.
   float TimeScale() const { return timeScale_; }
   void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
-  // True while a full-screen ad is open. A phone suspends the game under one, so game time stands
-  // still whatever scale the game has set, and runs on at that scale once the ad closes.
-  bool AdHold() const { return ads_->FullScreenOpen(); }
-  // The scale game time runs at: 0 under an ad hold, else the game's own. A frame takes it once,
-  // after its input: an ad opened later in the frame holds the clock from the next one.
-  float EffectiveTimeScale() const { return AdHold() ? 0 : timeScale_; }
+  // True while the clock hold holds (a full-screen ad is open): game time stands still whatever
+  // scale the game has set, and runs on at that scale once the hold ends.
+  bool ClockHeld() const { return hold_ && hold_->Holding(); }
+  // The scale game time runs at: 0 under a hold, else the game's own. A frame takes it once,
+  // after its input: a hold that begins later in the frame stops the clock from the next one.
+  float EffectiveTimeScale() const { return ClockHeld() ? 0 : timeScale_; }
   std::uint64_t FrameCount() const { return frame_; }
   double GameSeconds() const { return sequences_.Clock(); }
   double RealSeconds() const { return static_cast<double>(frame_) * kFrameSeconds; }
 
   // --- the frame -----------------------------------------------------------------------------
-  // One logic frame, in this order: the ad network, input, starts, updates, sequences, physics,
+  // One logic frame, in this order: the clock hold, input, starts, updates, sequences, physics,
   // removals, scene load, the settings commit. docs/engine.md says what a component may do in
   // each step.
   void Step(const InputFrame& input = {});
@@ -150,7 +150,11 @@ class World {
   Random& GetRandom() const { return services_.random; }
   Physics& GetPhysics() { return physics_; }
   SequenceRunner& Sequences() { return sequences_; }
-  ads::Network& Ads() const { return *ads_; }
+  // What may stop game time (the ads room sets its network here); none until one is set, and a
+  // second replaces the first. The world keeps it until its objects are gone: they may still
+  // unregister from it as they go.
+  void SetClockHold(std::unique_ptr<ClockHold> hold) { hold_ = std::move(hold); }
+  ClockHold* GetClockHold() const { return hold_.get(); }
   // The platform's vibration; one that has none until the application hands it another, which
   // must outlive the world.
   Haptics& GetHaptics() const { return *haptics_; }
@@ -228,8 +232,9 @@ class World {
 
   Services services_;
   std::vector<Slot> slots_;
-  // Outlives every object (~World clears the table first): their ad objects unregister from it.
-  std::unique_ptr<ads::Network> ads_;
+  // Outlives every object (~World clears the table first): what they hold of it unregisters as
+  // they go.
+  std::unique_ptr<ClockHold> hold_;
   Haptics noHaptics_;
   Haptics* haptics_ = &noHaptics_;
   std::vector<std::uint32_t> freeSlots_;

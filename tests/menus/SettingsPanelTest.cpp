@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/AdNetwork.h"
 #include "content/Scenes.h"
 #include "content/SettingsPanel.h"
 #include "flow/Manage.h"
