@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/GameObject.h"
+#include "platform/Sprite.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 

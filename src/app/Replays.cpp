@@ -18,6 +18,7 @@
 #include "platform/DurableFile.h"
 #include "platform/Escape.h"
 #include "platform/Files.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/OsError.h"
 #include "platform/Settings.h"

@@ -11,6 +11,7 @@
 #include "content/Shots.h"
 #include "enemies/MoveEnemy2.h"
 #include "flow/Vocabulary.h"
+#include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/Sprite.h"
 #include "platform/World.h"

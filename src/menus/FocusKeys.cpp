@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/GameObject.h"
 #include "platform/World.h"
 
 namespace sw {

@@ -7,6 +7,7 @@
 
 #include "ads/AdControl.h"
 #include "ads/AdNetwork.h"
+#include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
 

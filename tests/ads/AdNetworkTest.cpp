@@ -9,6 +9,8 @@
 
 #include "ads/AdNetwork.h"
 #include "platform/AssetDir.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
 

@@ -7,6 +7,7 @@
 #include "content/Scenes.h"
 #include "flow/Vocabulary.h"
 #include "platform/Camera.h"
+#include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
 

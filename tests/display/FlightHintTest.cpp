@@ -10,6 +10,7 @@
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "platform/Camera.h"
+#include "platform/GameObject.h"
 #include "platform/Settings.h"
 #include "platform/Sprite.h"
 #include "platform/Ui.h"

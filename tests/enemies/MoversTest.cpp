@@ -12,7 +12,10 @@
 #include "enemies/Moveenemy3.h"
 #include "enemies/Moveleftandright.h"
 #include "enemies/Rotation.h"
+#include "platform/Audio.h"
+#include "platform/GameObject.h"
 #include "platform/Physics.h"
+#include "platform/Template.h"
 #include "support/Level.h"
 
 namespace sw::test {

@@ -12,6 +12,8 @@
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "menus/FocusKeys.h"
+#include "platform/AudioCommand.h"
+#include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "prefs/Choices.h"
 #include "support/Harness.h"

@@ -15,6 +15,7 @@
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "platform/Audio.h"
+#include "platform/GameObject.h"
 #include "platform/Haptics.h"
 #include "platform/Ui.h"
 #include "prefs/Choices.h"

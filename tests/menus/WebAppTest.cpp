@@ -17,6 +17,7 @@
 #include "flow/Vocabulary.h"
 #include "menus/ProgressRows.h"
 #include "menus/Shortcuts.h"
+#include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/Ui.h"
 #include "progress/Transfer.h"

@@ -4,7 +4,13 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/Camera.h"
 #include "platform/ClockHold.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Physics.h"
+#include "platform/Template.h"
+#include "platform/Transform.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
 
