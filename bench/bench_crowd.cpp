@@ -14,9 +14,13 @@
 #include "app/Options.h"
 #include "content/Scenes.h"
 #include "flow/Vocabulary.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
+#include "platform/Transform.h"
 #include "platform/World.h"
 
 namespace {

@@ -6,9 +6,12 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
+#include "platform/Transform.h"
 #include "platform/World.h"
 
 namespace {

@@ -17,6 +17,8 @@
 #include "content/Scenes.h"
 #include "flow/Vocabulary.h"
 #include "platform/AssetDir.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "ads/AdNetwork.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/World.h"
@@ -38,7 +39,7 @@ void AdControl::Created() {
   control = MakeRef(*this);
   GetWorld().KeepOnLoad(Self());
   InitializeAds();
-  rewardBasedVideo = &ads::RewardBasedVideoAd::Instance(GetWorld().Ads());
+  rewardBasedVideo = &ads::RewardBasedVideoAd::Instance(ads::NetworkOf(GetWorld()));
   ShowBannerAD();
 }
 
@@ -50,14 +51,14 @@ void AdControl::Start() {
 }
 
 void AdControl::InitializeAds() {
-  ads::Initialize(GetWorld().Ads(), [] {});
+  ads::Initialize(ads::NetworkOf(GetWorld()), [] {});
   Write("Ads initialised");
 }
 
 void AdControl::ShowBannerAD() {
   const ads::AdSize size = ads::AdSize::AnchoredAdaptiveBannerPortrait(GetWorld().ScreenSize().x);
-  bannerView =
-      std::make_unique<ads::BannerView>(GetWorld().Ads(), units.banner, size, ads::AdPosition::Top);
+  bannerView = std::make_unique<ads::BannerView>(ads::NetworkOf(GetWorld()), units.banner, size,
+                                                 ads::AdPosition::Top);
   ListenTo(*bannerView);
   bannerView->LoadAd(ads::AdRequest{});
 }
@@ -68,7 +69,8 @@ void AdControl::RemoveBannerAD() {
 
 void AdControl::loadZorbixAd() {
   // The previous interstitial goes with its handlers: nothing it still had coming reaches us.
-  interstitial = std::make_unique<ads::InterstitialAd>(GetWorld().Ads(), units.interstitial);
+  interstitial =
+      std::make_unique<ads::InterstitialAd>(ads::NetworkOf(GetWorld()), units.interstitial);
   ListenTo(*interstitial);
   interstitial->LoadAd(ads::AdRequest{});
 }

@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "ads/AdNetwork.h"
 #include "ads/AdUnits.h"
-#include "platform/Ads.h"
 #include "platform/Component.h"
 #include "platform/Handle.h"
 

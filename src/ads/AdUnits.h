@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Ads.h"
+#include "ads/AdNetwork.h"
 
 namespace sw {
 

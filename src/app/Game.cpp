@@ -12,6 +12,7 @@
 #include <ostream>
 #include <random>
 
+#include "ads/AdNetwork.h"
 #include "app/Pilot.h"
 #include "app/ReplayFile.h"
 #include "app/Replays.h"
@@ -34,11 +35,13 @@
 #include "platform/Escape.h"
 #include "platform/Files.h"
 #include "platform/GameLoop.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
 #include "platform/StopSignals.h"
 #include "platform/Threads.h"
+#include "platform/Ui.h"
 #include "platform/World.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/sdl/SdlBackend.h"
@@ -285,11 +288,11 @@ int RunGame(const Options& options, std::ostream& out) {
   if (host) world.SetHost(*host);
   if (haptics) world.SetHaptics(*haptics);
   world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
-  world.Ads().Configure(toPlay                   ? toPlay->GetHeader().ads
-                        : options.ads == "off"  ? ads::Fill::Off
-                        : options.ads == "fail" ? ads::Fill::Fail
-                                                : ads::Fill::Fill,
-                        kAdLoadSeconds);
+  ads::NetworkOf(world).Configure(toPlay                  ? toPlay->GetHeader().ads
+                                  : options.ads == "off"  ? ads::Fill::Off
+                                  : options.ads == "fail" ? ads::Fill::Fail
+                                                          : ads::Fill::Fill,
+                                  kAdLoadSeconds);
 
   // The sound outlives the window, whose device asks it for samples to the end.
   std::unique_ptr<audio::Speaker> speaker;

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Ads.h"
+#include "ads/AdNetwork.h"
 #include "platform/Input.h"
 #include "platform/Random.h"
 

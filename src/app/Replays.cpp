@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "ads/AdControl.h"
+#include "ads/AdNetwork.h"
 #include "app/ReplayCodec.h"
 #include "content/MenuScene.h"
 #include "content/Panels.h"
@@ -17,6 +18,7 @@
 #include "platform/DurableFile.h"
 #include "platform/Escape.h"
 #include "platform/Files.h"
+#include "platform/GameObject.h"
 #include "platform/Hash.h"
 #include "platform/Log.h"
 #include "platform/OsError.h"
@@ -264,7 +266,7 @@ void ReplayDesk::ShowMark() {
       ObjectRef o = w.Create("Replay mark");
       // Over the HUD, under the ads; in the banner's place, which a level keeps hidden.
       o->Add<Text>("", UiRect{.anchor = {0.5f, 0}, .offset = {0, 80}, .size = {520, 60},
-                              .layer = kAdLayer - 1},
+                              .layer = ads::kAdLayer - 1},
                    40)
           .color = {1, 0.5f, 0.5f, 0.95f};
       return o;
@@ -289,7 +291,7 @@ void ReplayDesk::AfterFrame() {
         return;
       }
       r.writer.Frame(pending_);
-      if (const bool ad = world_.Ads().FullScreenOpen(); ad != r.adOpen) {
+      if (const bool ad = ads::NetworkOf(world_).FullScreenOpen(); ad != r.adOpen) {
         r.writer.AdChanged(ad);
         r.adOpen = ad;
       }
@@ -367,8 +369,8 @@ void ReplayDesk::Begin() {
   h.width = static_cast<int>(std::lround(screen.x));
   h.height = static_cast<int>(std::lround(screen.y));
   h.timeScale = scale;
-  h.ads = world_.Ads().GetFill();
-  h.adOpen = world_.Ads().FullScreenOpen();
+  h.ads = ads::NetworkOf(world_).GetFill();
+  h.adOpen = ads::NetworkOf(world_).FullScreenOpen();
   if (const FocusKeys* focus = manage->Object().Get<FocusKeys>()) {
     const FocusKeys::Carried carried = focus->Carry(world_.FrameCount());
     h.focusShown = carried.shown;
@@ -525,7 +527,7 @@ void ReplayDesk::PlayedFrame() {
 
 // The stand-in for a full-screen ad open or closed as the recording had it.
 void ReplayDesk::MatchAd(bool open) {
-  ads::Network& network = world_.Ads();
+  ads::Network& network = ads::NetworkOf(world_);
   if (open && !network.FullScreenOpen()) network.OpenStandIn();
   if (!open && network.FullScreenOpen()) network.CloseFullScreen();
 }

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/Camera.h"
 #include "platform/Chars.h"
 #include "platform/Escape.h"
 #include "platform/Files.h"
+#include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
 #include "platform/Ui.h"

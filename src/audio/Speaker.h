@@ -14,6 +14,7 @@
 #include "audio/Clips.h"
 #include "audio/Mixer.h"
 #include "platform/Audio.h"
+#include "platform/AudioCommand.h"
 
 namespace sw {
 class Settings;

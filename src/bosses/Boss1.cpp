@@ -1,6 +1,8 @@
 #include "bosses/Boss1.h"
 
 #include "bosses/BossRules.h"
+#include "platform/GameObject.h"
+#include "platform/Transform.h"
 
 namespace sw {
 namespace {

@@ -1,6 +1,7 @@
 #include "bosses/Boss2.h"
 
 #include "bosses/BossRules.h"
+#include "platform/Transform.h"
 
 namespace sw {
 namespace {

@@ -12,11 +12,14 @@
 #include "flow/Manage.h"
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
+#include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Sprite.h"
+#include "platform/Template.h"
+#include "platform/Transform.h"
 #include "platform/World.h"
 
 namespace sw {

@@ -10,6 +10,7 @@
 #include "enemies/Rotation.h"
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
+#include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/Sprite.h"
 #include "platform/World.h"

@@ -13,6 +13,7 @@
 #include "enemies/EnemyDef.h"
 #include "enemies/MoveEnemy2.h"
 #include "flow/Vocabulary.h"
+#include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/Sprite.h"
 #include "platform/World.h"

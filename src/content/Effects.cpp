@@ -5,6 +5,7 @@
 
 #include "display/Shake.h"
 #include "platform/Audio.h"
+#include "platform/GameObject.h"
 #include "platform/Sprite.h"
 #include "platform/World.h"
 #include "prefs/Choices.h"

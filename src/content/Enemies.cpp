@@ -16,6 +16,7 @@
 #include "enemies/Moveenemy3.h"
 #include "enemies/Moveleftandright.h"
 #include "flow/Vocabulary.h"
+#include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/Sprite.h"
 #include "platform/World.h"

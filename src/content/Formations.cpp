@@ -5,6 +5,7 @@
 
 #include "content/Bosses.h"
 #include "flow/Enemybox.h"
+#include "platform/GameObject.h"
 #include "platform/World.h"
 
 namespace sw::content {

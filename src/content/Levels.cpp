@@ -5,6 +5,7 @@
 #include "content/Formations.h"
 #include "flow/Managelevel.h"
 #include "flow/Rules.h"
+#include "platform/GameObject.h"
 #include "platform/World.h"
 
 namespace sw::content {

@@ -9,6 +9,7 @@
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "menus/FocusKeys.h"
+#include "platform/GameObject.h"
 #include "platform/World.h"
 #include "progress/Tally.h"
 

@@ -26,6 +26,10 @@
 #include "menus/Refusal.h"
 #include "menus/Shortcuts.h"
 #include "platform/Audio.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Sprite.h"
+#include "platform/Ui.h"
 #include "progress/Keys.h"
 
 namespace sw::content {

@@ -7,6 +7,9 @@
 #include "menus/Buttons.h"
 #include "menus/Menu.h"
 #include "menus/Stack.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Ui.h"
 
 namespace sw::content {
 namespace {

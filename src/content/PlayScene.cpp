@@ -32,6 +32,8 @@
 #include "menus/Shortcuts.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/Settings.h"
 #include "platform/Sprite.h"

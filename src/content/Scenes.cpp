@@ -3,6 +3,7 @@
 #include "content/MenuScene.h"
 #include "content/PlayScene.h"
 #include "flow/Vocabulary.h"
+#include "platform/Physics.h"
 #include "platform/World.h"
 
 namespace sw {

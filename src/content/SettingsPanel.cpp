@@ -7,6 +7,9 @@
 #include "content/Widgets.h"
 #include "menus/Buttons.h"
 #include "menus/SettingsMenu.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Sprite.h"
 #include "platform/Ui.h"
 #include "prefs/Choices.h"
 

@@ -8,6 +8,7 @@
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
 #include "input/Flight.h"
+#include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/World.h"
 #include "player/Player.h"

@@ -5,6 +5,7 @@
 #include "content/Effects.h"
 #include "flow/Vocabulary.h"
 #include "platform/Audio.h"
+#include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/Sprite.h"
 #include "platform/World.h"

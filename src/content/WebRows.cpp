@@ -2,6 +2,8 @@
 
 #include "content/Widgets.h"
 #include "menus/ProgressRows.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
 
 namespace sw::content {
 namespace {

@@ -1,5 +1,8 @@
 #include "content/Widgets.h"
 
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+
 namespace sw::content {
 
 ObjectRef Panel(World& w, const std::string& name, UiRect rect, ObjectRef parent) {

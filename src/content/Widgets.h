@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 

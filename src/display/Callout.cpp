@@ -5,6 +5,7 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Physics.h"
+#include "platform/Transform.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 

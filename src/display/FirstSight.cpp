@@ -6,6 +6,7 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Settings.h"
+#include "platform/Transform.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 #include "progress/Teaching.h"

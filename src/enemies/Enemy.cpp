@@ -5,7 +5,9 @@
 #include "flow/Manage.h"
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
+#include "platform/GameObject.h"
 #include "platform/Random.h"
+#include "platform/Transform.h"
 #include "platform/World.h"
 #include "prefs/Choices.h"
 

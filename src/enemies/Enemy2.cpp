@@ -5,8 +5,10 @@
 #include "flow/Manage.h"
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
+#include "platform/GameObject.h"
 #include "platform/Random.h"
 #include "platform/Sprite.h"
+#include "platform/Transform.h"
 #include "platform/World.h"
 
 namespace sw {

@@ -7,6 +7,7 @@
 #include "flow/Vocabulary.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"
+#include "platform/Transform.h"
 #include "platform/World.h"
 
 namespace sw {

@@ -1,6 +1,7 @@
 #include "enemies/Movedown.h"
 
 #include "flow/Vocabulary.h"
+#include "platform/Transform.h"
 #include "platform/World.h"
 
 namespace sw {

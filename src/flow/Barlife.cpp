@@ -4,6 +4,7 @@
 
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
+#include "platform/GameObject.h"
 #include "platform/World.h"
 
 namespace sw {

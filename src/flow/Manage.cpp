@@ -9,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/Transform.h"
 #include "platform/World.h"
 #include "prefs/Choices.h"
 

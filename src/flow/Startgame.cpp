@@ -5,7 +5,10 @@
 #include "flow/Entry.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
+#include "platform/Audio.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Transform.h"
 #include "platform/World.h"
 
 namespace sw {

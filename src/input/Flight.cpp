@@ -5,7 +5,9 @@
 
 #include "flow/Manage.h"
 #include "flow/Rules.h"
+#include "platform/GameObject.h"
 #include "platform/Sprite.h"
+#include "platform/Transform.h"
 #include "platform/World.h"
 #include "player/Move.h"
 #include "player/Player.h"

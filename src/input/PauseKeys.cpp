@@ -1,6 +1,7 @@
 #include "input/PauseKeys.h"
 
 #include "menus/Shortcuts.h"
+#include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 

@@ -11,6 +11,7 @@
 #include "menus/Records.h"
 #include "menus/Refusal.h"
 #include "menus/SettingsMenu.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/World.h"
 

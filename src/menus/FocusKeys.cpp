@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/GameObject.h"
 #include "platform/World.h"
 
 namespace sw {

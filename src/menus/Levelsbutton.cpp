@@ -6,6 +6,7 @@
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "menus/MenuSlots.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/World.h"

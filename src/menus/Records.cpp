@@ -6,6 +6,7 @@
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "platform/Audio.h"
+#include "platform/GameObject.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 #include "platform/World.h"

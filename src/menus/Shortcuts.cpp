@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "flow/Vocabulary.h"
+#include "platform/GameObject.h"
 #include "platform/World.h"
 
 namespace sw {

@@ -1,5 +1,6 @@
 #include "platform/Audio.h"
 
+#include "platform/AudioCommand.h"
 #include "platform/GameObject.h"
 #include "platform/World.h"
 

@@ -10,17 +10,6 @@ namespace sw {
 
 class World;
 
-// What the game asked of the speakers during one frame; a backend with sound plays it out.
-struct AudioCommand {
-  enum class Kind { Play, Stop, Pitch };
-  Kind kind;
-  ObjectId source;
-  std::string clip;
-  bool loop = false;
-  float volume = 1;
-  float pitch = 1;
-};
-
 // An audio source: a clip with loop, volume and pitch, played and stopped by the game.
 class AudioSource : public Component {
  public:

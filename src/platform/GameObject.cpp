@@ -1,11 +1,14 @@
 #include "platform/GameObject.h"
 
+#include "platform/Component.h"
 #include "platform/World.h"
 
 namespace sw {
 
 GameObject::GameObject(World& world, ObjectId id, std::string name, std::uint64_t serial)
-    : world_(&world), id_(id), name_(std::move(name)), serial_(serial) {}
+    : transform(world, id), world_(&world), id_(id), name_(std::move(name)), serial_(serial) {}
+
+GameObject::~GameObject() = default;
 
 void GameObject::SetName(std::string name) {
   if (name == name_) return;

@@ -7,18 +7,22 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/Tag.h"
 #include "platform/Transform.h"
 
 namespace sw {
 
+// Only named here: component code includes this header. A T added or looked up is a component
+// whose header the caller includes.
+class Component;
+
 class GameObject {
  public:
   GameObject(World& world, ObjectId id, std::string name, std::uint64_t serial);
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
+  ~GameObject();
 
   World& GetWorld() const { return *world_; }
   ObjectId Id() const { return id_; }
@@ -41,7 +45,7 @@ class GameObject {
   // Marked objects still exist until the end of the frame.
   bool Removing() const { return removing_; }
 
-  Transform transform{*this};
+  Transform transform;
 
   // Adds a component; its `Created` runs once the template or scene being built is complete.
   template <class T, class... Args>

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/GameObject.h"
+#include "platform/Transform.h"
 #include "platform/Trig.h"
 #include "platform/World.h"
 

@@ -1,30 +1,26 @@
 #include "platform/Transform.h"
 
-#include "platform/GameObject.h"
 #include "platform/Trig.h"
 #include "platform/World.h"
 
 namespace sw {
-namespace {
 
-const Transform* ParentOf(const GameObject& owner, ObjectId parent) {
-  const GameObject* p = owner.GetWorld().Get(parent);
-  return p ? &p->transform : nullptr;
+const Transform* Transform::ParentTransform() const {
+  // Most objects have none: an empty id names no object, so the world need not be asked.
+  return parent_.generation == 0 ? nullptr : world_->TransformOf(parent_);
 }
-
-}  // namespace
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
   const Vec2 scaled{local.x * localScale_.x, local.y * localScale_.y};
   const Vec2 turned = Rotate(scaled, turnCos_, turnSin_);
   const Vec3 inParent{localPosition_.x + turned.x, localPosition_.y + turned.y,
                       localPosition_.z + local.z};
-  const Transform* parent = ParentOf(*owner_, parent_);
+  const Transform* parent = ParentTransform();
   return parent ? parent->TransformPoint(inParent) : inParent;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-  const Transform* parent = ParentOf(*owner_, parent_);
+  const Transform* parent = ParentTransform();
   const Vec3 inParent = parent ? parent->InverseTransformPoint(world) : world;
   const Vec2 d = RotateDegrees({inParent.x - localPosition_.x, inParent.y - localPosition_.y},
                                -localRotation_);
@@ -34,17 +30,17 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 }
 
 Vec3 Transform::Position() const {
-  const Transform* parent = ParentOf(*owner_, parent_);
+  const Transform* parent = ParentTransform();
   return parent ? parent->TransformPoint(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(Vec3 world) {
-  const Transform* parent = ParentOf(*owner_, parent_);
+  const Transform* parent = ParentTransform();
   localPosition_ = parent ? parent->InverseTransformPoint(world) : world;
 }
 
 float Transform::Rotation() const {
-  const Transform* parent = ParentOf(*owner_, parent_);
+  const Transform* parent = ParentTransform();
   return parent ? parent->Rotation() + localRotation_ : localRotation_;
 }
 
@@ -55,12 +51,12 @@ void Transform::SetLocalRotation(float degrees) {
 }
 
 void Transform::SetRotation(float worldDegrees) {
-  const Transform* parent = ParentOf(*owner_, parent_);
+  const Transform* parent = ParentTransform();
   SetLocalRotation(parent ? worldDegrees - parent->Rotation() : worldDegrees);
 }
 
 Vec2 Transform::LossyScale() const {
-  const Transform* parent = ParentOf(*owner_, parent_);
+  const Transform* parent = ParentTransform();
   if (!parent) return localScale_;
   const Vec2 p = parent->LossyScale();
   return {p.x * localScale_.x, p.y * localScale_.y};
@@ -68,7 +64,7 @@ Vec2 Transform::LossyScale() const {
 
 void Transform::Translate(Vec3 delta) {
   // Most movers have no parent: their world position is their local one.
-  if (!ParentOf(*owner_, parent_)) {
+  if (!ParentTransform()) {
     localPosition_ = localPosition_ + delta;
     return;
   }
@@ -76,34 +72,33 @@ void Transform::Translate(Vec3 delta) {
 }
 
 void Transform::TranslateSelf(Vec3 delta) {
-  const Vec2 step = ParentOf(*owner_, parent_) ? RotateDegrees(delta.xy(), Rotation())
-                                               : Rotate(delta.xy(), turnCos_, turnSin_);
+  const Vec2 step = ParentTransform() ? RotateDegrees(delta.xy(), Rotation())
+                                      : Rotate(delta.xy(), turnCos_, turnSin_);
   Translate({step.x, step.y, delta.z});
 }
 
 ObjectRef Transform::Parent() const {
-  return owner_->GetWorld().Get(parent_) ? ObjectRef(&owner_->GetWorld(), parent_) : ObjectRef();
+  return world_->Exists(parent_) ? ObjectRef(world_, parent_) : ObjectRef();
 }
 
 void Transform::SetParent(const ObjectRef& parent, bool keepWorld) {
-  World& world = owner_->GetWorld();
-  GameObject* newParent = parent.Get();
+  Transform* newParent = parent ? parent.GetWorld()->TransformOf(parent.Id()) : nullptr;
   // Refuse cycles: an object cannot become a child of itself or of its own descendant.
-  for (GameObject* p = newParent; p; p = world.Get(p->transform.parent_))
-    if (p == owner_) return;
+  for (const Transform* p = newParent; p; p = world_->TransformOf(p->parent_))
+    if (p == this) return;
 
   const Vec3 position = Position();
   const float rotation = Rotation();
   const Vec2 scale = LossyScale();
-  if (GameObject* old = world.Get(parent_)) std::erase(old->transform.children_, owner_->Id());
-  parent_ = newParent ? newParent->Id() : ObjectId();
-  owner_->RefreshActiveInHierarchy();
-  if (newParent) newParent->transform.children_.push_back(owner_->Id());
+  if (Transform* old = world_->TransformOf(parent_)) std::erase(old->children_, self_);
+  parent_ = newParent ? parent.Id() : ObjectId();
+  world_->Reparented(self_);
+  if (newParent) newParent->children_.push_back(self_);
   if (!keepWorld) return;
   SetPosition(position);
   SetRotation(rotation);
   if (newParent) {
-    const Vec2 p = newParent->transform.LossyScale();
+    const Vec2 p = newParent->LossyScale();
     localScale_ = {p.x != 0 ? scale.x / p.x : scale.x, p.y != 0 ? scale.y / p.y : scale.y};
   } else {
     localScale_ = scale;

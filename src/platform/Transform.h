@@ -11,7 +11,8 @@ namespace sw {
 // layers and is not rotated or scaled.
 class Transform {
  public:
-  explicit Transform(GameObject& owner) : owner_(&owner) {}
+  // The transform of the object `self` in `world`; it finds its parent and children there.
+  Transform(World& world, ObjectId self) : world_(&world), self_(self) {}
 
   Vec3 LocalPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p) { localPosition_ = p; }
@@ -43,7 +44,10 @@ class Transform {
  private:
   friend class World;
   friend class GameObject;
-  GameObject* owner_;
+  const Transform* ParentTransform() const;
+
+  World* world_;
+  ObjectId self_;
   Vec3 localPosition_;
   float localRotation_ = 0;
   // cos and sin of localRotation_, worked out when it is set: points are turned far more often.

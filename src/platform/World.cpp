@@ -2,8 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/Camera.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 #include "platform/Settings.h"
+#include "platform/Template.h"
+#include "platform/Transform.h"
 #include "platform/Ui.h"
 
 namespace sw {
@@ -22,7 +28,10 @@ GameObject* ObjectRef::Get() const {
 }
 
 World::World(Services services)
-    : services_(services), ads_(std::make_unique<ads::Network>(*this)), input_(&noInput_) {}
+    : services_(services),
+      physics_(std::make_unique<Physics>(*this)),
+      keyFocus_(std::make_unique<FocusFrame>()),
+      input_(&noInput_) {}
 
 World::~World() {
   // Sequence frames may refer to components: end them while the objects still exist.
@@ -53,6 +62,15 @@ ObjectRef World::Create(std::string name) {
   TagList(slot.object->GetTag()).push_back(id);
   peakObjects_ = std::max(peakObjects_, order_.size());
   return ObjectRef(this, id);
+}
+
+Transform* World::TransformOf(ObjectId id) const {
+  GameObject* o = Get(id);
+  return o ? &o->transform : nullptr;
+}
+
+void World::Reparented(ObjectId id) {
+  if (GameObject* o = Get(id)) o->RefreshActiveInHierarchy();
 }
 
 void World::Register(Component& component) {
@@ -228,7 +246,7 @@ void World::ApplySceneLoad() {
 // --- the frame ---------------------------------------------------------------------------------
 
 void World::Step(const InputFrame& input) {
-  ads_->Update(kFrameSeconds);  // ads run on real time
+  if (hold_) hold_->Advance(kFrameSeconds);  // a hold runs on real time
   input_ = &input;
   if (input.quit) Quit();
   audio_.clear();
@@ -239,7 +257,7 @@ void World::Step(const InputFrame& input) {
   RunStarts();
   RunUpdates();
   sequences_.RunDue([this](ObjectId id) { return Exists(id); });
-  physics_.Step(deltaTime_);
+  physics_->Step(deltaTime_);
   ApplyRemovals();
   ApplySceneLoad();
   // One game action's writes land together, after everything that frame has done.
@@ -296,7 +314,7 @@ void World::ApplyRemovals() {
     ++removedByTag_[o->GetTag()];
     sequences_.EndOwnedBy(o->Id());
     for (const auto& c : o->components_)
-      if (auto* collider = dynamic_cast<Collider*>(c.get())) physics_.Remove(*collider);
+      if (auto* collider = dynamic_cast<Collider*>(c.get())) physics_->Remove(*collider);
     if (GameObject* parent = Get(o->transform.parent_); parent && !parent->removing_)
       std::erase(parent->transform.children_, o->Id());
   }
@@ -401,7 +419,7 @@ void World::DispatchPointer(const InputFrame& input) {
       case PointerEvent::Kind::Down: {
         pointerDown_ = true;
         pressedButton_ = ButtonAt(e.screen);
-        Collider* hit = pressedButton_ ? nullptr : physics_.HitTest(ScreenToWorld(e.screen));
+        Collider* hit = pressedButton_ ? nullptr : physics_->HitTest(ScreenToWorld(e.screen));
         pressed_ = hit ? hit->Self() : ObjectRef();
         break;
       }

@@ -11,24 +11,32 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Ads.h"
-#include "platform/Audio.h"
-#include "platform/Camera.h"
-#include "platform/GameObject.h"
+#include "platform/AudioCommand.h"
+#include "platform/ClockHold.h"
 #include "platform/Handle.h"
 #include "platform/Haptics.h"
 #include "platform/Host.h"
 #include "platform/Input.h"
-#include "platform/Physics.h"
+#include "platform/Math.h"
 #include "platform/Sequence.h"
-#include "platform/Template.h"
-#include "platform/Ui.h"
+#include "platform/Tag.h"
+#include "platform/UiLayout.h"
 
 namespace sw {
 
+// Only named here: their own code includes this header. The templates below are checked where
+// they are used, against the whole GameObject.
+class Button;
+class Camera;
+class Component;
+class GameObject;
 class Log;
+class Physics;
 class Random;
 class Settings;
+class Template;
+class Transform;
+struct FocusFrame;
 
 // The services a world draws on; owned by the application (or a test fixture).
 struct Services {
@@ -74,20 +82,22 @@ class World {
   // The first active object with exactly this name, in creation order.
   ObjectRef Find(std::string_view name) const;
   // The component T of the first active object with this name; empty when either is missing.
-  template <class T>
+  // `Object` is always GameObject: as a parameter, its members are looked up where the template
+  // is used, so this header needs only its name (so in ForEachWithTag).
+  template <class T, class Object = GameObject>
   Ref<T> FindComponent(std::string_view name) const {
-    ObjectRef object = Find(name);
-    return object ? object->GetRef<T>() : Ref<T>();
+    const Object* object = Find(name).Get();
+    return object ? object->template GetRef<T>() : Ref<T>();
   }
   // All active objects with this tag, in creation order.
   std::vector<ObjectRef> FindAllWithTag(std::string_view tag) const;
   // The same objects handed to `visit(GameObject&)` one by one, with nothing allocated; no
   // object may be created, removed or retagged meanwhile.
-  template <class F>
+  template <class F, class Object = GameObject>
   void ForEachWithTag(Tag tag, F&& visit) const {
     if (tag.Index() >= byTag_.size()) return;
     for (ObjectId id : byTag_[tag.Index()])
-      if (GameObject* o = Get(id); o && o->ActiveInHierarchy()) visit(*o);
+      if (Object* o = Get(id); o && o->ActiveInHierarchy()) visit(*o);
   }
   // Every object, active or not, in creation order.
   std::vector<ObjectRef> Objects() const;
@@ -128,18 +138,18 @@ class World {
   // The scale the game has set: 1 normal speed, 0 paused.
   float TimeScale() const { return timeScale_; }
   void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
-  // True while a full-screen ad is open. A phone suspends the game under one, so game time stands
-  // still whatever scale the game has set, and runs on at that scale once the ad closes.
-  bool AdHold() const { return ads_->FullScreenOpen(); }
-  // The scale game time runs at: 0 under an ad hold, else the game's own. A frame takes it once,
-  // after its input: an ad opened later in the frame holds the clock from the next one.
-  float EffectiveTimeScale() const { return AdHold() ? 0 : timeScale_; }
+  // True while the clock hold holds: game time stands still whatever scale the game has set,
+  // and runs on at that scale once the hold ends.
+  bool ClockHeld() const { return hold_ && hold_->Holding(); }
+  // The scale game time runs at: 0 under a hold, else the game's own. A frame takes it once,
+  // after its input: a hold that begins later in the frame stops the clock from the next one.
+  float EffectiveTimeScale() const { return ClockHeld() ? 0 : timeScale_; }
   std::uint64_t FrameCount() const { return frame_; }
   double GameSeconds() const { return sequences_.Clock(); }
   double RealSeconds() const { return static_cast<double>(frame_) * kFrameSeconds; }
 
   // --- the frame -----------------------------------------------------------------------------
-  // One logic frame, in this order: the ad network, input, starts, updates, sequences, physics,
+  // One logic frame, in this order: the clock hold, input, starts, updates, sequences, physics,
   // removals, scene load, the settings commit. docs/engine.md says what a component may do in
   // each step.
   void Step(const InputFrame& input = {});
@@ -148,9 +158,13 @@ class World {
   Log& GetLog() const { return services_.log; }
   Settings& GetSettings() const { return services_.settings; }
   Random& GetRandom() const { return services_.random; }
-  Physics& GetPhysics() { return physics_; }
+  Physics& GetPhysics() { return *physics_; }
   SequenceRunner& Sequences() { return sequences_; }
-  ads::Network& Ads() const { return *ads_; }
+  // What may stop game time (platform/ClockHold.h); none until one is set, and a second
+  // replaces the first. The world keeps it until its objects are gone: they may still
+  // unregister from it as they go.
+  void SetClockHold(std::unique_ptr<ClockHold> hold) { hold_ = std::move(hold); }
+  ClockHold* GetClockHold() const { return hold_.get(); }
   // The platform's vibration; one that has none until the application hands it another, which
   // must outlive the world.
   Haptics& GetHaptics() const { return *haptics_; }
@@ -182,8 +196,8 @@ class World {
   const InputFrame& CurrentInput() const { return *input_; }
   // What the keys' focus is on, for the renderer to show; set by the game, kept across scenes
   // (a button gone reads empty).
-  FocusFrame& KeyFocus() { return keyFocus_; }
-  const FocusFrame& KeyFocus() const { return keyFocus_; }
+  FocusFrame& KeyFocus() { return *keyFocus_; }
+  const FocusFrame& KeyFocus() const { return *keyFocus_; }
 
   // Sound requests of the current frame, for a backend with speakers.
   void PushAudio(AudioCommand command) { audio_.push_back(std::move(command)); }
@@ -202,6 +216,7 @@ class World {
 
  private:
   friend class GameObject;
+  friend class Transform;
   struct Slot {
     std::uint32_t generation = 1;
     std::unique_ptr<GameObject> object;
@@ -210,6 +225,10 @@ class World {
   using IdList = std::vector<ObjectId>;  // live objects in creation order
   using NameIndex = std::map<std::string, IdList, std::less<>>;
 
+  // For transforms, which know their object only by id: a live object's transform, or null; and
+  // the news that an object has a new parent, so that its activity follows the parent's.
+  Transform* TransformOf(ObjectId id) const;
+  void Reparented(ObjectId id);
   void Register(Component& component);
   void Renamed(GameObject& object, const std::string& oldName);
   void Retagged(GameObject& object, Tag oldTag);
@@ -228,8 +247,9 @@ class World {
 
   Services services_;
   std::vector<Slot> slots_;
-  // Outlives every object (~World clears the table first): their ad objects unregister from it.
-  std::unique_ptr<ads::Network> ads_;
+  // Outlives every object (~World clears the table first): what they hold of it unregisters as
+  // they go.
+  std::unique_ptr<ClockHold> hold_;
   Haptics noHaptics_;
   Haptics* haptics_ = &noHaptics_;
   std::vector<std::uint32_t> freeSlots_;
@@ -249,7 +269,7 @@ class World {
   int buildDepth_ = 0;
 
   SequenceRunner sequences_;
-  Physics physics_{*this};
+  std::unique_ptr<Physics> physics_;
 
   std::map<std::string, SceneBuilder, std::less<>> scenes_;
   std::string activeScene_;
@@ -271,7 +291,7 @@ class World {
   Vec2 pointerScreen_;
   ObjectRef pressed_;
   Ref<Button> pressedButton_;
-  FocusFrame keyFocus_;
+  std::unique_ptr<FocusFrame> keyFocus_;
   const InputFrame* input_;
   InputFrame noInput_;
   bool quitRequested_ = false;

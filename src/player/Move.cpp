@@ -1,6 +1,8 @@
 #include "player/Move.h"
 
 #include "flow/Manage.h"
+#include "platform/GameObject.h"
+#include "platform/Transform.h"
 #include "platform/World.h"
 
 namespace sw {

@@ -6,7 +6,9 @@
 #include "flow/Manage.h"
 #include "flow/Managelevel.h"
 #include "flow/Vocabulary.h"
+#include "platform/GameObject.h"
 #include "platform/Random.h"
+#include "platform/Transform.h"
 #include "platform/World.h"
 #include "prefs/Choices.h"
 

@@ -1,6 +1,7 @@
 #include "projectiles/Destroygameabjects.h"
 
 #include "flow/Manage.h"
+#include "platform/GameObject.h"
 #include "platform/World.h"
 
 namespace sw {

@@ -4,6 +4,8 @@
 
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
+#include "platform/GameObject.h"
+#include "platform/Transform.h"
 #include "platform/World.h"
 
 namespace sw {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ads/AdControl.h"
+#include "ads/AdNetwork.h"
+#include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
 
@@ -44,7 +46,7 @@ class AdWorld : public Harness {
 
   const Lines& Log() const { return log.Lines(); }
   long Count(const std::string& line) const { return std::count(Log().begin(), Log().end(), line); }
-  ads::Network& Net() { return world.Ads(); }
+  ads::Network& Net() { return ads::NetworkOf(world); }
 
   void PressAdClose() {
     ObjectRef close = world.Find(ads::kCloseObject);
@@ -217,7 +219,7 @@ TEST(AdControl, RemovedControllerLeavesNoHandleNoBannerAndHearsNothing) {
   h.log.Clear();
 
   h.StepSeconds(1.5);  // the rewarded video, which outlives it, finishes loading
-  EXPECT_TRUE(h.world.Ads().RewardBasedVideo().IsLoaded());
+  EXPECT_TRUE(ads::NetworkOf(h.world).RewardBasedVideo().IsLoaded());
   EXPECT_EQ(h.Log(), Lines{});
   EXPECT_EQ(h.CountNamed(ads::kBannerObject), 0);
 

@@ -6,6 +6,8 @@
 
 #include "app/Pilot.h"
 #include "content/Shots.h"
+#include "platform/GameObject.h"
+#include "platform/Template.h"
 #include "player/ShipFixture.h"
 #include "projectiles/Guidedbullet.h"
 #include "projectiles/Movebullets.h"

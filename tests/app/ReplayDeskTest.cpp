@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "ads/AdNetwork.h"
 #include "app/Pilot.h"
 #include "app/ReplayFile.h"
 #include "app/Replays.h"
@@ -21,6 +22,7 @@
 #include "content/Scenes.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
+#include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
 #include "support/TempFolder.h"
@@ -66,7 +68,7 @@ std::string Describe(const InputFrame& f) {
 struct Game {
   explicit Game(DeskOptions options, bool autoplay = false)
       : desk(h.world, autoplay ? static_cast<Backend&>(pilot) : door, h.log, withVersion(options)) {
-    h.world.Ads().Configure(ads::Fill::Off, 0);
+    ads::NetworkOf(h.world).Configure(ads::Fill::Off, 0);
     RegisterScenes(h.world);
     h.world.OpenScene(vocab::scene::Start);
     Manager().Replays = &desk;

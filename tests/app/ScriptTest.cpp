@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "app/Script.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Physics.h"
 #include "platform/Ui.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "support/Harness.h"

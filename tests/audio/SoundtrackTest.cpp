@@ -4,6 +4,9 @@
 
 #include "bosses/Boss2.h"
 #include "bosses/BossLifeBar.h"
+#include "platform/Audio.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "support/Level.h"
 
 namespace sw::test {

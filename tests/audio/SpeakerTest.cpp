@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/GameObject.h"
 #include "prefs/Choices.h"
 #include "support/Harness.h"
 

@@ -5,6 +5,10 @@
 #include <cstdint>
 
 #include "bosses/Boss2.h"
+#include "platform/Audio.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Ui.h"
 #include "support/Level.h"
 
 namespace sw::test {

@@ -11,7 +11,13 @@
 #include "enemies/Enemy.h"
 #include "flow/Enemybox.h"
 #include "flow/Managelevel.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Physics.h"
 #include "platform/Random.h"
+#include "platform/Sprite.h"
+#include "platform/Template.h"
+#include "platform/Ui.h"
 #include "prefs/Choices.h"
 #include "support/Level.h"
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/GameObject.h"
 #include "platform/Sprite.h"
+#include "platform/Template.h"
 #include "prefs/Choices.h"
 #include "support/Harness.h"
 

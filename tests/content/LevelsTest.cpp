@@ -8,6 +8,8 @@
 #include "enemies/MoveEnemy1.h"
 #include "flow/Enemybox.h"
 #include "flow/Managelevel.h"
+#include "platform/GameObject.h"
+#include "platform/Template.h"
 #include "support/Harness.h"
 
 namespace sw::test {

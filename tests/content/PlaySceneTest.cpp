@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdControl.h"
+#include "ads/AdNetwork.h"
 #include "content/Scenes.h"
 #include "flow/Vocabulary.h"
 #include "support/Harness.h"
@@ -11,7 +12,7 @@ namespace {
 
 TEST(PlayScene, TheLaunchHidesTheMenusBanner) {
   Harness h;
-  h.world.Ads().Configure(ads::Fill::Fill, 1);
+  ads::NetworkOf(h.world).Configure(ads::Fill::Fill, 1);
   RegisterScenes(h.world);
   h.world.OpenScene(vocab::scene::Start);
   h.StepSeconds(3.6);  // the splash, then the menu, whose controller loads the banner

@@ -3,9 +3,11 @@
 
 #include <string>
 
+#include "ads/AdNetwork.h"
 #include "content/Scenes.h"
 #include "flow/Vocabulary.h"
 #include "platform/Camera.h"
+#include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
 
@@ -19,7 +21,7 @@ TEST(SceneFit, EveryShapeShowsTheWholeFieldWithTheHudAboveIt) {
     SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
     Harness h;
     h.world.SetScreenSize(screen);
-    h.world.Ads().Configure(ads::Fill::Off, 0);
+    ads::NetworkOf(h.world).Configure(ads::Fill::Off, 0);
     RegisterScenes(h.world);
     h.world.OpenScene(vocab::scene::Start);
     h.StepSeconds(3.6);  // the splash, then the menu

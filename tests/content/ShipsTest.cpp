@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "content/Ships.h"
+#include "platform/GameObject.h"
 #include "player/Player.h"
 #include "projectiles/Guidedbullet.h"
 #include "support/Harness.h"

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Matrix.h"
 #include "support/Harness.h"
 
 namespace sw::test {

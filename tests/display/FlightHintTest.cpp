@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/AdNetwork.h"
 #include "content/Scenes.h"
 #include "display/FlightHint.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "platform/Camera.h"
+#include "platform/GameObject.h"
 #include "platform/Settings.h"
 #include "platform/Sprite.h"
 #include "platform/Ui.h"
@@ -25,7 +27,7 @@ constexpr double kShipInPlay = 3;  // seconds from the level's start: the launch
 // A flight of `level` with whatever the settings hold, from the start scene as the app starts
 // one; the settings may be opened on a folder before.
 void Fly(Harness& h, int level) {
-  h.world.Ads().Configure(ads::Fill::Off, 0);
+  ads::NetworkOf(h.world).Configure(ads::Fill::Off, 0);
   RegisterScenes(h.world);
   h.world.OpenScene(vocab::scene::Start);
   h.Step();

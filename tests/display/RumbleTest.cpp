@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
 #include "platform/Haptics.h"
 #include "prefs/Choices.h"
 #include "support/Level.h"

@@ -8,6 +8,8 @@
 #include "display/Lettering.h"
 #include "menus/MenuFixture.h"
 #include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Matrix.h"
 #include "platform/Ui.h"
 
 namespace sw::test {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "display/ScreenCaptureTall.h"
+#include "platform/GameObject.h"
 #include "support/Harness.h"
 
 namespace sw::test {

@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "enemies/Enemy2.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/Sprite.h"
+#include "platform/Template.h"
+#include "platform/Ui.h"
 #include "support/Level.h"
 
 namespace sw::test {

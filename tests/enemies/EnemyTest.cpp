@@ -3,6 +3,11 @@
 #include "enemies/Enemy.h"
 #include "flow/Enemybox.h"
 #include "flow/Managelevel.h"
+#include "platform/GameObject.h"
+#include "platform/Physics.h"
+#include "platform/Sprite.h"
+#include "platform/Template.h"
+#include "platform/Ui.h"
 #include "prefs/Choices.h"
 #include "support/Level.h"
 

@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "enemies/MoveEnemy1.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/Sprite.h"
+#include "platform/Template.h"
+#include "platform/Ui.h"
 #include "support/Level.h"
 
 namespace sw::test {

@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdNetwork.h"
 #include "enemies/Audiopitch.h"
 #include "enemies/MoveEnemy2.h"
 #include "enemies/Movedown.h"
 #include "enemies/Moveenemy3.h"
 #include "enemies/Moveleftandright.h"
 #include "enemies/Rotation.h"
+#include "platform/Audio.h"
+#include "platform/GameObject.h"
 #include "platform/Physics.h"
+#include "platform/Template.h"
 #include "support/Level.h"
 
 namespace sw::test {
@@ -427,14 +431,14 @@ TEST(Audiopitch, FallsSilentUnderAFullScreenAdAndComesBackAfter) {
     return e;
   });
   AudioSource& audio = *o->Get<AudioSource>();
-  ads::InterstitialAd ad(h.world.Ads(), "sim-app-pub-1234567890123456/1234567890");
+  ads::InterstitialAd ad(ads::NetworkOf(h.world), "sim-app-pub-1234567890123456/1234567890");
   ad.LoadAd({});
   h.StepSeconds(1.1);
   EXPECT_EQ(audio.Pitch(), 1);
   ad.Show();
   h.Step();
   EXPECT_EQ(audio.Pitch(), 0) << "the game's own scale is still 1";
-  h.world.Ads().CloseFullScreen();
+  ads::NetworkOf(h.world).CloseFullScreen();
   h.Step();
   EXPECT_EQ(audio.Pitch(), 1);
 }

@@ -11,6 +11,7 @@
 #include "flow/Managelevel.h"
 #include "flow/Vocabulary.h"
 #include "platform/Audio.h"
+#include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "platform/Sprite.h"
 #include "platform/Ui.h"

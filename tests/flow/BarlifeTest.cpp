@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/GameObject.h"
+#include "platform/Ui.h"
 #include "support/Level.h"
 
 namespace sw::test {

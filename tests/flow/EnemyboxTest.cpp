@@ -6,6 +6,8 @@
 
 #include "flow/Managelevel.h"
 #include "flow/Sweep.h"
+#include "platform/GameObject.h"
+#include "platform/Template.h"
 #include "support/Level.h"
 
 namespace sw::test {

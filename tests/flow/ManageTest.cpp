@@ -6,6 +6,7 @@
 #include "content/Scenes.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
+#include "platform/GameObject.h"
 #include "player/Player.h"
 #include "support/Harness.h"
 

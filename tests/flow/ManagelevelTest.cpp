@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "flow/Enemybox.h"
+#include "platform/GameObject.h"
+#include "platform/Template.h"
 #include "player/Player.h"
 #include "support/Level.h"
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/GameObject.h"
+#include "platform/Sprite.h"
+#include "platform/Template.h"
 #include "support/Level.h"
 
 namespace sw::test {

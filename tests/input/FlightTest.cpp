@@ -2,6 +2,9 @@
 
 #include "flow/Rules.h"
 #include "input/Flight.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Sprite.h"
 #include "player/ShipFixture.h"
 #include "prefs/Choices.h"
 #include "support/KeyNames.h"

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdNetwork.h"
 #include "content/Scenes.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "menus/FocusKeys.h"
-#include "platform/Ads.h"
+#include "platform/AudioCommand.h"
+#include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "prefs/Choices.h"
 #include "support/Harness.h"
@@ -134,8 +136,8 @@ TEST(FocusOrder, EveryPanelInReadingOrderFromItsFirstButton) {
        {"Continue", "Again", "Home"}},
       {"an interstitial over the menu",
        [](Game& g) {
-         g.h.world.Ads().Configure(ads::Fill::Fill, 0);
-         g.ad = std::make_unique<ads::InterstitialAd>(g.h.world.Ads(),
+         ads::NetworkOf(g.h.world).Configure(ads::Fill::Fill, 0);
+         g.ad = std::make_unique<ads::InterstitialAd>(ads::NetworkOf(g.h.world),
                                                       "sim-app-pub-1234567890123456/1234567890");
          g.ad->LoadAd({});
          g.h.Step(2);

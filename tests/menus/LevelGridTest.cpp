@@ -4,6 +4,8 @@
 
 #include "menus/LevelMarks.h"
 #include "menus/MenuFixture.h"
+#include "platform/GameObject.h"
+#include "platform/Ui.h"
 #include "progress/Keys.h"
 
 namespace sw::test {

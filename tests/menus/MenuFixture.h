@@ -8,6 +8,7 @@
 #include "content/Scenes.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
+#include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
 #include "support/RealGame.h"

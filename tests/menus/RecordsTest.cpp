@@ -5,6 +5,8 @@
 
 #include "menus/MenuFixture.h"
 #include "menus/Records.h"
+#include "platform/GameObject.h"
+#include "platform/Ui.h"
 #include "progress/Keys.h"
 
 namespace sw::test {

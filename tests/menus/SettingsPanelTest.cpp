@@ -9,11 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/AdNetwork.h"
 #include "content/Scenes.h"
 #include "content/SettingsPanel.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "platform/Audio.h"
+#include "platform/GameObject.h"
 #include "platform/Haptics.h"
 #include "platform/Ui.h"
 #include "prefs/Choices.h"

@@ -4,6 +4,8 @@
 
 #include "content/Ships.h"
 #include "menus/MenuFixture.h"
+#include "platform/GameObject.h"
+#include "platform/Ui.h"
 #include "player/Player.h"
 #include "projectiles/Guidedbullet.h"
 

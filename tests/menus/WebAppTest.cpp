@@ -9,13 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "ads/AdNetwork.h"
 #include "content/Scenes.h"
 #include "content/SettingsPanel.h"
-#include "menus/ProgressRows.h"
 #include "flow/Manage.h"
 #include "flow/ReplayShelf.h"
 #include "flow/Vocabulary.h"
+#include "menus/ProgressRows.h"
 #include "menus/Shortcuts.h"
+#include "platform/GameObject.h"
 #include "platform/Host.h"
 #include "platform/Ui.h"
 #include "progress/Transfer.h"
@@ -53,7 +55,7 @@ class Game {
     if (host) h.world.SetHost(*host);
     std::filesystem::create_directories(dir);
     h.settings.Open(dir);
-    h.world.Ads().Configure(ads::Fill::Off, 0);
+    ads::NetworkOf(h.world).Configure(ads::Fill::Off, 0);
     RegisterScenes(h.world);
     h.world.OpenScene(vocab::scene::Start);
     h.StepSeconds(3.6);  // the splash

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/Component.h"
 #include "platform/ComponentCache.h"
+#include "platform/GameObject.h"
 #include "support/Harness.h"
 
 namespace sw::test {

@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "platform/Backend.h"
+#include "platform/Component.h"
 #include "platform/GameLoop.h"
+#include "platform/GameObject.h"
 #include "support/Harness.h"
 
 namespace sw::test {

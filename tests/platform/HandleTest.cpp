@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "support/Harness.h"
 
 namespace sw::test {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Physics.h"
 #include "support/Harness.h"
 

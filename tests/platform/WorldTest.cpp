@@ -1,7 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <sstream>
 
+#include "platform/Camera.h"
+#include "platform/ClockHold.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Physics.h"
+#include "platform/Template.h"
+#include "platform/Transform.h"
+#include "platform/Ui.h"
 #include "support/Harness.h"
 
 namespace sw::test {
@@ -508,6 +518,95 @@ TEST(WorldInput, DragGoesToThePressedColliderEveryFrameUntilRelease) {
   h.Step(2);
   EXPECT_EQ(std::count(j.begin(), j.end(), "Pad:drag"), 3);
   EXPECT_EQ(std::count(j.begin(), j.end(), "Pad:release"), 1);
+}
+
+// A hold that notes each advance and holds while told to.
+class NotedHold final : public ClockHold {
+ public:
+  explicit NotedHold(Journal& journal) : journal_(journal) {}
+  void Advance(float realSeconds) override {
+    journal_.push_back("advance");
+    seconds.push_back(realSeconds);
+  }
+  bool Holding() const override { return holding; }
+
+  bool holding = false;
+  std::vector<float> seconds;
+
+ private:
+  Journal& journal_;
+};
+
+NotedHold& SetNotedHold(World& world, Journal& journal) {
+  auto hold = std::make_unique<NotedHold>(journal);
+  NotedHold& kept = *hold;
+  world.SetClockHold(std::move(hold));
+  return kept;
+}
+
+TEST(WorldClock, AHoldStopsGameTimeWhateverTheScaleAndItRunsOnAtThatScaleAfter) {
+  struct Case {
+    float scale;
+    std::optional<bool> holding;  // none: the world has no hold
+  };
+  for (const Case& c : {Case{1, std::nullopt}, Case{0.75f, std::nullopt}, Case{1, false},
+                        Case{0.75f, false}, Case{1, true}, Case{0.75f, true}, Case{0, true}}) {
+    SCOPED_TRACE(std::to_string(c.scale) + (c.holding ? *c.holding ? " held" : " free" : ""));
+    Harness h;
+    Journal j;
+    NotedHold* hold = c.holding ? &SetNotedHold(h.world, j) : nullptr;
+    if (hold) hold->holding = *c.holding;
+    h.world.SetTimeScale(c.scale);
+    h.Step();
+    const bool held = c.holding.value_or(false);
+    EXPECT_EQ(h.world.ClockHeld(), held);
+    EXPECT_FLOAT_EQ(h.world.EffectiveTimeScale(), held ? 0 : c.scale);
+    EXPECT_FLOAT_EQ(h.world.DeltaTime(), held ? 0 : c.scale * World::kFrameSeconds);
+    EXPECT_FLOAT_EQ(h.world.TimeScale(), c.scale) << "the game's own scale is kept";
+    if (hold) hold->holding = false;
+    h.Step();
+    EXPECT_FLOAT_EQ(h.world.DeltaTime(), c.scale * World::kFrameSeconds);
+  }
+}
+
+TEST(WorldClock, AHoldAdvancesFirstOnRealTimeAndIsAskedOnceAfterTheInput) {
+  Harness h;
+  Journal j;
+  NotedHold& hold = SetNotedHold(h.world, j);
+  EXPECT_EQ(h.world.GetClockHold(), &hold);
+  const UiRect middle{.anchor = {0.5f, 0.5f}, .offset = {}, .size = {200, 200}, .layer = 0};
+  ObjectRef o = h.Build([&](World& w) {
+    ObjectRef made = w.Create("Hold button");
+    made->Add<Button>(middle, [&] {
+      j.push_back("click");
+      hold.holding = true;
+    });
+    made->Add<Probe>(j, "P");
+    return made;
+  });
+  h.Step();
+  j.clear();
+
+  h.world.SetTimeScale(0);
+  h.Step();
+  EXPECT_EQ(j, (Journal{"advance", "P:update"})) << "a paused game's hold runs on";
+  h.world.SetTimeScale(1);
+
+  // A hold that begins in the frame's input stops that frame's clock.
+  j.clear();
+  h.Press({540, 960});
+  h.Lift({540, 960});
+  h.Step();
+  EXPECT_EQ(j, (Journal{"advance", "click", "P:update"}));
+  EXPECT_FLOAT_EQ(h.world.DeltaTime(), 0);
+
+  // One that ends in an update frees the clock from the next frame.
+  o->Get<Probe>()->onUpdate = [&](Probe&) { hold.holding = false; };
+  h.Step();
+  EXPECT_FLOAT_EQ(h.world.DeltaTime(), 0);
+  h.Step();
+  EXPECT_FLOAT_EQ(h.world.DeltaTime(), World::kFrameSeconds);
+  EXPECT_EQ(hold.seconds, std::vector<float>(5, World::kFrameSeconds));
 }
 
 TEST(WorldScreenshots, RequestsWaitAcrossFramesInOrderUntilTaken) {

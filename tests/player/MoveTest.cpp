@@ -1,3 +1,7 @@
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Physics.h"
+#include "platform/Sprite.h"
 #include "player/Move.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/GameObject.h"
+#include "platform/Sprite.h"
+#include "platform/Ui.h"
 #include "player/Player.h"
 #include "player/ShipFixture.h"
 #include "prefs/Choices.h"

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "platform/GameObject.h"
+#include "platform/Physics.h"
+#include "platform/Sprite.h"
+#include "platform/Template.h"
 #include "player/Move.h"
 #include "player/Player.h"
 #include "support/Level.h"

@@ -12,6 +12,7 @@
 #include "flow/Manage.h"
 #include "flow/Rules.h"
 #include "flow/Vocabulary.h"
+#include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "progress/Keys.h"
 #include "progress/Stars.h"

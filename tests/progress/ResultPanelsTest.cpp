@@ -7,6 +7,7 @@
 #include "flow/Manage.h"
 #include "flow/Managelevel.h"
 #include "flow/Vocabulary.h"
+#include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "progress/Keys.h"
 #include "support/Harness.h"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/Audio.h"
+#include "platform/GameObject.h"
 #include "projectiles/Destroygameabjects.h"
 #include "support/Level.h"
 

@@ -5,7 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Audio.h"
+#include "platform/GameObject.h"
 #include "platform/Physics.h"
+#include "platform/Template.h"
 #include "projectiles/Guidedbullet.h"
 #include "support/Level.h"
 

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/Audio.h"
+#include "platform/GameObject.h"
 #include "platform/Physics.h"
+#include "platform/Template.h"
 #include "projectiles/Starbullet.h"
 #include "support/Level.h"
 

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
 #include "platform/World.h"

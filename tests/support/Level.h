@@ -8,6 +8,7 @@
 #include "flow/Vocabulary.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
+#include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
 

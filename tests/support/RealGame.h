@@ -5,9 +5,9 @@
 
 #include <string_view>
 
+#include "ads/AdNetwork.h"
 #include "content/Scenes.h"
 #include "flow/Vocabulary.h"
-#include "platform/Ads.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
 
@@ -15,7 +15,7 @@ namespace sw::test {
 
 // The scenes registered and the game started, past its splash to the main menu.
 inline void OpenPastSplash(Harness& h, ads::Fill ads = ads::Fill::Off) {
-  h.world.Ads().Configure(ads, 0);
+  ads::NetworkOf(h.world).Configure(ads, 0);
   RegisterScenes(h.world);
   h.world.OpenScene(vocab::scene::Start);
   h.StepSeconds(3.6);  // the splash

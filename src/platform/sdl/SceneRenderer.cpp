@@ -6,7 +6,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/Camera.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Matrix.h"
 #include "platform/Sprite.h"
+#include "platform/Transform.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/AssetDir.h"
+#include "platform/Audio.h"
 #include "platform/Escape.h"
 #include "platform/Files.h"
 #include "platform/Log.h"

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
 #include "platform/Sprite.h"
 #include "platform/Ui.h"
 #include "platform/sdl/SdlBackend.h"

@@ -16,6 +16,8 @@
 #include "content/Scenes.h"
 #include "flow/Vocabulary.h"
 #include "platform/AssetDir.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Sprite.h"
 #include "platform/Ui.h"
 #include "platform/headless/HeadlessBackend.h"

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
 #include "platform/Sprite.h"
 #include "platform/sdl/SdlBackend.h"
 #include "support/Harness.h"

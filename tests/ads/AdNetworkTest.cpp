@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Ads.h"
+#include "ads/AdNetwork.h"
 #include "platform/AssetDir.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Ui.h"
 #include "support/Harness.h"
 
@@ -87,9 +89,9 @@ TEST(AdNetwork, LoadOutcomeFollowsTheFillAfterTheDelayInRealTime) {
     SCOPED_TRACE(c.outcome);
     Harness h;
     h.world.SetTimeScale(0);  // a paused game still gets its ads
-    h.world.Ads().Configure(c.fill, 0.5f);
+    ads::NetworkOf(h.world).Configure(c.fill, 0.5f);
     Journal j;
-    ads::InterstitialAd ad(h.world.Ads(), std::string(kUnit));
+    ads::InterstitialAd ad(ads::NetworkOf(h.world), std::string(kUnit));
     Watch(ad, j);
     ad.LoadAd({});
     EXPECT_EQ(j, c.atOnce ? Journal{c.outcome} : Journal{});
@@ -99,7 +101,7 @@ TEST(AdNetwork, LoadOutcomeFollowsTheFillAfterTheDelayInRealTime) {
     h.StepSeconds(0.3);
     EXPECT_EQ(j, Journal{c.outcome});
     EXPECT_EQ(ad.IsLoaded(), c.fill == Network::Fill::Fill);
-    EXPECT_EQ(h.world.Ads().PendingLoads(), 0u);
+    EXPECT_EQ(ads::NetworkOf(h.world).PendingLoads(), 0u);
   }
 }
 
@@ -119,11 +121,12 @@ TEST(AdNetwork, OnlyWellFormedUnitIdsLoad) {
     EXPECT_EQ(ads::IsUnitId(c.id), c.valid);
     Harness h;
     Journal j;
-    ads::BannerView banner(h.world.Ads(), c.id, ads::AdSize{1080, 169}, ads::AdPosition::Top);
+    ads::BannerView banner(ads::NetworkOf(h.world), c.id, ads::AdSize{1080, 169},
+                           ads::AdPosition::Top);
     Watch(banner, j);
     banner.LoadAd({});
     if (c.valid) {
-      EXPECT_EQ(h.world.Ads().PendingLoads(), 1u);
+      EXPECT_EQ(ads::NetworkOf(h.world).PendingLoads(), 1u);
     } else {
       ASSERT_EQ(j.size(), 1u);
       EXPECT_EQ(j[0].rfind("failed: Invalid ad unit id '" + c.id + "'", 0), 0u) << j[0];
@@ -137,7 +140,7 @@ TEST(AdNetwork, BannerPlaceholderFollowsLoadHideShowAndDestroy) {
   const ads::AdSize size = ads::AdSize::AnchoredAdaptiveBannerPortrait(1080);
   EXPECT_EQ(size.width, 1080);
   EXPECT_GE(size.height, 50);
-  ads::BannerView banner(h.world.Ads(), std::string(kUnit), size, ads::AdPosition::Top);
+  ads::BannerView banner(ads::NetworkOf(h.world), std::string(kUnit), size, ads::AdPosition::Top);
   banner.LoadAd({});
   h.Step();
   EXPECT_FALSE(h.world.Find(ads::kBannerObject)) << "shown before it loaded";
@@ -147,7 +150,7 @@ TEST(AdNetwork, BannerPlaceholderFollowsLoadHideShowAndDestroy) {
   ObjectRef placeholder = h.world.Find(ads::kBannerObject);
   ASSERT_TRUE(placeholder);
   const Image& image = *placeholder->Get<Image>();
-  EXPECT_EQ(image.rect.layer, kAdLayer);
+  EXPECT_EQ(image.rect.layer, ads::kAdLayer);
   const ScreenBox box = Place(image.rect, h.world.ScreenSize());
   EXPECT_FLOAT_EQ(box.y, 0);
   EXPECT_FLOAT_EQ(box.w, 1080);
@@ -172,12 +175,12 @@ TEST(AdNetwork, BannerPlaceholderFollowsLoadHideShowAndDestroy) {
   h.Step();
   EXPECT_FALSE(banner.IsVisible());
   EXPECT_EQ(h.CountNamed(ads::kBannerObject), 0);
-  EXPECT_EQ(h.world.Ads().PendingLoads(), 0u);
+  EXPECT_EQ(ads::NetworkOf(h.world).PendingLoads(), 0u);
 }
 
 TEST(AdNetwork, BannerHiddenWhileLoadingStaysHidden) {
   Harness h;
-  ads::BannerView banner(h.world.Ads(), std::string(kUnit), ads::AdSize{1080, 169},
+  ads::BannerView banner(ads::NetworkOf(h.world), std::string(kUnit), ads::AdSize{1080, 169},
                          ads::AdPosition::Top);
   banner.LoadAd({});
   banner.Hide();
@@ -198,7 +201,7 @@ TEST(AdNetwork, InterstitialCoversTheGameUntilAdCloseIsPressed) {
     return o;
   });
   Journal j;
-  ads::InterstitialAd ad(h.world.Ads(), std::string(kUnit));
+  ads::InterstitialAd ad(ads::NetworkOf(h.world), std::string(kUnit));
   Watch(ad, j);
   ad.LoadAd({});
   h.StepSeconds(1.1);
@@ -208,7 +211,7 @@ TEST(AdNetwork, InterstitialCoversTheGameUntilAdCloseIsPressed) {
   ad.Show();  // a shown ad is used up
   EXPECT_EQ(j, (Journal{"loaded", "opening"}));
   EXPECT_FALSE(ad.IsLoaded());
-  EXPECT_TRUE(h.world.Ads().FullScreenOpen());
+  EXPECT_TRUE(ads::NetworkOf(h.world).FullScreenOpen());
   h.Step();
 
   const Vec2 centre{540, 960};
@@ -227,7 +230,7 @@ TEST(AdNetwork, InterstitialCoversTheGameUntilAdCloseIsPressed) {
 
   Tap(h, CentreOf(h, ads::kCloseObject));
   EXPECT_EQ(j, (Journal{"loaded", "opening", "closed"}));
-  EXPECT_FALSE(h.world.Ads().FullScreenOpen());
+  EXPECT_FALSE(ads::NetworkOf(h.world).FullScreenOpen());
   EXPECT_EQ(h.CountNamed(ads::kFullScreenObject), 0);
   EXPECT_EQ(h.CountNamed(ads::kCloseObject), 0);
   h.Step();
@@ -247,9 +250,9 @@ TEST(AdNetwork, AStandInHoldsTheGameUntilItsCloseMarkIsPressed) {
     return o;
   });
   h.Step();
-  ASSERT_TRUE(h.world.Ads().OpenStandIn());
-  EXPECT_FALSE(h.world.Ads().OpenStandIn()) << "one full-screen ad at a time";
-  EXPECT_TRUE(h.world.AdHold());
+  ASSERT_TRUE(ads::NetworkOf(h.world).OpenStandIn());
+  EXPECT_FALSE(ads::NetworkOf(h.world).OpenStandIn()) << "one full-screen ad at a time";
+  EXPECT_TRUE(h.world.ClockHeld());
   const double before = h.world.GameSeconds();
   h.Step(30);
   EXPECT_EQ(h.world.GameSeconds(), before);
@@ -257,14 +260,14 @@ TEST(AdNetwork, AStandInHoldsTheGameUntilItsCloseMarkIsPressed) {
   EXPECT_EQ(gameClicks, 0) << "a press went through the stand-in";
 
   Tap(h, CentreOf(h, ads::kCloseObject));
-  EXPECT_FALSE(h.world.Ads().FullScreenOpen());
+  EXPECT_FALSE(ads::NetworkOf(h.world).FullScreenOpen());
   EXPECT_EQ(h.CountNamed(ads::kFullScreenObject), 0);
   h.Step();
   EXPECT_GT(h.world.GameSeconds(), before);
   Tap(h, {540, 960});
   EXPECT_EQ(gameClicks, 1);
   // And again, once the first is gone.
-  EXPECT_TRUE(h.world.Ads().OpenStandIn());
+  EXPECT_TRUE(ads::NetworkOf(h.world).OpenStandIn());
 }
 
 TEST(AdNetwork, CloseMarkLiesAboveATopBannerWhicheverWasMadeFirst) {
@@ -277,7 +280,7 @@ TEST(AdNetwork, CloseMarkLiesAboveATopBannerWhicheverWasMadeFirst) {
        {Case{"banner, then the ad", true}, Case{"the ad, then the banner", false}}) {
     SCOPED_TRACE(c.label);
     Harness h;
-    Network& net = h.world.Ads();
+    Network& net = ads::NetworkOf(h.world);
     ads::BannerView banner(net, std::string(kUnit),
                            ads::AdSize::AnchoredAdaptiveBannerPortrait(1080), ads::AdPosition::Top);
     ads::InterstitialAd ad(net, std::string(kUnit));
@@ -353,8 +356,8 @@ TEST(AdNetwork, GameTimeStandsStillWhileAFullScreenAdIsOpen) {
         return o;
       });
       ObjectRef timed = h.Build([](World& w) { return w.Create("Timed"); });
-      ads::InterstitialAd interstitial(h.world.Ads(), std::string(kUnit));
-      ads::RewardBasedVideoAd& video = h.world.Ads().RewardBasedVideo();
+      ads::InterstitialAd interstitial(ads::NetworkOf(h.world), std::string(kUnit));
+      ads::RewardBasedVideoAd& video = ads::NetworkOf(h.world).RewardBasedVideo();
       h.world.SetTimeScale(c.before);
       if (rewarded)
         video.LoadAd({}, std::string(kUnit));
@@ -365,8 +368,8 @@ TEST(AdNetwork, GameTimeStandsStillWhileAFullScreenAdIsOpen) {
         video.Show();
       else
         interstitial.Show();
-      ASSERT_TRUE(h.world.Ads().FullScreenOpen());
-      EXPECT_TRUE(h.world.AdHold());
+      ASSERT_TRUE(ads::NetworkOf(h.world).FullScreenOpen());
+      EXPECT_TRUE(h.world.ClockHeld());
 
       const double clock = h.world.GameSeconds();
       const double summed = sum->seconds;
@@ -380,8 +383,8 @@ TEST(AdNetwork, GameTimeStandsStillWhileAFullScreenAdIsOpen) {
       EXPECT_EQ(h.world.TimeScale(), c.during.value_or(c.before)) << "the ad set the game's scale";
 
       Tap(h, CentreOf(h, ads::kCloseObject));
-      ASSERT_FALSE(h.world.Ads().FullScreenOpen());
-      EXPECT_FALSE(h.world.AdHold());
+      ASSERT_FALSE(ads::NetworkOf(h.world).FullScreenOpen());
+      EXPECT_FALSE(h.world.ClockHeld());
       EXPECT_EQ(h.world.TimeScale(), c.after);
       EXPECT_EQ(h.world.EffectiveTimeScale(), c.after);
       const double closed = h.world.GameSeconds();
@@ -404,15 +407,15 @@ TEST(AdNetwork, RewardedVideoRewardsOnlyWhenWatchedToTheEnd) {
     SCOPED_TRACE(c.openSeconds);
     Harness h;
     Journal j;
-    ads::RewardBasedVideoAd& video = ads::RewardBasedVideoAd::Instance(h.world.Ads());
-    EXPECT_EQ(&video, &h.world.Ads().RewardBasedVideo());
+    ads::RewardBasedVideoAd& video = ads::RewardBasedVideoAd::Instance(ads::NetworkOf(h.world));
+    EXPECT_EQ(&video, &ads::NetworkOf(h.world).RewardBasedVideo());
     video.LoadAd({}, std::string(ads::kSampleRewardedVideoUnit));
     h.StepSeconds(1.1);
     ASSERT_TRUE(video.IsLoaded());
     Watch(video, j);
     video.Show();
     h.StepSeconds(c.openSeconds);
-    h.world.Ads().CloseFullScreen();
+    ads::NetworkOf(h.world).CloseFullScreen();
     EXPECT_EQ(j, c.events);
     EXPECT_FALSE(video.IsLoaded());
   }
@@ -420,7 +423,7 @@ TEST(AdNetwork, RewardedVideoRewardsOnlyWhenWatchedToTheEnd) {
 
 TEST(AdNetwork, DroppedAdsHearNothingMore) {
   Harness h;
-  Network& net = h.world.Ads();
+  Network& net = ads::NetworkOf(h.world);
   Journal j;
   auto loading = std::make_unique<ads::InterstitialAd>(net, std::string(kUnit));
   Watch(*loading, j);
@@ -445,7 +448,7 @@ TEST(AdNetwork, DroppedAdsHearNothingMore) {
 TEST(AdNetwork, HandlerMayDropTheAdItListensTo) {
   Harness h;
   Journal j;
-  auto ad = std::make_unique<ads::InterstitialAd>(h.world.Ads(), std::string(kUnit));
+  auto ad = std::make_unique<ads::InterstitialAd>(ads::NetworkOf(h.world), std::string(kUnit));
   ad->OnAdClosed += [&] {
     j.push_back("first");
     ad.reset();
@@ -454,7 +457,7 @@ TEST(AdNetwork, HandlerMayDropTheAdItListensTo) {
   ad->LoadAd({});
   h.StepSeconds(1.1);
   ad->Show();
-  h.world.Ads().CloseFullScreen();
+  ads::NetworkOf(h.world).CloseFullScreen();
   EXPECT_EQ(j, Journal{"first"});
   EXPECT_FALSE(ad);
 }
@@ -462,11 +465,11 @@ TEST(AdNetwork, HandlerMayDropTheAdItListensTo) {
 TEST(AdNetwork, InitialisationCompletesOnTheNextUpdate) {
   Harness h;
   int completed = 0;
-  ads::Initialize(h.world.Ads(), [&completed] { ++completed; });
-  EXPECT_FALSE(h.world.Ads().Initialized());
+  ads::Initialize(ads::NetworkOf(h.world), [&completed] { ++completed; });
+  EXPECT_FALSE(ads::NetworkOf(h.world).Initialized());
   h.Step(3);
   EXPECT_EQ(completed, 1);
-  EXPECT_TRUE(h.world.Ads().Initialized());
+  EXPECT_TRUE(ads::NetworkOf(h.world).Initialized());
 }
 
 }  // namespace

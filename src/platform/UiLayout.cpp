@@ -1,4 +1,4 @@
-#include "platform/Ui.h"
+#include "platform/UiLayout.h"
 
 #include <algorithm>
 

@@ -1,9 +1,12 @@
-#include "platform/Ads.h"
+#include "ads/AdNetwork.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
 
+#include "platform/GameObject.h"
+#include "platform/Sprite.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 
@@ -192,6 +195,14 @@ class Network::StandIn final : public AdObject {
 
 // Nothing is left in the world to tidy: it removes its objects before it lets go of the network.
 Network::~Network() = default;
+
+Network& NetworkOf(World& world) {
+  if (auto* network = dynamic_cast<Network*>(world.GetClockHold())) return *network;
+  auto made = std::make_unique<Network>(world);
+  Network& network = *made;
+  world.SetClockHold(std::move(made));
+  return network;
+}
 
 bool Network::OpenStandIn() {
   if (!standIn_) standIn_ = std::make_unique<StandIn>(*this);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ClockHold.h"
 #include "platform/Handle.h"
 #include "platform/Ui.h"
 
@@ -90,6 +91,8 @@ inline constexpr std::string_view kBannerObject = "Ad-banner";
 inline constexpr std::string_view kFullScreenObject = "Ad-fullscreen";
 inline constexpr std::string_view kCloseObject = "Ad-close";
 
+// Ads lie over the game's own controls, which stay below this layer.
+inline constexpr int kAdLayer = 1000;
 // A full-screen ad covers everything, the banner included, whichever was made first; its close
 // mark lies above the rest of it, for the eye and for presses alike.
 inline constexpr int kFullScreenAdLayer = kAdLayer + 10;
@@ -216,10 +219,10 @@ class RewardBasedVideoAd : public AdObject {
 // Starts the SDK; `onComplete` runs on the network's next update.
 void Initialize(Network& network, std::function<void()> onComplete);
 
-// The simulated ad network of one world. It runs on real time: the world updates it once per
-// frame whatever the time scale. While a full-screen ad is open the world's game time stands
-// still (World::AdHold).
-class Network {
+// The simulated ad network of one world, its clock hold. It runs on real time: the world
+// advances it once per frame whatever the time scale. While a full-screen ad is open the world's
+// game time stands still (World::ClockHeld).
+class Network final : public ClockHold {
  public:
   using Fill = ads::Fill;
   static constexpr float kDefaultLoadDelay = 1;
@@ -231,7 +234,7 @@ class Network {
   explicit Network(World& world);
   Network(const Network&) = delete;
   Network& operator=(const Network&) = delete;
-  ~Network();
+  ~Network() override;
 
   // Applies to loads requested from now on.
   void Configure(Fill fill, float loadDelaySeconds);
@@ -244,6 +247,9 @@ class Network {
 
   bool Initialized() const { return initialized_; }
   RewardBasedVideoAd& RewardBasedVideo();
+
+  void Advance(float realSeconds) override { Update(realSeconds); }
+  bool Holding() const override { return FullScreenOpen(); }
 
   // For tests and a debug menu.
   bool FullScreenOpen() const { return open_.owner != nullptr; }
@@ -298,5 +304,9 @@ class Network {
   std::unique_ptr<StandIn> standIn_;
   std::unique_ptr<RewardBasedVideoAd> rewardBasedVideo_;
 };
+
+// The world's ad network, made on first use and set as the world's clock hold; the world keeps
+// it until its objects, and the ads they hold, are gone.
+Network& NetworkOf(World& world);
 
 }  // namespace sw::ads
