@@ -13,7 +13,6 @@
 #include <random>
 
 #include "app/Pilot.h"
-#include "app/ReplayFile.h"
 #include "app/Replays.h"
 #include "app/Report.h"
 #include "app/Script.h"
@@ -49,6 +48,7 @@
 #include "progress/Store.h"
 #include "progress/Tally.h"
 #include "progress/Teaching.h"
+#include "replay/Reader.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>

@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "ads/AdControl.h"
-#include "app/ReplayCodec.h"
 #include "content/MenuScene.h"
 #include "content/Panels.h"
 #include "flow/Manage.h"
@@ -23,32 +22,13 @@
 #include "platform/Ui.h"
 #include "platform/World.h"
 #include "prefs/Choices.h"
+#include "replay/Codec.h"
+#include "replay/StateHash.h"
 
 namespace sw {
 namespace {
 
 namespace fs = std::filesystem;
-
-// FNV-1a over the values' bytes, least significant first: the same on every machine.
-struct Fnv {
-  std::uint64_t h = 14695981039346656037ull;
-  void Add(std::uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-      h ^= (v >> (8 * i)) & 0xff;
-      h *= 1099511628211ull;
-    }
-  }
-  void Float(float f) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof bits);
-    Add(bits, 4);
-  }
-  void Point(Vec3 p) {
-    Float(p.x);
-    Float(p.y);
-    Float(p.z);
-  }
-};
 
 std::string Hex(std::uint64_t v) {
   static const char* digits = "0123456789abcdef";
@@ -73,32 +53,6 @@ bool RecordedKey(std::string_view key) {
 }
 
 }  // namespace
-
-std::uint64_t StateHash(const World& world) {
-  Fnv f;
-  const Ref<Manage> manage = world.FindComponent<Manage>(vocab::name::Manage);
-  f.Add(static_cast<std::uint32_t>(manage ? manage->Score : 0), 4);
-  f.Float(manage ? manage->Life : 0);
-  if (const ObjectRef ship = world.Find(vocab::name::Player)) {
-    f.Add(1, 1);
-    f.Point(ship->transform.Position());
-  } else {
-    f.Add(0, 1);
-  }
-  std::uint64_t objects = 0;
-  world.ForEachObject([&](const GameObject& o) {
-    if (world.KeptOnLoad(o)) return;
-    f.Point(o.transform.Position());
-    f.Float(o.transform.Rotation());
-    ++objects;
-  });
-  f.Add(objects, 8);
-  const Random::State random = world.GetRandom().Save();
-  f.Add(random.state, 8);
-  f.Add(random.inc, 8);
-  f.Float(world.TimeScale());
-  return f.h;
-}
 
 replay::Outcome ShownOutcome(const World& world) {
   // A panel comes only after the ship is lost or leaves the won level: most frames look no

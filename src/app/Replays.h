@@ -12,23 +12,19 @@
 #include <string_view>
 #include <utility>
 
-#include "app/ReplayFile.h"
 #include "flow/ReplayShelf.h"
 #include "menus/FocusKeys.h"
 #include "platform/Backend.h"
 #include "platform/Handle.h"
 #include "platform/Random.h"
+#include "replay/Reader.h"
+#include "replay/Writer.h"
 
 namespace sw {
 
 class Log;
 class Manage;
 class World;
-
-// What a replay's checks compare: the score, the ship's life and place, every object of the
-// level (not those kept across scenes: the manager, the ads) in creation order with its place
-// and turn, the time scale and the random source.
-std::uint64_t StateHash(const World& world);
 
 // A result panel shown: won or lost; else unfinished.
 replay::Outcome ShownOutcome(const World& world);

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/ReplayFile.h"
+#include "replay/Format.h"
 
 namespace sw::replay::codec {
 
@@ -116,31 +116,6 @@ inline void MoveToFront(std::vector<float>& recent, float value) {
   if (it != recent.end()) recent.erase(it);
   recent.insert(recent.begin(), value);
   if (recent.size() > kRecentValues) recent.pop_back();
-}
-
-inline std::string EncodeHeader(const Header& h) {
-  std::string out;
-  PutString(out, h.game);
-  PutVarint(out, static_cast<std::uint64_t>(h.level));
-  PutVarint(out, static_cast<std::uint64_t>(h.ship));
-  PutVarint(out, h.seed);
-  PutFixed(out, h.random.state, 8);
-  PutFixed(out, h.random.inc, 8);
-  PutVarint(out, h.date);
-  PutVarint(out, static_cast<std::uint64_t>(h.width));
-  PutVarint(out, static_cast<std::uint64_t>(h.height));
-  PutFixed(out, Bits(h.timeScale), 4);
-  out.push_back(static_cast<char>(h.ads));
-  out.push_back(static_cast<char>((h.adOpen ? kAdOpen : 0) | (h.focusShown ? kFocusShown : 0) |
-                                  (h.focusBlocked ? kFocusBlocked : 0)));
-  PutVarint(out, h.focusWay);
-  PutVarint(out, h.focusStepIn);
-  PutVarint(out, h.stored.size());
-  for (const auto& [key, value] : h.stored) {
-    PutString(out, key);
-    PutVarint(out, ZigZag(value));
-  }
-  return out;
 }
 
 }  // namespace sw::replay::codec

@@ -1,23 +1,17 @@
-#include "app/ReplayFile.h"
+#include "replay/Reader.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
-#include "app/ReplayCodec.h"
 #include "flow/Rules.h"
-#include "flow/Vocabulary.h"
 #include "platform/Escape.h"
 #include "platform/Files.h"
-#include "prefs/Choices.h"
-#include "progress/Teaching.h"
+#include "replay/Codec.h"
 
 namespace sw::replay {
 
 using namespace codec;
-
-// --- reading ---------------------------------------------------------------------------------
 
 // A cursor over the file; the first fault it meets is the one reported, with its place.
 struct Reader::Stream {
