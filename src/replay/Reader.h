@@ -2,11 +2,9 @@
 
 // Reads a replay file (docs/replay.md) back, checked whole before a frame is played.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +12,8 @@
 #include <vector>
 
 #include "platform/Input.h"
+#include "replay/Codec.h"
+#include "replay/EventReader.h"
 #include "replay/Format.h"
 
 namespace sw::replay {
@@ -28,7 +28,6 @@ std::optional<Reader> Load(const std::filesystem::path& file, std::string& error
 
 class Reader {
  public:
-  struct Stream;
   // Nothing, with `error` one line naming the fault and its place, for a file that is not a
   // replay this game can play: another game version is refused by name (`error` then says so;
   // `otherGame` is set).
@@ -43,20 +42,15 @@ class Reader {
   bool Next(InputFrame& input, AfterFrame& after);
   std::uint64_t Frame() const { return frame_; }  // frames given so far
   // Where each event starts in the file, for tests that damage one.
-  struct EventPlace {
-    std::size_t offset;
-    std::uint64_t frame;
-    std::uint8_t kind;
-  };
+  using EventPlace = replay::EventPlace;
   std::vector<EventPlace> Places() const;
 
  private:
   explicit Reader(std::string bytes) : bytes_(std::move(bytes)) {}
-  // One frame's events from the stream: false, with `error`, on damage.
-  bool ReadFrame(Stream& s, InputFrame& input, AfterFrame& after, std::string& error,
-                 std::vector<EventPlace>* places);
+  // What follows the header: the events and the trailer, checked against the header's seal.
+  bool ReadBody(codec::Cursor& s);
   // Every event from the first, frame after frame, as the game will read them.
-  bool ReadAll(Stream& s, std::string& error, std::vector<EventPlace>* places);
+  bool ReadAll(codec::Cursor& s, std::vector<EventPlace>* places);
   void Rewind();
 
   std::string bytes_;
@@ -64,22 +58,7 @@ class Reader {
   Trailer trailer_;
   std::size_t eventsAt_ = 0;  // the first event
   std::uint64_t count_ = 0;
-  // The decoding state, as the writer had it.
-  struct State {
-    std::size_t at = 0;
-    std::uint64_t read = 0;  // events read
-    std::uint64_t eventFrame = 0;
-    // The next event's head has been read (its kind, its frame): its body starts at `at`.
-    bool pendingEvent = false;
-    std::uint8_t kind = 0;
-    std::uint8_t codes = 0;  // a pointer step's, from its first byte
-    std::size_t eventAt = 0;
-    std::array<std::vector<float>, 2> recent{std::vector<float>{0.0f}, std::vector<float>{0.0f}};
-    std::vector<std::string> names;
-    std::vector<std::string> held;
-    std::vector<PadState> pads;
-  };
-  State state_;
+  EventReader events_;
   std::uint64_t frame_ = 0;
 };
 
