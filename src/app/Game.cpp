@@ -13,7 +13,7 @@
 #include <random>
 
 #include "app/Pilot.h"
-#include "app/Replays.h"
+#include "app/ReplayDesk.h"
 #include "app/Report.h"
 #include "app/Script.h"
 #include "audio/Speaker.h"

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "app/Pilot.h"
-#include "app/Replays.h"
+#include "app/ReplayDesk.h"
+#include "app/ReplayKeeping.h"
 #include "content/Panels.h"
 #include "content/Scenes.h"
 #include "flow/Manage.h"
