@@ -126,10 +126,10 @@ struct Cursor {
   std::size_t at = 0;
   std::string error;
 
-  // Every check of what was read ends in one of these, in one line: `if (bad) return
-  // s.Fail("why", at);` reports the fault and its byte, and gives the caller its false.
+  // How every read and every check fails, in one line: `if (bad) return s.Fail("why", at);`
+  // keeps the first fault with its byte and hands the caller its false.
   bool Fail(const std::string& what, std::size_t where);
-  // A fault that names its place in its own words.
+  // The same for a fault whose line names its place in its own words.
   bool Refuse(std::string line);
   bool Truncated();
 
