@@ -1,6 +1,5 @@
 #include "app/Game.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -13,9 +12,9 @@
 #include <random>
 
 #include "ads/AdNetwork.h"
+#include "app/HeadlessScreenshots.h"
 #include "app/Pilot.h"
-#include "app/ReplayFile.h"
-#include "app/Replays.h"
+#include "app/ReplayDesk.h"
 #include "app/Report.h"
 #include "app/Script.h"
 #include "audio/Speaker.h"
@@ -48,10 +47,9 @@
 #include "platform/sdl/WebHost.h"
 #include "platform/sdl/WebHaptics.h"
 #include "prefs/Choices.h"
-#include "progress/Keys.h"
 #include "progress/Store.h"
-#include "progress/Tally.h"
 #include "progress/Teaching.h"
+#include "replay/Reader.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -87,8 +85,6 @@ std::string DescribeControls(const World& world) {
 }
 #endif
 
-using content::kLosePanel;
-using content::kWinPanel;
 // The simulated network answers after this long, like a real one on a good connection.
 constexpr float kAdLoadSeconds = 1.0f;
 constexpr auto kLastSavePatience = std::chrono::seconds(1);
@@ -106,75 +102,11 @@ std::uint64_t FrameLimit(const Options& o) {
 
 // A result panel counts as shown once it has started and filled in its lines.
 bool PanelShown(const World& world) {
-  for (std::string_view name : {std::string_view(kWinPanel), std::string_view(kLosePanel)})
+  for (std::string_view name : {content::kWinPanel, content::kLosePanel})
     if (const Ref<Menu> panel = world.FindComponent<Menu>(name); panel && panel->Started())
       return true;
   return false;
 }
-
-const char* Outcome(const World& world, bool levelPlayed) {
-  if (world.Find(kWinPanel)) return "won";
-  if (world.Find(kLosePanel)) return "lost";
-  return levelPlayed ? "running" : "none";
-}
-
-RunReport MakeReport(World& world, bool levelPlayed, double wallSeconds) {
-  RunReport r;
-  r.outcome = Outcome(world, levelPlayed);
-  r.frames = world.FrameCount();
-  r.gameSeconds = world.GameSeconds();
-  r.wallSeconds = wallSeconds;
-  r.peakObjects = world.PeakObjectCount();
-  r.enemies = world.CountEverTagged(vocab::tag::Enemy);
-  // What is stored, which after a save with another copy running may differ from the fields.
-  const Settings& stored = world.GetSettings();
-  r.saved = stored.Saved();
-  if (const Ref<Manage> m = FindManage(world)) {
-    r.gems = stored.GetInt(vocab::key::Gem, m->Gem);
-    r.lock = stored.GetInt(vocab::key::Lock, m->Lock);
-    if (levelPlayed) {
-      r.level = m->Level;
-      r.score = m->Score;
-      r.shipLife = std::max(0, static_cast<int>(m->Life));
-      // A level still under way has no result yet: its counts so far.
-      const Ref<progress::Tally> tally = m->Object().GetRef<progress::Tally>();
-      const progress::LevelCounts& counts =
-          tally && tally->Open() ? tally->Counts() : m->Result.counts;
-      r.destroyed = counts.destroyed;
-      r.lifeLost = static_cast<int>(std::lround(counts.lifeLost));
-      r.slower = m->Assists.slower;
-      r.continued = m->Assists.continued;
-      if (r.outcome == "won") {
-        r.stars = m->Result.stars;
-        r.best = stored.GetInt(progress::BestKey(m->Level), m->Result.best);
-      }
-    }
-  }
-  if (const ObjectRef ship = world.Find(vocab::name::Player); ship && levelPlayed)
-    r.ship = ship->transform.Position().xy();
-  return r;
-}
-
-// Headless frames are not drawn, so a frame that asks for screenshots is rendered once for each.
-class HeadlessScreenshots final : public Backend {
- public:
-  HeadlessScreenshots(Backend& inner, Log& log) : inner_(inner), log_(log) {}
-
-  void Gather(InputFrame& frame) override { inner_.Gather(frame); }
-  void Present(World& world) override {
-    inner_.Present(world);
-    for (const std::filesystem::path& file : world.TakeScreenshotRequests())
-      if (std::string error; !sdl::CaptureFrame(world, file, log_, error))
-        log_.Write(sdl::ScreenshotNotSaved(file, error));
-  }
-  bool Realtime() const override { return inner_.Realtime(); }
-  double Now() const override { return inner_.Now(); }
-  void WaitUntil(double seconds) override { inner_.WaitUntil(seconds); }
-
- private:
-  Backend& inner_;
-  Log& log_;
-};
 
 // A number as the player wrote it, which may not fit an int; the value when set in code.
 std::string Written(const std::string& text, int value) {
@@ -215,8 +147,9 @@ std::string CheckContent(const Options& o) {
 
 namespace {
 
-// The replay of --replay or --verify, read and checked whole; a fault is one line, exit 2.
-std::optional<replay::Reader> LoadReplay(const Options& o, int& exitCode) {
+// The replay of --replay or --verify, read and checked whole; a fault is one line (the launch
+// then ends with 2).
+std::optional<replay::Reader> LoadReplay(const Options& o) {
   const bool verify = o.verify.has_value();
   const std::filesystem::path& file = verify ? *o.verify : *o.replay;
   const std::string name = std::string(verify ? "--verify" : "--replay") + ": '" +
@@ -234,258 +167,357 @@ std::optional<replay::Reader> LoadReplay(const Options& o, int& exitCode) {
       error = "level " + std::to_string(*asked.level) + " cannot be played: " + why;
     if (!error.empty()) reader.reset();
   }
-  if (!reader) {
-    std::cerr << "starwake: " << name << error << '\n';
-    exitCode = 2;
-  }
+  if (!reader) std::cerr << "starwake: " << name << error << '\n';
   return reader;
 }
 
-}  // namespace
+// One launch of the game, in the order it is made: what was asked to play, the data folder and
+// its settings, the world with its sound and window, the input's way in, the frames, the ending.
+// Its parts are torn down in the reverse order: the host and the sound outlive the world and
+// the window, the world outlives the desk.
+class Launch {
+ public:
+  Launch(const Options& options, std::ostream& out) : options_(options), out_(out) {}
 
-int RunGame(const Options& options, std::ostream& out) {
-  const auto wallStart = std::chrono::steady_clock::now();
+  // The process exit code.
+  int Run();
+
+ private:
+  std::optional<int> ReadWhatToPlay();
+  void OpenDataFolder();
+  void BuildWorld();
+  std::optional<int> OpenWindowAndSound();
+  void OpenScenes();
+  void ConnectInput();
+  DeskOptions MakeDeskOptions();
+  void StartWhatWasAsked();
+  void RunFrames();
+  bool Stop();
+  int End();
+  std::optional<int> Failure();
+  std::optional<int> Verdict();
+  std::optional<int> WriteAskedFiles();
+
+  void Hear();
+  void AfterFrame() {
+    desk_->AfterFrame();
+    Hear();
+  }
+  // A start refused when the script has nothing left to do leaves no result panel to end such a
+  // run: it ends there. Before that, a later line may yet start a level.
+  bool EndsAtRefusal() const {
+    return endsAtPanel_ && !desk_->Watching() && (!scripted_ || scripted_->Done());
+  }
+
+  const Options& options_;
+  std::ostream& out_;
+  const std::chrono::steady_clock::time_point wallStart_ = std::chrono::steady_clock::now();
+  const bool verify_ = options_.verify.has_value();
+  std::optional<replay::Reader> toPlay_;
+  std::optional<Script> script_;
+  Log log_;
+  Settings settings_{log_};
+  DataDirResult dataDir_;
+  std::uint64_t seed_ = 0;
+  Random random_;
+  std::unique_ptr<Host> host_;
+  std::unique_ptr<Haptics> haptics_;
+  std::optional<World> world_;
+  std::unique_ptr<audio::Speaker> speaker_;
+  std::vector<std::int16_t> samples_;  // for --audio-out
+  HeadlessBackend headless_;
+  HeadlessScreenshots headlessShots_{headless_, log_};
+  std::unique_ptr<sdl::SdlBackend> window_;
+  Backend* platform_ = nullptr;  // the window, or the headless backend
+  std::optional<ScriptedInput> scripted_;
+  std::optional<Pilot> pilot_;
+  std::optional<ReplayDesk> desk_;
+  // A headless or scripted run ends at the first result panel shown after the script's last
+  // line; a plain window runs until the player quits.
+  bool endsAtPanel_ = false;
+  std::string refused_;  // why the last start was refused, until a level starts
+  std::optional<replay::Header> played_;
+  std::optional<replay::Trailer> playedEnd_;
+  bool levelPlayed_ = false, inLevel_ = false, endedRefused_ = false;
+};
+
+int Launch::Run() {
   // Before the window, whose library would take the signals for a quit of its own.
   CatchStopSignals();
-  const bool verify = options.verify.has_value();
-  std::optional<replay::Reader> toPlay;
-  if (options.replay || verify) {
-    int exitCode = 0;
-    toPlay = LoadReplay(options, exitCode);
-    if (!toPlay) return exitCode;
-  }
-  std::optional<Script> script;
-  if (options.script) {
+  if (const std::optional<int> refused = ReadWhatToPlay()) return *refused;
+  OpenDataFolder();
+  BuildWorld();
+  if (const std::optional<int> failed = OpenWindowAndSound()) return *failed;
+  OpenScenes();
+  ConnectInput();
+  StartWhatWasAsked();
+  RunFrames();
+  return End();
+}
+
+// The replay of --replay or --verify and the script of --script, read whole before anything
+// starts: a fault is one line, exit 2.
+std::optional<int> Launch::ReadWhatToPlay() {
+  if ((options_.replay || verify_) && !(toPlay_ = LoadReplay(options_))) return 2;
+  if (options_.script) {
     std::string error;
-    script = LoadScript(options.script->string(), error);
-    if (!script) {
+    script_ = LoadScript(options_.script->string(), error);
+    if (!script_) {
       std::cerr << "starwake: --script: " << error << '\n';
       return 2;
     }
   }
-  Log log;
+  return std::nullopt;
+}
+
+void Launch::OpenDataFolder() {
   const char* verboseEnv = std::getenv("STARWAKE_VERBOSE");
-  log.SetVerbose(options.verbose || (verboseEnv && std::string_view(verboseEnv) == "1"));
-  for (const std::string& error : content::ShippedLevelPlan().errors) log.Write(error);
-  Settings settings(log);
-  const DataDirResult dataDir = PrepareDataDir(options.dataDir);
-  LimitStoredKeys(settings);
-  progress::LimitProgressKeys(settings);
-  progress::RegisterTeachingKeys(settings);
-  prefs::RegisterChoiceKeys(settings);
+  log_.SetVerbose(options_.verbose || (verboseEnv && std::string_view(verboseEnv) == "1"));
+  for (const std::string& error : content::ShippedLevelPlan().errors) log_.Write(error);
+  dataDir_ = PrepareDataDir(options_.dataDir);
+  LimitStoredKeys(settings_);
+  progress::LimitProgressKeys(settings_);
+  progress::RegisterTeachingKeys(settings_);
+  prefs::RegisterChoiceKeys(settings_);
   // A check needs no data folder: it stores nothing and reads nothing of the player's.
-  if (!verify)
-    settings.Open(dataDir.dir, dataDir.problem,
-                  dataDir.writable ? Settings::Access::ReadWrite : Settings::Access::ReadOnly);
-  const std::uint64_t seed = toPlay   ? toPlay->GetHeader().seed
-                             : options.seed ? *options.seed
-                                            : std::random_device{}();
-  Random random(seed);
-  const std::unique_ptr<Host> host = sdl::DeviceHost();        // outlives the world
-  const std::unique_ptr<Haptics> haptics = sdl::DeviceHaptics();  // outlives the world
+  if (!verify_)
+    settings_.Open(dataDir_.dir, dataDir_.problem,
+                   dataDir_.writable ? Settings::Access::ReadWrite : Settings::Access::ReadOnly);
+}
 
-  World world({log, settings, random});
-  if (host) world.SetHost(*host);
-  if (haptics) world.SetHaptics(*haptics);
-  world.SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
-  ads::NetworkOf(world).Configure(toPlay                  ? toPlay->GetHeader().ads
-                                  : options.ads == "off"  ? ads::Fill::Off
-                                  : options.ads == "fail" ? ads::Fill::Fail
-                                                          : ads::Fill::Fill,
+// The world, seeded as the replay or the options say, on the device's host and haptics.
+void Launch::BuildWorld() {
+  seed_ = toPlay_         ? toPlay_->GetHeader().seed
+          : options_.seed ? *options_.seed
+                          : std::random_device{}();
+  random_.Seed(seed_);
+  host_ = sdl::DeviceHost();
+  haptics_ = sdl::DeviceHaptics();
+  World& world = world_.emplace(Services{log_, settings_, random_});
+  if (host_) world.SetHost(*host_);
+  if (haptics_) world.SetHaptics(*haptics_);
+  world.SetScreenSize({static_cast<float>(options_.width), static_cast<float>(options_.height)});
+  ads::NetworkOf(world).Configure(toPlay_                  ? toPlay_->GetHeader().ads
+                                  : options_.ads == "off"  ? ads::Fill::Off
+                                  : options_.ads == "fail" ? ads::Fill::Fail
+                                                           : ads::Fill::Fill,
                                   kAdLoadSeconds);
+}
 
-  // The sound outlives the window, whose device asks it for samples to the end.
-  std::unique_ptr<audio::Speaker> speaker;
-  if (!options.headless) speaker = std::make_unique<audio::Speaker>(kThreads);
-  if (options.audioOut) speaker = std::make_unique<audio::Speaker>(false);
-  if (speaker) {
+// The sound, then the window (the scenes fit their camera to its size); a window that cannot
+// open is one line, exit 2.
+std::optional<int> Launch::OpenWindowAndSound() {
+  if (!options_.headless) speaker_ = std::make_unique<audio::Speaker>(kThreads);
+  if (options_.audioOut) speaker_ = std::make_unique<audio::Speaker>(false);
+  if (speaker_) {
     if (const std::optional<std::filesystem::path> assets = FindAssetDir())
-      for (const std::string& error : speaker->AddSoundtrack(*assets)) log.Write(error);
+      for (const std::string& error : speaker_->AddSoundtrack(*assets)) log_.Write(error);
   }
-  std::vector<std::int16_t> recording;
-
-  // The window comes first: the scenes fit their camera to its size.
-  HeadlessBackend headless;
-  HeadlessScreenshots headlessShots(headless, log);
-  std::unique_ptr<sdl::SdlBackend> window;
-  if (!options.headless) {
-    std::string error;
-    std::optional<std::pair<int, int>> size;
-    if (options.sizeGiven) size = std::make_pair(options.width, options.height);
-    window = std::make_unique<sdl::SdlBackend>(world, log, size, error, speaker.get());
-    if (!error.empty()) {
-      std::cerr << "starwake: " << error << '\n';
-      return 2;
-    }
-    window->AddPadMappings(dataDir.dir);
+  platform_ = &headlessShots_;
+  if (options_.headless) return std::nullopt;
+  std::string error;
+  std::optional<std::pair<int, int>> size;
+  if (options_.sizeGiven) size = std::make_pair(options_.width, options_.height);
+  window_ = std::make_unique<sdl::SdlBackend>(*world_, log_, size, error, speaker_.get());
+  if (!error.empty()) {
+    std::cerr << "starwake: " << error << '\n';
+    return 2;
   }
-  Backend& platform = window ? static_cast<Backend&>(*window) : headlessShots;
+  window_->AddPadMappings(dataDir_.dir);
+  platform_ = window_.get();
+  return std::nullopt;
+}
 
-  RegisterScenes(world);
-  world.OpenScene(vocab::scene::Start);
-  if (options.storeShots)
-    world.Build([&](World& w) {
+void Launch::OpenScenes() {
+  RegisterScenes(*world_);
+  world_->OpenScene(vocab::scene::Start);
+  if (options_.storeShots)
+    world_->Build([&](World& w) {
       ObjectRef shots = w.Create("Store shots");
-      shots->Add<ScreenCaptureTall>(dataDir.dir);
+      shots->Add<ScreenCaptureTall>(dataDir_.dir);
       w.KeepOnLoad(shots);
       return shots;
     });
-  // Every frame is heard, the one that starts a level too.
-  auto hear = [&] {
-    if (!speaker) return;
-    speaker->Hear(world);
-    if (!options.audioOut) return;
-    // What a device would have asked for while the frame was shown.
-    constexpr int kFrameSamples = audio::Speaker::kRate / 60;
-    recording.resize(recording.size() + 2 * kFrameSamples);
-    speaker->Render(recording.data() + recording.size() - 2 * kFrameSamples, kFrameSamples);
-  };
+}
 
-  // Input: the platform's, then the script's, then the pilot's finger; all of it reaches the
-  // game through the replay desk, which records it or plays a replay instead.
-  std::optional<ScriptedInput> scripted;
-  if (script)
-    scripted.emplace(world, platform, std::move(*script),
-                     window ? window->ScriptPad() : static_cast<VirtualPad*>(&headless));
-  Backend& scriptedOrPlatform = scripted ? static_cast<Backend&>(*scripted) : platform;
-  Pilot pilot(world, scriptedOrPlatform);
-  Backend& input = options.autoplay ? static_cast<Backend&>(pilot) : scriptedOrPlatform;
-  DeskOptions deskOptions;
-  if (dataDir.dir && dataDir.writable && !verify) deskOptions.keepIn = dataDir.dir;
-  deskOptions.recordTo = options.record;
-  deskOptions.seed = seed;
-  deskOptions.gameVersion = STARWAKE_VERSION;
-  deskOptions.window = window != nullptr;
-  deskOptions.verifying = verify;
-  deskOptions.pinScreen = [&](std::optional<std::pair<int, int>> size) {
-    if (window) return window->PinScreen(size);
-    world.SetScreenSize(size ? Vec2{static_cast<float>(size->first),
-                                    static_cast<float>(size->second)}
-                             : Vec2{static_cast<float>(options.width),
-                                    static_cast<float>(options.height)});
-  };
-  ReplayDesk desk(world, input, log, std::move(deskOptions));
+// Every frame is heard, the one that starts a level too.
+void Launch::Hear() {
+  if (!speaker_) return;
+  speaker_->Hear(*world_);
+  if (!options_.audioOut) return;
+  // What a device would have asked for while the frame was shown.
+  constexpr int kFrameSamples = audio::Speaker::kRate / 60;
+  samples_.resize(samples_.size() + 2 * kFrameSamples);
+  speaker_->Render(samples_.data() + samples_.size() - 2 * kFrameSamples, kFrameSamples);
+}
 
-  // A headless or scripted run ends at the first result panel shown after the script's last line;
-  // a plain window runs until the player quits.
-  const bool endsAtPanel = options.headless || scripted;
-  // A start refused when the script has nothing left to do leaves no result panel to end such a
-  // run: it ends there. Before that, a later line may yet start a level.
-  std::string refused;
-  auto endsAtRefusal = [&] {
-    return endsAtPanel && !desk.Watching() && (!scripted || scripted->Done());
-  };
-  if (const Ref<Manage> manage = FindManage(world)) {
-    manage->Replays = &desk;
-    manage->OnRefused = [&](const std::string& why) {
-      refused = why;
-      if (!endsAtRefusal()) log.Write(why);  // else said once, as the run ends
+// Input: the platform's, then the script's, then the pilot's finger; all of it reaches the game
+// through the replay desk, which records it or plays a replay instead.
+void Launch::ConnectInput() {
+  if (script_)
+    scripted_.emplace(*world_, *platform_, std::move(*script_),
+                      window_ ? window_->ScriptPad() : static_cast<VirtualPad*>(&headless_));
+  Backend& scriptedOrPlatform = scripted_ ? static_cast<Backend&>(*scripted_) : *platform_;
+  Pilot& pilot = pilot_.emplace(*world_, scriptedOrPlatform);
+  Backend& input = options_.autoplay ? static_cast<Backend&>(pilot) : scriptedOrPlatform;
+  desk_.emplace(*world_, input, log_, MakeDeskOptions());
+  endsAtPanel_ = options_.headless || scripted_;
+  if (const Ref<Manage> manage = FindManage(*world_)) {
+    manage->Replays = &*desk_;
+    manage->OnRefused = [this](const std::string& why) {
+      refused_ = why;
+      if (!EndsAtRefusal()) log_.Write(why);  // else said once, as the run ends
     };
   }
-  auto afterFrame = [&] {
-    desk.AfterFrame();
-    hear();
-  };
+}
 
-  std::optional<replay::Header> played;
-  std::optional<replay::Trailer> playedEnd;
-  if (toPlay) {
-    played = toPlay->GetHeader();
-    playedEnd = toPlay->GetTrailer();
-    desk.Play(std::move(*toPlay), ReplayOrigin::Launch);
-    StartLevel(world, played->level, played->ship);
-    afterFrame();
-  } else if (options.level) {
-    StartLevel(world, *options.level, options.ship.value_or(1));
-    afterFrame();
+DeskOptions Launch::MakeDeskOptions() {
+  DeskOptions o;
+  if (dataDir_.dir && dataDir_.writable && !verify_) o.keepIn = dataDir_.dir;
+  o.recordTo = options_.record;
+  o.seed = seed_;
+  o.gameVersion = STARWAKE_VERSION;
+  o.window = window_ != nullptr;
+  o.verifying = verify_;
+  o.pinScreen = [this](std::optional<std::pair<int, int>> size) {
+    if (window_) return window_->PinScreen(size);
+    world_->SetScreenSize(size ? Vec2{static_cast<float>(size->first),
+                                      static_cast<float>(size->second)}
+                               : Vec2{static_cast<float>(options_.width),
+                                      static_cast<float>(options_.height)});
+  };
+  return o;
+}
+
+// A replay to play, or --level: straight into the level. Else the start scene leads on.
+void Launch::StartWhatWasAsked() {
+  if (toPlay_) {
+    played_ = toPlay_->GetHeader();
+    playedEnd_ = toPlay_->GetTrailer();
+    desk_->Play(std::move(*toPlay_), ReplayOrigin::Launch);
+    StartLevel(*world_, played_->level, played_->ship);
+    AfterFrame();
+  } else if (options_.level) {
+    StartLevel(*world_, *options_.level, options_.ship.value_or(1));
+    AfterFrame();
   }
+  levelPlayed_ = options_.level.has_value() || played_.has_value();
+}
 
-  bool levelPlayed = options.level.has_value() || played.has_value();
-  bool inLevel = false, endedRefused = false;
-  auto stop = [&] {
-    const bool nowInLevel = world.ActiveScene() == vocab::scene::Play;
-    if (nowInLevel && !inLevel) refused.clear();  // a level started since
-    inLevel = nowInLevel;
-    levelPlayed = levelPlayed || nowInLevel;
-    // As the time limit would, at this frame.
-    if (StopSignal() != 0) return true;
-    if (scripted && scripted->Failed()) return true;
-    if (!refused.empty() && endsAtRefusal()) return endedRefused = true;
-    if (verify && !desk.Mismatch().empty()) return true;
-    if (desk.Over()) return true;
-    // A watched run's panels are not this run's end.
-    if (desk.Watching()) return false;
-    if (!endsAtPanel || (scripted && !scripted->Done())) return false;
-    return PanelShown(world);
-  };
+void Launch::RunFrames() {
 #ifdef __EMSCRIPTEN__
-  shownWorld = &world;
+  shownWorld = &*world_;
 #endif
-  RunLoop(world, desk, FrameLimit(options), stop, afterFrame);
-  desk.Finish();
+  RunLoop(*world_, *desk_, FrameLimit(options_), [this] { return Stop(); },
+          [this] { AfterFrame(); });
+}
+
+// Whether the run ends at this frame.
+bool Launch::Stop() {
+  const bool nowInLevel = world_->ActiveScene() == vocab::scene::Play;
+  if (nowInLevel && !inLevel_) refused_.clear();  // a level started since
+  inLevel_ = nowInLevel;
+  levelPlayed_ = levelPlayed_ || nowInLevel;
+  // As the time limit would, at this frame.
+  if (StopSignal() != 0) return true;
+  if (scripted_ && scripted_->Failed()) return true;
+  if (!refused_.empty() && EndsAtRefusal()) return endedRefused_ = true;
+  if (verify_ && !desk_->Mismatch().empty()) return true;
+  if (desk_->Over()) return true;
+  // A watched run's panels are not this run's end.
+  if (desk_->Watching()) return false;
+  if (!endsAtPanel_ || (scripted_ && !scripted_->Done())) return false;
+  return PanelShown(*world_);
+}
+
+// The ending: the run's replay kept, the settings flushed, what was asked written, the report.
+int Launch::End() {
+  desk_->Finish();
   // A last, bounded try: a copy that holds the lock is usually done within it.
-  const bool saved = verify || settings.Flush(kLastSavePatience);
-  if (scripted && scripted->Failed()) {
-    std::cerr << "starwake: --script: " << scripted->Error() << '\n';
+  const bool saved = verify_ || settings_.Flush(kLastSavePatience);
+  if (const std::optional<int> failed = Failure()) return *failed;
+  if (const std::optional<int> failed = WriteAskedFiles()) return *failed;
+  if (options_.reportJson) {
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart_;
+    out_ << ToJson(MakeReport(*world_, levelPlayed_, wall.count())) << '\n';
+  }
+  // The player's progress is gone: the run did not end well, whatever the level did.
+  return saved ? 0 : 1;
+}
+
+// The exit code of a run that did not do what it was asked (its script failed, its level was
+// refused, its replay played otherwise, its --record was not written); none when all went well.
+std::optional<int> Launch::Failure() {
+  if (scripted_ && scripted_->Failed()) {
+    std::cerr << "starwake: --script: " << scripted_->Error() << '\n';
     return 1;
   }
-  if (endedRefused) {
-    std::cerr << "starwake: " << refused << '\n';
+  if (endedRefused_) {
+    std::cerr << "starwake: " << refused_ << '\n';
     return kRefusedExit;
   }
-  if (verify) {
-    const std::string file = "'" + EscapeText(options.verify->string(), kQuotedPathChars) + "'";
-    if (!desk.Mismatch().empty()) {
-      std::cerr << "starwake: --verify: " << file << ": " << desk.Mismatch() << '\n';
-      return 1;
-    }
-    // Stopped before its end, the replay was not checked whole.
-    if (StopSignal() != 0 && !desk.Over()) {
-      std::cerr << "starwake: --verify: " << file << ": stopped by " << StopSignalName(StopSignal())
-                << " at frame " << world.FrameCount() << ", before the recording's end\n";
-      return 1;
-    }
-    if (!options.reportJson)
-      out << file << ": level " << played->level << ", " << playedEnd->frames << " frames, "
-          << replay::OutcomeName(playedEnd->outcome) << ", score " << playedEnd->score
-          << ": played as recorded\n";
-  }
-  if (!desk.RecordError().empty()) {
-    std::cerr << "starwake: --record: " << desk.RecordError() << '\n';
+  if (verify_)
+    if (const std::optional<int> differs = Verdict()) return differs;
+  if (!desk_->RecordError().empty()) {
+    std::cerr << "starwake: --record: " << desk_->RecordError() << '\n';
     return 1;
   }
-  if (options.record && !desk.Recorded()) {
+  if (options_.record && !desk_->Recorded()) {
     std::cerr << "starwake: --record: no level was played, so '"
-              << EscapeText(options.record->string(), kQuotedPathChars) << "' was not written\n";
+              << EscapeText(options_.record->string(), kQuotedPathChars) << "' was not written\n";
     return 1;
   }
+  return std::nullopt;
+}
 
-  if (options.screenshot) {
+// --verify's verdict: the first difference, or a stop before the end, is exit 1; a replay that
+// played as recorded says so, unless the report is asked for instead.
+std::optional<int> Launch::Verdict() {
+  const std::string file = "'" + EscapeText(options_.verify->string(), kQuotedPathChars) + "'";
+  if (!desk_->Mismatch().empty()) {
+    std::cerr << "starwake: --verify: " << file << ": " << desk_->Mismatch() << '\n';
+    return 1;
+  }
+  // Stopped before its end, the replay was not checked whole.
+  if (StopSignal() != 0 && !desk_->Over()) {
+    std::cerr << "starwake: --verify: " << file << ": stopped by " << StopSignalName(StopSignal())
+              << " at frame " << world_->FrameCount() << ", before the recording's end\n";
+    return 1;
+  }
+  if (!options_.reportJson)
+    out_ << file << ": level " << played_->level << ", " << playedEnd_->frames << " frames, "
+         << replay::OutcomeName(playedEnd_->outcome) << ", score " << playedEnd_->score
+         << ": played as recorded\n";
+  return std::nullopt;
+}
+
+// --screenshot and --audio-out: a file that cannot be written is one line, exit 1.
+std::optional<int> Launch::WriteAskedFiles() {
+  if (options_.screenshot) {
     std::string error;
-    const bool captured = window ? window->CaptureFrame(world, *options.screenshot, error)
-                                 : sdl::CaptureFrame(world, *options.screenshot, log, error);
+    const bool captured = window_ ? window_->CaptureFrame(*world_, *options_.screenshot, error)
+                                  : sdl::CaptureFrame(*world_, *options_.screenshot, log_, error);
     if (!captured) {
       std::cerr << "starwake: --screenshot: " << error << '\n';
       return 1;
     }
   }
-
-  if (options.audioOut) {
+  if (options_.audioOut) {
     std::string error;
-    if (!WriteWholeFile(*options.audioOut, audio::EncodeWav(recording, audio::Speaker::kRate),
+    if (!WriteWholeFile(*options_.audioOut, audio::EncodeWav(samples_, audio::Speaker::kRate),
                         error)) {
-      std::cerr << "starwake: --audio-out: " << EscapeText(options.audioOut->string()) << ": "
+      std::cerr << "starwake: --audio-out: " << EscapeText(options_.audioOut->string()) << ": "
                 << error << '\n';
       return 1;
     }
   }
+  return std::nullopt;
+}
 
-  if (options.reportJson) {
-    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
-    out << ToJson(MakeReport(world, levelPlayed, wall.count())) << '\n';
-  }
-  // The player's progress is gone: the run did not end well, whatever the level did.
-  return saved ? 0 : 1;
+}  // namespace
+
+int RunGame(const Options& options, std::ostream& out) {
+  return Launch(options, out).Run();
 }
 
 }  // namespace sw

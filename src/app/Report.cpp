@@ -1,8 +1,65 @@
 #include "app/Report.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "content/Panels.h"
+#include "flow/Manage.h"
+#include "flow/Vocabulary.h"
+#include "platform/GameObject.h"
+#include "platform/Settings.h"
+#include "platform/World.h"
+#include "progress/Keys.h"
+#include "progress/Tally.h"
+
 namespace sw {
+namespace {
+
+const char* Outcome(const World& world, bool levelPlayed) {
+  if (world.Find(content::kWinPanel)) return "won";
+  if (world.Find(content::kLosePanel)) return "lost";
+  return levelPlayed ? "running" : "none";
+}
+
+}  // namespace
+
+RunReport MakeReport(World& world, bool levelPlayed, double wallSeconds) {
+  RunReport r;
+  r.outcome = Outcome(world, levelPlayed);
+  r.frames = world.FrameCount();
+  r.gameSeconds = world.GameSeconds();
+  r.wallSeconds = wallSeconds;
+  r.peakObjects = world.PeakObjectCount();
+  r.enemies = world.CountEverTagged(vocab::tag::Enemy);
+  // What is stored, which after a save with another copy running may differ from the fields.
+  const Settings& stored = world.GetSettings();
+  r.saved = stored.Saved();
+  if (const Ref<Manage> m = FindManage(world)) {
+    r.gems = stored.GetInt(vocab::key::Gem, m->Gem);
+    r.lock = stored.GetInt(vocab::key::Lock, m->Lock);
+    if (levelPlayed) {
+      r.level = m->Level;
+      r.score = m->Score;
+      r.shipLife = std::max(0, static_cast<int>(m->Life));
+      // A level still under way has no result yet: its counts so far.
+      const Ref<progress::Tally> tally = m->Object().GetRef<progress::Tally>();
+      const progress::LevelCounts& counts =
+          tally && tally->Open() ? tally->Counts() : m->Result.counts;
+      r.destroyed = counts.destroyed;
+      r.lifeLost = static_cast<int>(std::lround(counts.lifeLost));
+      r.slower = m->Assists.slower;
+      r.continued = m->Assists.continued;
+      if (r.outcome == "won") {
+        r.stars = m->Result.stars;
+        r.best = stored.GetInt(progress::BestKey(m->Level), m->Result.best);
+      }
+    }
+  }
+  if (const ObjectRef ship = world.Find(vocab::name::Player); ship && levelPlayed)
+    r.ship = ship->transform.Position().xy();
+  return r;
+}
 
 std::string ToJson(const RunReport& r) {
   char buffer[512];

@@ -1,5 +1,7 @@
 #pragma once
 
+// What a run says of itself at its end, as --report json prints it.
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,6 +9,8 @@
 #include "platform/Math.h"
 
 namespace sw {
+
+class World;
 
 // The summary a headless or scripted run prints with --report json.
 struct RunReport {
@@ -34,6 +38,9 @@ struct RunReport {
   bool continued = false;
 };
 
+// The report of a run as the world stands at its end; `levelPlayed` when a level was played in the
+// run, so that its level, score and counts are reported.
+RunReport MakeReport(World& world, bool levelPlayed, double wallSeconds);
 std::string ToJson(const RunReport& report);
 
 }  // namespace sw

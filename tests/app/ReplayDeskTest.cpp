@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -16,8 +15,8 @@
 
 #include "ads/AdNetwork.h"
 #include "app/Pilot.h"
-#include "app/ReplayFile.h"
-#include "app/Replays.h"
+#include "app/ReplayDesk.h"
+#include "app/ReplayKeeping.h"
 #include "content/Panels.h"
 #include "content/Scenes.h"
 #include "flow/Manage.h"
@@ -310,36 +309,6 @@ TEST_F(DeskRun, AnImportedRunIsTakenOnlyUnderANameTheDeskKeepsItUnder) {
       EXPECT_FALSE(why.empty());
     }
   }
-}
-
-// The hash sees every object of the level to the last bit, and the random source, but not what
-// outlives the level (the manager, the ads, the REPLAY mark).
-TEST(StateHash, SeesTheLevelsObjectsToTheBitAndNothingKeptAcrossScenes) {
-  Harness h;
-  ObjectRef kept = h.world.Create("Kept");
-  h.world.KeepOnLoad(kept);
-  ObjectRef child = h.world.Create("Kept child");
-  child->transform.SetParent(kept);
-  ObjectRef a = h.world.Create("A");
-  ObjectRef b = h.world.Create("B");
-  a->transform.SetPosition({1, 2, 3});
-  const std::uint64_t start = StateHash(h.world);
-  EXPECT_EQ(StateHash(h.world), start);
-
-  kept->transform.SetPosition({9, 9, 9});
-  child->transform.SetRotation(45);
-  EXPECT_EQ(StateHash(h.world), start);
-
-  const float x = a->transform.Position().x;
-  a->transform.SetPosition({std::nextafter(x, 2.0f), 2, 3});
-  EXPECT_NE(StateHash(h.world), start);
-  a->transform.SetPosition({1, 2, 3});
-  EXPECT_EQ(StateHash(h.world), start);
-  b->transform.SetRotation(0.5f);
-  EXPECT_NE(StateHash(h.world), start);
-  b->transform.SetRotation(0);
-  h.world.GetRandom().NextU32();
-  EXPECT_NE(StateHash(h.world), start);
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "app/Replays.h"
+#include "app/ReplayKeeping.h"
+#include "replay/Reader.h"
+#include "replay/Writer.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
 

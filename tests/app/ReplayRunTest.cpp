@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/Game.h"
-#include "app/ReplayFile.h"
+#include "replay/Reader.h"
 #include "support/TempFolder.h"
 
 namespace sw::test {

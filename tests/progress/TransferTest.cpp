@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Replays.h"
+#include "app/ReplayKeeping.h"
 #include "flow/Rules.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "replay/Writer.h"
 #include "support/TempFolder.h"
 
 namespace sw::progress {

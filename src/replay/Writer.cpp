@@ -1,63 +1,41 @@
-#include "app/ReplayFile.h"
+#include "replay/Writer.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <limits>
 
-#include "app/ReplayCodec.h"
-#include "flow/Rules.h"
-#include "flow/Vocabulary.h"
-#include "platform/Escape.h"
-#include "prefs/Choices.h"
-#include "progress/Teaching.h"
+#include "replay/Codec.h"
 
 namespace sw::replay {
 
 using namespace codec;
 
-std::string_view OutcomeName(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::Won:
-      return "won";
-    case Outcome::Lost:
-      return "lost";
-    case Outcome::Left:
-      return "left";
-    case Outcome::Unfinished:
-      break;
+namespace {
+
+std::string EncodeHeader(const Header& h) {
+  std::string out;
+  PutString(out, h.game);
+  PutVarint(out, static_cast<std::uint64_t>(h.level));
+  PutVarint(out, static_cast<std::uint64_t>(h.ship));
+  PutVarint(out, h.seed);
+  PutFixed(out, h.random.state, 8);
+  PutFixed(out, h.random.inc, 8);
+  PutVarint(out, h.date);
+  PutVarint(out, static_cast<std::uint64_t>(h.width));
+  PutVarint(out, static_cast<std::uint64_t>(h.height));
+  PutFixed(out, Bits(h.timeScale), 4);
+  out.push_back(static_cast<char>(h.ads));
+  out.push_back(static_cast<char>((h.adOpen ? kAdOpen : 0) | (h.focusShown ? kFocusShown : 0) |
+                                  (h.focusBlocked ? kFocusBlocked : 0)));
+  PutVarint(out, h.focusWay);
+  PutVarint(out, h.focusStepIn);
+  PutVarint(out, h.stored.size());
+  for (const auto& [key, value] : h.stored) {
+    PutString(out, key);
+    PutVarint(out, ZigZag(value));
   }
-  return "unfinished";
+  return out;
 }
 
-const std::vector<StoredKey>& RecordedKeys() {
-  static const std::vector<StoredKey> keys = [] {
-    std::vector<StoredKey> k;
-    for (const prefs::Choice& c : {prefs::kSlowGame, prefs::kContinues, prefs::kFingerGap})
-      k.push_back({c.key, c.min, c.max, c.fallback});
-    for (std::string_view key : progress::kTeachingKeys) k.push_back({key, 0, 1, 0});
-    k.push_back({vocab::key::Lock, 1, rules::kLevels + 1, 1});
-    return k;
-  }();
-  return keys;
-}
-
-std::uint32_t Crc32(std::string_view bytes) {
-  static const std::array<std::uint32_t, 256> table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  std::uint32_t crc = 0xffffffffu;
-  for (char ch : bytes) crc = table[(crc ^ static_cast<std::uint8_t>(ch)) & 0xff] ^ (crc >> 8);
-  return crc ^ 0xffffffffu;
-}
-
-// --- writing ---------------------------------------------------------------------------------
+}  // namespace
 
 Writer::Writer(Header header) : header_(std::move(header)) {}
 
@@ -211,6 +189,4 @@ std::string Writer::Finish(const Trailer& trailer) const {
   PutFixed(out, seal, 4);
   return out;
 }
-
-
 }  // namespace sw::replay

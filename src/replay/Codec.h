@@ -1,17 +1,17 @@
 #pragma once
 
 // The replay file's building blocks, shared by its writer and its reader: the event kinds, the
-// limits that tell a run from damage, and the integer and float codings.
+// limits that tell a run from damage, the integer and float codings, and the cursor that reads
+// them back, checking each against the bytes left and the field's range.
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "app/ReplayFile.h"
 
 namespace sw::replay::codec {
 
@@ -103,7 +103,8 @@ inline float FromOrdered(std::uint32_t o) {
 }
 
 inline bool IsWhole(float f) {
-  return std::isfinite(f) && std::abs(f) <= kWholeLimit && std::floor(f) == f && Bits(f) != Bits(-0.0f);
+  return std::isfinite(f) && std::abs(f) <= kWholeLimit && std::floor(f) == f &&
+         Bits(f) != Bits(-0.0f);
 }
 
 inline bool Printable(std::string_view s) {
@@ -111,36 +112,61 @@ inline bool Printable(std::string_view s) {
 }
 
 inline void MoveToFront(std::vector<float>& recent, float value) {
-  const auto it = std::find_if(recent.begin(), recent.end(),
-                               [&](float v) { return Bits(v) == Bits(value); });
+  const auto it =
+      std::find_if(recent.begin(), recent.end(), [&](float v) { return Bits(v) == Bits(value); });
   if (it != recent.end()) recent.erase(it);
   recent.insert(recent.begin(), value);
   if (recent.size() > kRecentValues) recent.pop_back();
 }
 
-inline std::string EncodeHeader(const Header& h) {
-  std::string out;
-  PutString(out, h.game);
-  PutVarint(out, static_cast<std::uint64_t>(h.level));
-  PutVarint(out, static_cast<std::uint64_t>(h.ship));
-  PutVarint(out, h.seed);
-  PutFixed(out, h.random.state, 8);
-  PutFixed(out, h.random.inc, 8);
-  PutVarint(out, h.date);
-  PutVarint(out, static_cast<std::uint64_t>(h.width));
-  PutVarint(out, static_cast<std::uint64_t>(h.height));
-  PutFixed(out, Bits(h.timeScale), 4);
-  out.push_back(static_cast<char>(h.ads));
-  out.push_back(static_cast<char>((h.adOpen ? kAdOpen : 0) | (h.focusShown ? kFocusShown : 0) |
-                                  (h.focusBlocked ? kFocusBlocked : 0)));
-  PutVarint(out, h.focusWay);
-  PutVarint(out, h.focusStepIn);
-  PutVarint(out, h.stored.size());
-  for (const auto& [key, value] : h.stored) {
-    PutString(out, key);
-    PutVarint(out, ZigZag(value));
+// A cursor over a file's bytes. The first fault it meets is the one reported, with its place.
+struct Cursor {
+  explicit Cursor(std::string_view b) : bytes(b) {}
+  std::string_view bytes;
+  std::size_t at = 0;
+  std::string error;
+
+  // How every read and every check fails, in one line: `if (bad) return s.Fail("why", at);`
+  // keeps the first fault with its byte and hands the caller its false.
+  bool Fail(const std::string& what, std::size_t where);
+  // The same for a fault whose line names its place in its own words.
+  bool Refuse(std::string line);
+  bool Truncated();
+
+  bool Byte(std::uint8_t& b) {
+    if (at >= bytes.size()) return Truncated();
+    b = static_cast<std::uint8_t>(bytes[at++]);
+    return true;
   }
-  return out;
-}
+  bool Varint(std::uint64_t& v) {
+    const std::size_t start = at;
+    v = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      std::uint8_t b = 0;
+      if (!Byte(b)) return false;
+      if (shift == 63 && b > 1) break;
+      v |= static_cast<std::uint64_t>(b & 0x7f) << shift;
+      if (!(b & 0x80)) return true;
+    }
+    return Fail("a number too long", start);
+  }
+  bool Fixed(std::uint64_t& v, int count);
+  // A whole number within [min, max], named `what` in the message.
+  template <class T>
+  bool Number(T& out, std::uint64_t min, std::uint64_t max, const char* what) {
+    const std::size_t start = at;
+    std::uint64_t v = 0;
+    if (!Varint(v)) return false;
+    if (v < min || v > max)
+      return Fail(std::string(what) + " " + std::to_string(v) + " out of range (" +
+                      std::to_string(min) + " to " + std::to_string(max) + ")",
+                  start);
+    out = static_cast<T>(v);
+    return true;
+  }
+  bool Signed(std::int64_t& out, std::int64_t min, std::int64_t max, const char* what);
+  bool String(std::string& out, std::size_t max, const char* what);
+  bool Float(float& out, float min, float max, const char* what);
+};
 
 }  // namespace sw::replay::codec

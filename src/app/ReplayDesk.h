@@ -1,7 +1,7 @@
 #pragma once
 
-// Every level played is recorded where its input enters the game, and kept in the data folder
-// (replays/last-N.swr, replays/best-N.swr); a kept run or a file is played back through the same
+// The replay desk: every level played is recorded where its input enters the game, and kept in
+// the data folder (app/ReplayKeeping.h); a kept run or a file is played back through the same
 // door, the player's own input set aside. docs/replay.md has the file and the rules.
 
 #include <cstdint>
@@ -12,12 +12,13 @@
 #include <string_view>
 #include <utility>
 
-#include "app/ReplayFile.h"
 #include "flow/ReplayShelf.h"
 #include "menus/FocusKeys.h"
 #include "platform/Backend.h"
 #include "platform/Handle.h"
 #include "platform/Random.h"
+#include "replay/Reader.h"
+#include "replay/Writer.h"
 
 namespace sw {
 
@@ -25,34 +26,9 @@ class Log;
 class Manage;
 class World;
 
-// What a replay's checks compare: the score, the ship's life and place, every object of the
-// level (not those kept across scenes: the manager, the ads) in creation order with its place
-// and turn, the time scale and the random source.
-std::uint64_t StateHash(const World& world);
-
 // A result panel shown: won or lost; else unfinished.
 replay::Outcome ShownOutcome(const World& world);
 replay::Outcome ShownOutcome(const World& world, const Manage& manage);
-
-namespace replay {
-
-std::filesystem::path LastFile(const std::filesystem::path& dataDir, int level);
-std::filesystem::path BestFile(const std::filesystem::path& dataDir, int level);
-
-// A finished run of `level` kept in the data folder: as the level's last run, and as its best
-// when it was won with a higher score than the kept best (a best this game cannot play counts
-// as none). Under the folder's lock, each file replaced whole. Empty, or one line saying what
-// could not be kept.
-std::string Keep(const std::filesystem::path& dataDir, std::string_view bytes,
-                 const Header& header, const Trailer& trailer);
-
-// Whether `bytes` could be a file Keep wrote as replays/`name`: a level's last or best run (a
-// best is a win) that this game can play, of that level. So what comes from elsewhere keeps the
-// folder to its two files a level. When not, `why` is one line.
-bool Keepable(std::string_view name, std::string_view bytes, std::string_view gameVersion,
-              std::string& why);
-
-}  // namespace replay
 
 // Where a replay was opened from, and where the game goes when it ends.
 enum class ReplayOrigin {
@@ -129,10 +105,17 @@ class ReplayDesk final : public Backend, public ReplayShelf {
   };
 
   void SceneBuilt(const std::string& scene);
+  // The player's input while a run is watched: only the watcher's keys are heard.
+  void Pump(InputFrame& frame);
+  void SetRate(double rate);
+  double Virtual(double real) const { return vBase_ + (real - rBase_) * rate_; }
+  // Recording (ReplayRecording.cpp).
   void Begin();
+  void RecordFrame(Recording& r);
   void Close(bool left);
   void KeepRun(const std::string& bytes, const replay::Header& header,
                const replay::Trailer& trailer);
+  // Watching (ReplayWatching.cpp).
   void StartWatch(int level);
   void ApplyStart();
   void PlayedFrame();
@@ -143,12 +126,8 @@ class ReplayDesk final : public Backend, public ReplayShelf {
   void Differs(std::uint64_t frame, const std::string& what);
   void MatchAd(bool open);
   void ResetPace();
-  // The player's input while a run is watched: only the watcher's keys are heard.
-  void Pump(InputFrame& frame);
   void Controls(const InputFrame& live);
-  void SetRate(double rate);
   void ShowMark();
-  double Virtual(double real) const { return vBase_ + (real - rBase_) * rate_; }
 
   World& world_;
   Backend& inner_;

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ReplayCodec.h"
-#include "app/ReplayFile.h"
+#include "replay/Codec.h"
+#include "replay/Reader.h"
+#include "replay/Writer.h"
 
 namespace sw::replay {
 namespace {
