@@ -19,6 +19,7 @@
 #include "platform/AssetDir.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Key.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
@@ -211,7 +212,7 @@ struct Flight {
     }
     StartLevel(world, 3, 1);
     constexpr int kFrames = 20 * 60;
-    if (screen == Screen::Pause) inputs.ScheduleKey(kFrames, "Escape");
+    if (screen == Screen::Pause) inputs.ScheduleKey(kFrames, Key::Escape);
     pilot.emplace(world, inputs);
     for (int i = 0; i < kFrames + 30; ++i) Step(world);
   }
