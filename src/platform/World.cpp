@@ -47,7 +47,7 @@ void SetMainCamera(World& world, Ref<Camera> camera) { world.SetMainCamera(camer
 
 World::World(Services services)
     : services_(services),
-      physics_(std::make_unique<Physics>(*this)),
+      physics_(std::make_unique<Physics>()),
       keyFocus_(std::make_unique<FocusFrame>()),
       input_(&noInput_) {}
 
