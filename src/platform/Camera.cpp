@@ -5,14 +5,14 @@
 
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
-#include "platform/World.h"
+#include "platform/WorldLinks.h"
 
 namespace sw {
 namespace {
 
 // A zero-sized (minimised) screen maps as one pixel rather than dividing by zero.
 Vec2 SafeScreen(const World& world) {
-  const Vec2 s = world.ScreenSize();
+  const Vec2 s = links::ScreenSize(world);
   return {std::max(s.x, 1.0f), std::max(s.y, 1.0f)};
 }
 
@@ -25,14 +25,14 @@ Vec3 Project(const Mat4& m, Vec3 p) {
 }  // namespace
 
 void Camera::Created() {
-  if (!GetWorld().MainCamera()) GetWorld().SetMainCamera(MakeRef(*this));
+  if (!links::MainCamera(GetWorld())) links::SetMainCamera(GetWorld(), MakeRef(*this));
 }
 
 int Camera::PixelWidth() const {
-  return static_cast<int>(GetWorld().ScreenSize().x);
+  return static_cast<int>(links::ScreenSize(GetWorld()).x);
 }
 int Camera::PixelHeight() const {
-  return static_cast<int>(GetWorld().ScreenSize().y);
+  return static_cast<int>(links::ScreenSize(GetWorld()).y);
 }
 
 float Camera::Aspect() const {

@@ -1,29 +1,28 @@
 #include "platform/Component.h"
 
-#include "platform/GameObject.h"
-#include "platform/World.h"
+#include "platform/Transform.h"
 
 namespace sw {
 
 ObjectRef Component::Self() const {
-  return object_->Ref();
+  return ObjectRef(transform_->world_, transform_->self_);
 }
 World& Component::GetWorld() const {
-  return object_->GetWorld();
+  return *transform_->world_;
 }
 Transform& Component::GetTransform() const {
-  return object_->transform;
+  return *transform_;
 }
 float Component::DeltaTime() const {
-  return GetWorld().DeltaTime();
+  return *deltaTime_;
 }
 
 void Component::StartSequence(Sequence sequence) {
-  GetWorld().Sequences().Start(object_->Id(), this, std::move(sequence));
+  sequences_->Start(transform_->self_, this, std::move(sequence));
 }
 
 void Component::StopSequences() {
-  GetWorld().Sequences().EndOwnedBy(this);
+  sequences_->EndOwnedBy(this);
 }
 
 }  // namespace sw

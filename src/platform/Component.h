@@ -55,10 +55,19 @@ class Component {
   void StartSequence(Sequence sequence);
   void StopSequences();
 
+ protected:
+  // Scaled game seconds so far (World::GameSeconds).
+  double GameSeconds() const { return sequences_->Clock(); }
+
  private:
   friend class World;
   friend class GameObject;
   GameObject* object_ = nullptr;
+  // Set as the object takes the component in, and the world registers it: what it reads every
+  // frame is a load away, with no call into the world's code.
+  Transform* transform_ = nullptr;
+  const float* deltaTime_ = nullptr;
+  SequenceRunner* sequences_ = nullptr;
   bool created_ = false;
   bool started_ = false;
 };

@@ -1,7 +1,7 @@
 #include "platform/GameObject.h"
 
 #include "platform/Component.h"
-#include "platform/World.h"
+#include "platform/WorldLinks.h"
 
 namespace sw {
 
@@ -13,14 +13,14 @@ GameObject::~GameObject() = default;
 void GameObject::SetName(std::string name) {
   if (name == name_) return;
   std::string old = std::exchange(name_, std::move(name));
-  world_->Renamed(*this, old);
+  links::Renamed(*world_, *this, old);
 }
 
 void GameObject::SetTag(std::string_view tag) {
   const Tag next = Tag::Of(tag);
   if (next == tag_) return;
   const Tag old = std::exchange(tag_, next);
-  world_->Retagged(*this, old);
+  links::Retagged(*world_, *this, old);
 }
 
 void GameObject::SetActive(bool active) {
@@ -30,19 +30,20 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshActiveInHierarchy() {
-  const GameObject* parent = world_->Get(transform.parent_);
+  const GameObject* parent = links::Get(*world_, transform.parent_);
   const bool now = active_ && (!parent || parent->activeInHierarchy_);
   if (now == activeInHierarchy_) return;  // nor does anything change below
   activeInHierarchy_ = now;
   for (ObjectId child : transform.children_)
-    if (GameObject* c = world_->Get(child)) c->RefreshActiveInHierarchy();
+    if (GameObject* c = links::Get(*world_, child)) c->RefreshActiveInHierarchy();
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
   component->object_ = this;
+  component->transform_ = &transform;
   Component* raw = component.get();
   components_.push_back(std::move(component));
-  world_->Register(*raw);
+  links::Register(*world_, *raw);
 }
 
 }  // namespace sw

@@ -6,7 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 #include "platform/Trig.h"
-#include "platform/World.h"
+#include "platform/WorldLinks.h"
 
 namespace sw {
 namespace {
@@ -38,7 +38,7 @@ float Radius(Vec2 axisX, Vec2 half, Vec2 axis) {
 }  // namespace
 
 void Collider::Start() {
-  GetWorld().GetPhysics().Add(*this);
+  links::GetPhysics(GetWorld()).Add(*this);
 }
 
 void Physics::Add(Collider& collider) {

@@ -53,7 +53,7 @@ class CircleCollider : public Collider {
 // the number of colliders.
 class Physics {
  public:
-  explicit Physics(World& world) : world_(world) {}
+  Physics() = default;
   Physics(const Physics&) = delete;
   Physics& operator=(const Physics&) = delete;
 
@@ -119,7 +119,6 @@ class Physics {
   void TestPair(std::uint32_t i, std::uint32_t j);
   void Deliver(const ContactRecord& r, int kind, float stepSeconds) const;
 
-  World& world_;
   std::vector<Collider*> colliders_;
   std::vector<std::uint8_t> ignored_;  // square table by Tag::Index(), symmetric
   std::size_t ignoredSide_ = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/SettingsTypes.h"
 
 namespace sw {
 
@@ -107,12 +108,9 @@ class Settings {
   bool Persistent() const { return dir_.has_value(); }
   std::filesystem::path FilePath() const;  // empty when not persistent
 
-  struct Range {
-    int min;
-    int max;
-  };
-  using Values = std::map<std::string, int, std::less<>>;
-  using Limits = std::map<std::string, Range, std::less<>>;
+  using Range = SettingRange;
+  using Values = SettingValues;
+  using Limits = SettingLimits;
   struct KeyRule {
     Merge merge = Merge::Latest;
     int missing = 0;

@@ -90,7 +90,7 @@ bool IsValidKey(std::string_view key) {
   return true;
 }
 
-ParseResult Parse(std::string_view text, const Settings::Limits& limits) {
+ParseResult Parse(std::string_view text, const SettingLimits& limits) {
   ParseResult result;
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   int lineNumber = 0;
@@ -152,7 +152,7 @@ ReadResult ReadWholeFile(const fs::path& file) {
   return result;
 }
 
-std::string Serialize(const Settings::Values& values) {
+std::string Serialize(const SettingValues& values) {
   std::string text;
   for (const auto& [key, value] : values) {
     char digits[16];

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/DurableFile.h"
-#include "platform/Settings.h"
+#include "platform/SettingsTypes.h"
 
 namespace sw::ini {
 
@@ -28,13 +28,13 @@ FolderLock LockFolder(const std::filesystem::path& lockPath, bool create);
 bool IsValidKey(std::string_view key);
 
 struct ParseResult {
-  Settings::Values values;
+  SettingValues values;
   std::vector<std::string> dropped;  // "line N (why)", one per line that was not kept
 };
 
 // Line by line: a damaged line costs that line only, and a value outside its key's limits is
 // dropped as damaged.
-ParseResult Parse(std::string_view text, const Settings::Limits& limits);
+ParseResult Parse(std::string_view text, const SettingLimits& limits);
 
 struct ReadResult {
   bool missing = false;
@@ -44,7 +44,7 @@ struct ReadResult {
 
 ReadResult ReadWholeFile(const std::filesystem::path& file);
 
-std::string Serialize(const Settings::Values& values);
+std::string Serialize(const SettingValues& values);
 
 // Called under the folder lock, so a file left at the temp name is no one's work in progress.
 // A settings file that is a link (a dotfiles set-up) is replaced where it points.

@@ -1,11 +1,9 @@
 #include "platform/Sprite.h"
 
-#include "platform/World.h"
-
 namespace sw {
 
-void SpriteRenderer::Created() { born_ = GetWorld().GameSeconds(); }
+void SpriteRenderer::Created() { born_ = GameSeconds(); }
 
-float SpriteRenderer::Age() const { return static_cast<float>(GetWorld().GameSeconds() - born_); }
+float SpriteRenderer::Age() const { return static_cast<float>(GameSeconds() - born_); }
 
 }  // namespace sw

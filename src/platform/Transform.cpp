@@ -1,13 +1,13 @@
 #include "platform/Transform.h"
 
 #include "platform/Trig.h"
-#include "platform/World.h"
+#include "platform/WorldLinks.h"
 
 namespace sw {
 
 const Transform* Transform::ParentTransform() const {
   // Most objects have none: an empty id names no object, so the world need not be asked.
-  return parent_.generation == 0 ? nullptr : world_->TransformOf(parent_);
+  return parent_.generation == 0 ? nullptr : links::TransformOf(*world_, parent_);
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
@@ -78,21 +78,21 @@ void Transform::TranslateSelf(Vec3 delta) {
 }
 
 ObjectRef Transform::Parent() const {
-  return world_->Exists(parent_) ? ObjectRef(world_, parent_) : ObjectRef();
+  return links::Get(*world_, parent_) ? ObjectRef(world_, parent_) : ObjectRef();
 }
 
 void Transform::SetParent(const ObjectRef& parent, bool keepWorld) {
-  Transform* newParent = parent ? parent.GetWorld()->TransformOf(parent.Id()) : nullptr;
+  Transform* newParent = parent ? links::TransformOf(*parent.GetWorld(), parent.Id()) : nullptr;
   // Refuse cycles: an object cannot become a child of itself or of its own descendant.
-  for (const Transform* p = newParent; p; p = world_->TransformOf(p->parent_))
+  for (const Transform* p = newParent; p; p = links::TransformOf(*world_, p->parent_))
     if (p == this) return;
 
   const Vec3 position = Position();
   const float rotation = Rotation();
   const Vec2 scale = LossyScale();
-  if (Transform* old = world_->TransformOf(parent_)) std::erase(old->children_, self_);
+  if (Transform* old = links::TransformOf(*world_, parent_)) std::erase(old->children_, self_);
   parent_ = newParent ? parent.Id() : ObjectId();
-  world_->Reparented(self_);
+  links::Reparented(*world_, self_);
   if (newParent) newParent->children_.push_back(self_);
   if (!keepWorld) return;
   SetPosition(position);

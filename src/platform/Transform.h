@@ -44,6 +44,7 @@ class Transform {
  private:
   friend class World;
   friend class GameObject;
+  friend class Component;  // a component finds its world and its object's id here
   const Transform* ParentTransform() const;
 
   World* world_;

@@ -27,9 +27,27 @@ GameObject* ObjectRef::Get() const {
   return world_ ? world_->Get(id_) : nullptr;
 }
 
+// What objects, transforms and components ask of their world (platform/WorldLinks.h).
+namespace links {
+
+GameObject* Get(const World& world, ObjectId id) { return world.Get(id); }
+void Register(World& world, Component& component) { world.Register(component); }
+void Renamed(World& world, GameObject& object, const std::string& oldName) {
+  world.Renamed(object, oldName);
+}
+void Retagged(World& world, GameObject& object, Tag oldTag) { world.Retagged(object, oldTag); }
+Transform* TransformOf(const World& world, ObjectId id) { return world.TransformOf(id); }
+void Reparented(World& world, ObjectId id) { world.Reparented(id); }
+Physics& GetPhysics(World& world) { return world.GetPhysics(); }
+Vec2 ScreenSize(const World& world) { return world.ScreenSize(); }
+Ref<Camera> MainCamera(const World& world) { return world.MainCamera(); }
+void SetMainCamera(World& world, Ref<Camera> camera) { world.SetMainCamera(camera); }
+
+}  // namespace links
+
 World::World(Services services)
     : services_(services),
-      physics_(std::make_unique<Physics>(*this)),
+      physics_(std::make_unique<Physics>()),
       keyFocus_(std::make_unique<FocusFrame>()),
       input_(&noInput_) {}
 
@@ -74,6 +92,8 @@ void World::Reparented(ObjectId id) {
 }
 
 void World::Register(Component& component) {
+  component.deltaTime_ = &deltaTime_;
+  component.sequences_ = &sequences_;
   components_.push_back(&component);
   pendingCreated_.push_back(&component);
   pendingStart_.push_back(&component);

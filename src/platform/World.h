@@ -21,6 +21,7 @@
 #include "platform/Sequence.h"
 #include "platform/Tag.h"
 #include "platform/UiLayout.h"
+#include "platform/WorldLinks.h"
 
 namespace sw {
 
@@ -215,8 +216,11 @@ class World {
   bool QuitRequested() const { return quitRequested_; }
 
  private:
-  friend class GameObject;
-  friend class Transform;
+  friend void links::Register(World& world, Component& component);
+  friend void links::Renamed(World& world, GameObject& object, const std::string& oldName);
+  friend void links::Retagged(World& world, GameObject& object, Tag oldTag);
+  friend Transform* links::TransformOf(const World& world, ObjectId id);
+  friend void links::Reparented(World& world, ObjectId id);
   struct Slot {
     std::uint32_t generation = 1;
     std::unique_ptr<GameObject> object;
