@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "enemies/Enemy.h"
 #include "flow/Barlife.h"
@@ -121,9 +122,22 @@ struct BossRules {
     SpawnAt(b, b.Fire2, Point(b, 4));
     const BossState& s = b.state;
     if (s.manage) s.manage->Score = SaturatingAdd(s.manage->Score, b.Score);
+    BurstEnemyShots(b);
     if (s.enemybox) s.enemybox->Checkmyenemy();
     if (s.barlife) s.barlife->ShowScore();
     b.GetWorld().Remove(b.Self());
+  }
+
+  // A breath for the player as the boss falls: every enemy shot in the field bursts.
+  template <class B>
+  static void BurstEnemyShots(B& b) {
+    World& world = b.GetWorld();
+    for (std::string_view tag : {vocab::tag::Enemybullet1, vocab::tag::Enemybullet2,
+                                 vocab::tag::Enemyrocket})
+      for (const ObjectRef& shot : world.FindAllWithTag(tag)) {
+        world.Spawn(b.Shotburst, shot->transform.Position());
+        world.Remove(shot);
+      }
   }
 
   template <class B>

@@ -121,6 +121,7 @@ B& AddBoss(BossBuilder& bb, ObjectRef formation, float lifeFactor, const BossDes
   def.Fire = BossExplosion();
   B& b = bb.boss->Add<B>(std::move(def));
   b.Fire2 = BossBlast();
+  b.Shotburst = ImpactSpark();
   b.Mymanage = formation;
   b.Myparents = bb.parts;
   b.Burstinterval = d.burstInterval;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -85,6 +86,7 @@ class BossWorld {
       b.Shottime = s.shottime;
       b.Fire = Named("Fire");
       b.Fire2 = Named("Blast");
+      b.Shotburst = Named("Burst");
       b.Mymanage = formation;
       b.Myparents = parts;
       if constexpr (std::is_same_v<B, Boss1>) {
@@ -226,6 +228,41 @@ TYPED_TEST(AnyBoss, DamageByTagThenOneDeathWithItsChainOfBlasts) {
   EXPECT_EQ(w.Count("Next wave"), 1) << "its formation reported once";
   EXPECT_EQ(w.h.world.Find("Score")->template Get<Text>()->text.find("200") != std::string::npos,
             true);
+}
+
+// As the chain's last blast goes off, the enemy shots in the field burst; nothing else does.
+TYPED_TEST(AnyBoss, ItsEndBurstsTheEnemyShotsOnScreenAndNothingElse) {
+  BossWorld<TypeParam> w({.shottime = 100, .life = 1, .members = 1});
+  auto put = [&](std::string name, std::string_view tag, Vec2 at) {
+    return w.h.Build([&](World& world) {
+      ObjectRef o = world.Create(std::move(name));
+      o->SetTag(tag);
+      o->transform.SetPosition({at.x, at.y, 0});
+      return o;
+    });
+  };
+  const ObjectRef shots[] = {put("Shot", vocab::tag::Enemybullet1, {-2, 1}),
+                             put("Shot", vocab::tag::Enemybullet2, {0, -3}),
+                             put("Shot", vocab::tag::Enemyrocket, {2, -5})};
+  const ObjectRef mine = put("Mine", vocab::tag::Playerbullet1, {1, 0});
+  const ObjectRef bonus = put("Bonus", vocab::tag::Life, {-1, -2});
+  w.Hit(vocab::tag::Playerbullet1);
+  w.h.StepSeconds(0.4);
+  EXPECT_EQ(w.Count("Shot"), 3) << "the shots fly on through the chain";
+  EXPECT_EQ(w.Count("Burst"), 0);
+  const ObjectRef late = put("Shot", vocab::tag::Enemybullet1, {3, 3});  // fired meanwhile
+  while (w.boss) w.h.Step();
+  EXPECT_EQ(w.Count("Next wave"), 1);
+  EXPECT_EQ(w.Count("Shot"), 0);
+  EXPECT_EQ(w.Count("Burst"), 4) << "one burst a shot";
+  std::vector<Vec3> bursts;
+  for (const ObjectRef& b : w.h.Named("Burst")) bursts.push_back(b->transform.Position());
+  for (Vec3 at : {Vec3{-2, 1, 0}, Vec3{0, -3, 0}, Vec3{2, -5, 0}, Vec3{3, 3, 0}})
+    EXPECT_NE(std::find(bursts.begin(), bursts.end(), at), bursts.end()) << at.x << "," << at.y;
+  for (const ObjectRef& shot : shots) EXPECT_FALSE(shot);
+  EXPECT_FALSE(late);
+  EXPECT_TRUE(mine) << "the player's shot stays";
+  EXPECT_TRUE(bonus) << "a bonus item stays";
 }
 
 TYPED_TEST(AnyBoss, CalmFlashesKeepItsHitGlowFaint) {
