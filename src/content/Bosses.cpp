@@ -89,7 +89,8 @@ class BossBuilder {
 };
 
 // The kinds' own bosses first, then those of the later acts on the same mechanisms: quicker
-// choices and streams, and more guns where the kind has guns.
+// choices and streams, and more guns where the kind has guns. Their life and rhythm are set
+// with tools/balance so that each level stays near the boss level five before it.
 constexpr BossDesign kBosses[] = {
     {.key = "dreadnought", .kind = BossKind::Dreadnought, .name = "Dreadnought",
      .sprite = "boss-dreadnought", .gun = "", .theme = "boss", .life = 110, .score = 300,
@@ -101,15 +102,15 @@ constexpr BossDesign kBosses[] = {
      .gun = "boss-tyrant-gun", .theme = "boss", .life = 230, .score = 700, .shottime = 4,
      .burstInterval = 0.15f, .streamInterval = 0.3f},
     {.key = "broadside", .kind = BossKind::Dreadnought, .name = "Broadside",
-     .sprite = "boss-broadside", .gun = "", .theme = "boss-broadside", .life = 110,
-     .score = 400, .shottime = 2.1f, .burstInterval = 0.12f, .streamInterval = 0.22f},
+     .sprite = "boss-broadside", .gun = "", .theme = "boss-broadside", .life = 100,
+     .score = 400, .shottime = 2.4f, .burstInterval = 0.13f, .streamInterval = 0.26f},
     {.key = "castellan", .kind = BossKind::Warden, .name = "Castellan",
      .sprite = "boss-castellan", .gun = "boss-castellan-gun", .theme = "boss-castellan",
-     .life = 160, .score = 550, .shottime = 3.5f, .burstInterval = 0.13f,
+     .life = 175, .score = 550, .shottime = 3.4f, .burstInterval = 0.12f,
      .streamInterval = 0.08f, .turrets = 2, .lasers = 2},
     {.key = "usurper", .kind = BossKind::Tyrant, .name = "Usurper", .sprite = "boss-usurper",
-     .gun = "boss-usurper-gun", .theme = "boss-usurper", .life = 230, .score = 850,
-     .shottime = 3.6f, .burstInterval = 0.13f, .streamInterval = 0.26f, .turrets = 4},
+     .gun = "boss-usurper-gun", .theme = "boss-usurper", .life = 170, .score = 850,
+     .shottime = 3.8f, .burstInterval = 0.14f, .streamInterval = 0.4f, .turrets = 4},
 };
 
 // Adds the boss with its tuning, the life scaled by the wave's, and links it to its formation
