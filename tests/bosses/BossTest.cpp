@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -351,6 +352,38 @@ TYPED_TEST(TurretBoss, GunsPointAtTheShip) {
       EXPECT_NEAR(std::remainder(gun->transform.Rotation() - c.degrees, 360.0f), 0, 1e-3)
           << c.degrees;
   }
+}
+
+// The later bosses' extra parts: every laser point fires with the first and goes at death,
+// and every extra gun aims with the others and streams from its muzzle.
+TYPED_TEST(TurretBoss, MoreLasersAndGunsFireWithTheFirst) {
+  BossWorld<TypeParam> w({.shottime = 3, .gun2 = false});
+  auto point = [&](Vec2 at) {
+    ObjectRef p = w.h.Build([](World& world) { return world.Create("Point"); });
+    p->transform.SetParent(w.boss, false);
+    p->transform.SetLocalPosition({at.x, at.y, 0});
+    return p;
+  };
+  w.Boss().Morelasers = {point({1, -1})};
+  const ObjectRef gun = point({2, 0});
+  w.Boss().Moreguns = {gun};
+  w.Boss().Moremuzzles = {point({2.5f, -0.5f})};
+  w.StepRolling(51, 3 * 60 + 6);  // the stream late in the interval, then the laser
+  std::set<float> streamX;
+  for (const ObjectRef& o : w.h.Named("Stream")) streamX.insert(o->transform.Position().x);
+  EXPECT_TRUE(streamX.count(2.5f)) << "the extra gun's muzzle streams";
+  EXPECT_NEAR(std::remainder(gun->transform.Rotation() - -90, 360.0f), 0, 1e-3);
+  ASSERT_EQ(w.Count("Laser"), 2);
+  std::vector<float> xs;
+  for (const ObjectRef& l : w.h.Named("Laser")) xs.push_back(l->transform.Position().x);
+  std::sort(xs.begin(), xs.end());
+  EXPECT_NEAR(xs[0], 0, 1e-4);
+  EXPECT_NEAR(xs[1], 1, 1e-4);
+
+  w.Boss().Life = 1;
+  w.Hit(vocab::tag::Playerbullet1);
+  w.h.Step();
+  EXPECT_EQ(w.Count("Laser"), 0) << "both lasers go with the boss";
 }
 
 TYPED_TEST(TurretBoss, DoesNothingInAGatedFrameAndResumesWhereItStood) {
