@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "bosses/BossLifeBar.h"
+#include "content/LevelPlan.h"
 #include "content/Panels.h"
+#include "flow/Rules.h"
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
 #include "platform/GameObject.h"
@@ -15,6 +18,13 @@
 
 namespace sw {
 namespace {
+
+std::string LevelBossName(int level) {
+  if (level < 1 || level > rules::kLevels) return {};
+  const auto& design = content::ShippedLevelPlan().levels[static_cast<std::size_t>(level)];
+  const content::BossDesign* boss = design ? content::LevelBoss(*design) : nullptr;
+  return boss ? BossCaption(boss->name) : std::string();
+}
 
 const char* Outcome(const World& world, bool levelPlayed) {
   if (world.Find(content::kWinPanel)) return "won";
@@ -50,6 +60,7 @@ RunReport MakeReport(World& world, bool levelPlayed, double wallSeconds) {
       r.lifeLost = static_cast<int>(std::lround(counts.lifeLost));
       r.slower = m->Assists.slower;
       r.continued = m->Assists.continued;
+      r.boss = LevelBossName(m->Level);
       if (r.outcome == "won") {
         r.stars = m->Result.stars;
         r.best = stored.GetInt(progress::BestKey(m->Level), m->Result.best);
@@ -78,6 +89,8 @@ std::string ToJson(const RunReport& r) {
   }
   if (r.slower) json.replace(json.size() - 1, 1, ",\"slower\":true}");
   if (r.continued) json.replace(json.size() - 1, 1, ",\"continued\":true}");
+  // Boss names are the game's own words: nothing in them needs escaping.
+  if (!r.boss.empty()) json.replace(json.size() - 1, 1, ",\"boss\":\"" + r.boss + "\"}");
   return json;
 }
 

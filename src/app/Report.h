@@ -36,6 +36,8 @@ struct RunReport {
   // The assists the last level played used; in the report only when it used them.
   bool slower = false;
   bool continued = false;
+  // The last level's boss as its life bar names it; empty on a level without one.
+  std::string boss;
 };
 
 // The report of a run as the world stands at its end; `levelPlayed` when a level was played in the

@@ -16,14 +16,16 @@ struct Theme {
 // What a level file's "music" may name; a level that names none plays its decade's.
 inline constexpr Theme kLevelThemes[] = {{"level1"}, {"level2"}, {"level3"}};
 inline constexpr std::string_view kMenuTheme = "menu";
-inline constexpr std::string_view kBossTheme = "boss";  // takes over when a boss comes into view
+// Takes over when a boss comes into view; a boss may bring its own (content/Bosses.h).
+inline constexpr std::string_view kBossTheme = "boss";
 inline constexpr std::string_view kWinCue = "win";
 inline constexpr std::string_view kLoseCue = "lose";
 
 // Every piece of the soundtrack, each in "<name>.song" of the music folder. Themes loop for as
 // long as their screen lasts; the cues are heard once.
-inline constexpr std::array<std::string_view, 7> kSoundtrack = {
-    "menu", "level1", "level2", "level3", "boss", "win", "lose"};
+inline constexpr std::array<std::string_view, 10> kSoundtrack = {
+    "menu", "level1", "level2", "level3", "boss", "win", "lose",
+    "boss-broadside", "boss-castellan", "boss-usurper"};
 
 // "music/menu.song": the path under the asset folder, and the name messages give the file.
 inline std::string SongFileName(std::string_view song) {

@@ -5,12 +5,6 @@
 #include "platform/Transform.h"
 
 namespace sw {
-namespace {
-
-constexpr float kRocketInterval = 0.3f;
-
-}  // namespace
-
 float Boss1::LifeLeft() const { return BossRules::LifeLeft(*this); }
 
 void Boss1::Start() { BossRules::SetUp(*this); }
@@ -31,7 +25,7 @@ void Boss1::Update() {
 void Boss1::BurstStep() {
   state.burstTime += DeltaTime();
   state.fireTimer += DeltaTime();
-  if (state.fireTimer >= kBossBurstInterval) {
+  if (state.fireTimer >= Burstinterval) {
     BossRules::SpawnAt(*this, Bullet, BossRules::Point(*this, 0), BossRules::Scatter(*this));
     state.fireTimer = 0;
   }
@@ -42,7 +36,7 @@ void Boss1::RocketStep() {
   state.burstTime += DeltaTime();
   state.fireTimer += DeltaTime();
   const ObjectRef ship = BossRules::Ship(*this);
-  if (state.fireTimer >= kRocketInterval && ship) {
+  if (state.fireTimer >= Rocketinterval && ship) {
     // The launchers on the ship's side: the upper pair when it is level with the boss or above.
     Random& random = GetWorld().GetRandom();
     const bool above = ship->transform.Position().y >= GetTransform().Position().y;

@@ -23,9 +23,12 @@ class Boss1 : public Component, public EnemyDef {
 
   Template Bullet;
   Template Rocket;
+  float Burstinterval = 0.15f;   // between the bullets of a burst
+  float Rocketinterval = 0.3f;   // between the rockets of an attack
   // 0 the muzzle; 1, 2 the lower launchers; 3, 4 the upper ones. 1 to 4 also blast at death.
   std::vector<ObjectRef> targets;
   Template Fire2;
+  Template Shotburst;  // where each enemy shot bursts as its death sequence ends
   ObjectRef Mymanage;
   ObjectRef Myparents;
   std::int32_t Once = 0;

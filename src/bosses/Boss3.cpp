@@ -4,12 +4,6 @@
 #include "platform/Transform.h"
 
 namespace sw {
-namespace {
-
-constexpr float kStreamInterval = 0.3f;
-
-}  // namespace
-
 void Boss3::AimAt(const Transform& target) { BossRules::AimAt(*this, target); }
 
 float Boss3::LifeLeft() const { return BossRules::LifeLeft(*this); }
@@ -17,7 +11,7 @@ float Boss3::LifeLeft() const { return BossRules::LifeLeft(*this); }
 void Boss3::Start() { BossRules::SetUp(*this); }
 
 void Boss3::Update() {
-  BossRules::TurretFrame(*this, Bulletright, Bulletleft, Rocket, kStreamInterval);
+  BossRules::TurretFrame(*this, Bulletright, Bulletleft, Rocket);
 }
 
 void Boss3::ContactBegin(const Contact& contact) { BossRules::ContactBegin(*this, contact); }

@@ -25,6 +25,12 @@ class Boss3 : public Component, public EnemyDef {
 
   ObjectRef Gun;
   ObjectRef Gun2;  // may be empty
+  // More turrets: each follows the ship and fires the stream from its muzzle in Moremuzzles.
+  std::vector<ObjectRef> Moreguns;
+  std::vector<ObjectRef> Moremuzzles;
+  std::vector<ObjectRef> Morelasers;  // more laser points, fired with targets[0]
+  float Burstinterval = 0.15f;  // between the shots of a burst
+  float Streaminterval = 0.3f;  // between the stream's shots
   Template Bulletright;  // fired at targets[1]
   Template Bulletleft;   // fired at targets[2]
   Template Rocket;       // of the stream
@@ -33,6 +39,7 @@ class Boss3 : public Component, public EnemyDef {
   // Gun2). 1 to 4 also blast at death.
   std::vector<ObjectRef> targets;
   Template Fire2;
+  Template Shotburst;  // where each enemy shot bursts as its death sequence ends
   ObjectRef Mymanage;
   ObjectRef Myparents;
   std::int32_t Once = 0;

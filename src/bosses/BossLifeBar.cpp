@@ -20,12 +20,13 @@ namespace {
 // attacks.
 constexpr float kInView = rules::field::kFiringHeight + 1.5f;
 
-std::string Upper(std::string text) {
+}  // namespace
+
+std::string BossCaption(std::string_view name) {
+  std::string text(name);
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
 }
-
-}  // namespace
 
 std::optional<float> BossLifeLeft(const GameObject& o) {
   if (const auto* b = o.Get<Boss1>()) return b->LifeLeft();
@@ -59,7 +60,7 @@ void BossLifeBar::Update() {
   if (Group) Group->SetActive(static_cast<bool>(shown));
   if (!shown) return;
   if (Bar) Bar->value = life;
-  if (Caption) Caption->text = Upper(shown->Name());
+  if (Caption) Caption->text = BossCaption(shown->Name());
   if (shown != announced) {
     announced = shown;  // also with the sound off: switching it on later does not replay it
     arrived_ = true;

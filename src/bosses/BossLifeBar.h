@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/Component.h"
 #include "platform/ComponentCache.h"
@@ -17,6 +18,9 @@ class GameObject;
 class Manage;
 class Slider;
 class Text;
+
+// A boss's name as its life bar shows it.
+std::string BossCaption(std::string_view name);
 
 // The life left of a boss, 0 to 1, or nothing for any other object.
 std::optional<float> BossLifeLeft(const GameObject& object);

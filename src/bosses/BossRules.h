@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "enemies/Enemy.h"
 #include "flow/Barlife.h"
@@ -25,7 +26,6 @@
 namespace sw {
 
 inline constexpr float kBossAttackSeconds = 1.5f;  // how long a chosen attack runs
-inline constexpr float kBossBurstInterval = 0.15f;
 inline constexpr float kBossScatter = 0.3f;        // burst bullets leave up to this far aside
 inline constexpr float kBossStreamStart = 2.5f;    // the stream begins this late in an interval
 
@@ -96,8 +96,9 @@ struct BossRules {
     s.damageTaken += damage;
     if (s.sprite) s.sprite->color = HitFlashTint(b.GetWorld());
     if (s.damageTaken >= b.Life && b.Once == 0) {
-      if constexpr (requires { s.laserInstance; }) {
-        if (s.laserInstance) b.GetWorld().Remove(s.laserInstance);
+      if constexpr (requires { s.lasers; }) {
+        for (const ObjectRef& laser : s.lasers)
+          if (laser) b.GetWorld().Remove(laser);
       }
       if (s.sprite) s.sprite->enabled = false;
       if (b.Myparents) b.Myparents->SetActive(false);
@@ -121,9 +122,22 @@ struct BossRules {
     SpawnAt(b, b.Fire2, Point(b, 4));
     const BossState& s = b.state;
     if (s.manage) s.manage->Score = SaturatingAdd(s.manage->Score, b.Score);
+    BurstEnemyShots(b);
     if (s.enemybox) s.enemybox->Checkmyenemy();
     if (s.barlife) s.barlife->ShowScore();
     b.GetWorld().Remove(b.Self());
+  }
+
+  // A breath for the player as the boss falls: every enemy shot in the field bursts.
+  template <class B>
+  static void BurstEnemyShots(B& b) {
+    World& world = b.GetWorld();
+    for (std::string_view tag : {vocab::tag::Enemybullet1, vocab::tag::Enemybullet2,
+                                 vocab::tag::Enemyrocket})
+      for (const ObjectRef& shot : world.FindAllWithTag(tag)) {
+        world.Spawn(b.Shotburst, shot->transform.Position());
+        world.Remove(shot);
+      }
   }
 
   template <class B>
@@ -139,12 +153,23 @@ struct BossRules {
     const float angle = HeadingDegrees(b.GetTransform().Position().xy(), target.Position().xy());
     if (b.Gun) b.Gun->transform.SetRotation(angle);
     if (b.Gun2) b.Gun2->transform.SetRotation(angle);
+    for (const ObjectRef& g : b.Moreguns)
+      if (g) g->transform.SetRotation(angle);
   }
 
-  // The second and third bosses' frame: they differ only in their shots and stream interval.
+  // A laser hangs from the boss and moves with it.
+  template <class B>
+  static void FireLaser(B& b, Vec3 at) {
+    ObjectRef laser = b.GetWorld().Spawn(b.Laser, {at.x, at.y, b.GetTransform().Position().z});
+    if (!laser) return;
+    laser->transform.SetParent(b.Self(), true);
+    b.state.lasers.push_back(laser);
+  }
+
+  // The second and third bosses' frame: they differ only in their shots.
   template <class B>
   static void TurretFrame(B& b, const Template& right, const Template& left,
-                          const Template& stream, float streamInterval) {
+                          const Template& stream) {
     if (!Gate(b)) return;  // frozen: every timer and flag keeps its value
     const float dt = b.DeltaTime();
     TurretState& s = b.state;
@@ -165,7 +190,7 @@ struct BossRules {
     if (s.burstActive) {
       s.burstTime += dt;
       s.fireTimer += dt;
-      if (s.fireTimer >= kBossBurstInterval) {
+      if (s.fireTimer >= b.Burstinterval) {
         SpawnAt(b, right, Point(b, 1), Scatter(b));
         SpawnAt(b, left, Point(b, 2), Scatter(b));
         s.fireTimer = 0;
@@ -174,9 +199,10 @@ struct BossRules {
     } else if (s.laserActive) {
       s.burstTime += dt;
       if (!s.laserFired) {
-        const Vec3 at = Point(b, 0);
-        s.laserInstance = b.GetWorld().Spawn(b.Laser, {at.x, at.y, b.GetTransform().Position().z});
-        if (s.laserInstance) s.laserInstance->transform.SetParent(b.Self(), true);
+        s.lasers.clear();
+        FireLaser(b, Point(b, 0));
+        for (const ObjectRef& p : b.Morelasers)
+          if (p) FireLaser(b, p->transform.Position());
         s.laserFired = true;
       }
       // The laser outlives the attack: its own timer removes it.
@@ -187,9 +213,11 @@ struct BossRules {
       s.streamShotTimer += dt;
       s.streamTime += dt;
       if (s.streamTime >= kBossAttackSeconds) s.streamActive = false;  // this frame still fires
-      if (s.streamShotTimer >= streamInterval) {
+      if (s.streamShotTimer >= b.Streaminterval) {
         SpawnAt(b, stream, Point(b, 3));
         if (b.Gun2) SpawnAt(b, stream, Point(b, 5));
+        for (const ObjectRef& m : b.Moremuzzles)
+          if (m) SpawnAt(b, stream, m->transform.Position());
         s.streamShotTimer = 0;
       }
     }

@@ -4,6 +4,7 @@
 // it finds at its start. BossRules runs it; each boss holds it apart from its interface.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/Handle.h"
 
@@ -31,7 +32,7 @@ struct BossState {
 struct TurretState : BossState {
   bool laserActive = false;
   bool laserFired = false;
-  ObjectRef laserInstance;
+  std::vector<ObjectRef> lasers;  // of the last laser attack
   bool streamActive = false;
   float streamTime = 0;
   float streamShotTimer = 0;

@@ -128,8 +128,13 @@ FormationDef Def(Shape shape) {
 
 bool LedByBoss(Shape shape) { return Def(shape).boss.has_value(); }
 
-Template MakeFormation(Shape shape, Tuning tuning) {
-  return Template([shape, tuning](World& w) {
+const BossDesign* FormationBoss(Shape shape) {
+  const std::optional<BossKind> kind = Def(shape).boss;
+  return kind ? &KindBoss(*kind) : nullptr;
+}
+
+Template MakeFormation(Shape shape, Tuning tuning, const BossDesign* boss) {
+  return Template([shape, tuning, boss](World& w) {
     const FormationDef def = Def(shape);
     ObjectRef o = w.Create(def.name);
     Enemybox& box = o->Add<Enemybox>();
@@ -144,7 +149,8 @@ Template MakeFormation(Shape shape, Tuning tuning) {
       const float phase = count > 1 ? static_cast<float>(i) / (count - 1) : 0.5f;
       BuildFormationEnemy(w, m.kind, o, {m.at.x, m.at.y + kFormationRowHeight}, tuning, phase);
     }
-    if (def.boss) BuildBoss(w, *def.boss, o, {0, 1 + kFormationRowHeight}, tuning);
+    if (def.boss)
+      BuildBoss(w, boss ? *boss : KindBoss(*def.boss), o, {0, 1 + kFormationRowHeight}, tuning);
     return o;
   });
 }

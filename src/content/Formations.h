@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/Bosses.h"
 #include "content/Enemies.h"
 #include "content/Tuning.h"
 #include "platform/Template.h"
@@ -31,8 +32,11 @@ enum class Shape {
 // half of the field.
 inline constexpr float kFormationRowHeight = 8;
 
-Template MakeFormation(Shape shape, Tuning tuning = {});
+// `boss`, when given, leads in place of the kind's own boss of a formation led by one.
+Template MakeFormation(Shape shape, Tuning tuning = {}, const BossDesign* boss = nullptr);
 // Whether a boss leads the formation.
 bool LedByBoss(Shape shape);
+// The boss that leads it when its wave names none, or nothing.
+const BossDesign* FormationBoss(Shape shape);
 
 }  // namespace sw::content

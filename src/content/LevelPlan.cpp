@@ -227,7 +227,7 @@ StreamKind Stream(const json& wave, const char* key, bool side, const std::strin
 
 WavePlan Wave(const json& w, const std::string& at) {
   if (!w.is_object()) throw Fault{at, std::string("expected an object, found ") + TypeName(w)};
-  OnlyKeys(w, {"formation", "left", "right", "top", "life", "fire"}, at);
+  OnlyKeys(w, {"formation", "left", "right", "top", "life", "fire", "boss"}, at);
   WavePlan plan;
   if (!w.contains("formation")) throw Fault{at, "no \"formation\""};
   const std::string name = Text(w.at("formation"), at + ".formation");
@@ -240,6 +240,18 @@ WavePlan Wave(const json& w, const std::string& at) {
   if (!found)
     throw Fault{at + ".formation",
                 "unknown formation " + Shown(name) + " (known: " + Known(kFormations) + ")"};
+  if (w.contains("boss")) {
+    const std::string where = at + ".boss";
+    const std::string key = Text(w.at("boss"), where);
+    if (!LedByBoss(plan.formation))
+      throw Fault{where, "formation " + Shown(name) + " has no boss to name"};
+    plan.boss = FindBoss(key);
+    if (!plan.boss) {
+      std::string known;
+      for (const BossDesign& d : AllBosses()) known += (known.empty() ? "" : ", ") + std::string(d.key);
+      throw Fault{where, "unknown boss " + Shown(key) + " (known: " + known + ")"};
+    }
+  }
   plan.fromLeft = Stream(w, "left", true, at);
   plan.fromRight = Stream(w, "right", true, at);
   plan.fromTop = Stream(w, "top", false, at);
@@ -272,6 +284,14 @@ LevelDesign Level(const json& j) {
 }
 
 }  // namespace
+
+const BossDesign* LevelBoss(const LevelDesign& design) {
+  for (const WavePlan& wave : design.waves) {
+    if (!LedByBoss(wave.formation)) continue;
+    return wave.boss ? wave.boss : FormationBoss(wave.formation);
+  }
+  return nullptr;
+}
 
 std::optional<LevelDesign> ParseLevel(std::string_view text, const std::string& name,
                                     std::string& error) {

@@ -23,6 +23,7 @@ struct WavePlan {
   StreamKind fromRight = StreamKind::None;  // enters at the right edge
   StreamKind fromTop = StreamKind::None;
   Tuning tuning;  // for everything the wave sends
+  const BossDesign* boss = nullptr;  // in place of the formation's own boss
 };
 
 struct LevelDesign {
@@ -31,6 +32,9 @@ struct LevelDesign {
   float timedBonus = 0;    // seconds between timed bonus drops; 0 for none
   std::string music;       // the level's theme; empty for its decade's
 };
+
+// The boss that leads one of the level's waves, or nothing.
+const BossDesign* LevelBoss(const LevelDesign& design);
 
 // One level's JSON text; on any fault, nothing and `error` saying where, after `name`.
 std::optional<LevelDesign> ParseLevel(std::string_view text, const std::string& name,

@@ -36,7 +36,7 @@ Template MakeDirector(const LevelDesign& design) {
     ObjectRef o = w.Create("Director");
     Managelevel& m = o->Add<Managelevel>();
     for (const WavePlan& wave : design.waves) {
-      m.Enemybox.push_back(MakeFormation(wave.formation, wave.tuning));
+      m.Enemybox.push_back(MakeFormation(wave.formation, wave.tuning, wave.boss));
       // The director's right-hand list spawns at the left edge, and the other way round.
       m.Rightenemies.push_back(StreamEnemy(wave.fromLeft, wave.tuning));
       m.Leftenemies.push_back(StreamEnemy(wave.fromRight, wave.tuning));

@@ -83,13 +83,24 @@ std::string LevelTheme(World& w) {
   return std::string(audio::DecadeTheme(level));
 }
 
+// The theme of the level's boss, else the boss theme.
+std::string BossTheme(World& w) {
+  const Ref<Manage> manage = FindManage(w);
+  const int level = manage ? manage->Level : 1;
+  const auto& plan = ShippedLevelPlan().levels;
+  if (level >= 1 && level <= rules::kLevels && plan[static_cast<std::size_t>(level)])
+    if (const BossDesign* boss = LevelBoss(*plan[static_cast<std::size_t>(level)]))
+      return boss->theme;
+  return std::string(audio::kBossTheme);
+}
+
 // The level's music: its theme (started by the launch), the boss theme and the two cues.
 void AddMusic(World& w) {
   AudioSource& level =
       AddAudio(w, vocab::name::Levelaudio, audio::ThemeClip(LevelTheme(w)), true, 0.5f);
   level.Object().Add<Audiopitch>();  // the music holds its breath while paused
   AudioSource& boss =
-      AddAudio(w, vocab::name::Bossaudio, audio::ThemeClip(audio::kBossTheme), true, 0.5f);
+      AddAudio(w, vocab::name::Bossaudio, audio::ThemeClip(BossTheme(w)), true, 0.5f);
   boss.Object().Add<Audiopitch>();
   Soundtrack& track = w.Create("Soundtrack")->Add<Soundtrack>();
   track.level = MakeRef(level);

@@ -331,7 +331,10 @@ TEST_P(ShippedSong, PeaksNearMinusThreeDecibelsWithAFullBody) {
 
 INSTANTIATE_TEST_SUITE_P(Soundtrack, ShippedSong, testing::ValuesIn(kSoundtrack),
                          [](const testing::TestParamInfo<std::string_view>& param) {
-                           return std::string(param.param);
+                           std::string name(param.param);  // a test's name has no '-'
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
                          });
 
 // The player as the mixer drives it: on the music bus, heard while it plays, gone once Stop has

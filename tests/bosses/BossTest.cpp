@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,7 @@ class BossWorld {
       b.Shottime = s.shottime;
       b.Fire = Named("Fire");
       b.Fire2 = Named("Blast");
+      b.Shotburst = Named("Burst");
       b.Mymanage = formation;
       b.Myparents = parts;
       if constexpr (std::is_same_v<B, Boss1>) {
@@ -228,6 +231,41 @@ TYPED_TEST(AnyBoss, DamageByTagThenOneDeathWithItsChainOfBlasts) {
             true);
 }
 
+// As the chain's last blast goes off, the enemy shots in the field burst; nothing else does.
+TYPED_TEST(AnyBoss, ItsEndBurstsTheEnemyShotsOnScreenAndNothingElse) {
+  BossWorld<TypeParam> w({.shottime = 100, .life = 1, .members = 1});
+  auto put = [&](std::string name, std::string_view tag, Vec2 at) {
+    return w.h.Build([&](World& world) {
+      ObjectRef o = world.Create(std::move(name));
+      o->SetTag(tag);
+      o->transform.SetPosition({at.x, at.y, 0});
+      return o;
+    });
+  };
+  const ObjectRef shots[] = {put("Shot", vocab::tag::Enemybullet1, {-2, 1}),
+                             put("Shot", vocab::tag::Enemybullet2, {0, -3}),
+                             put("Shot", vocab::tag::Enemyrocket, {2, -5})};
+  const ObjectRef mine = put("Mine", vocab::tag::Playerbullet1, {1, 0});
+  const ObjectRef bonus = put("Bonus", vocab::tag::Life, {-1, -2});
+  w.Hit(vocab::tag::Playerbullet1);
+  w.h.StepSeconds(0.4);
+  EXPECT_EQ(w.Count("Shot"), 3) << "the shots fly on through the chain";
+  EXPECT_EQ(w.Count("Burst"), 0);
+  const ObjectRef late = put("Shot", vocab::tag::Enemybullet1, {3, 3});  // fired meanwhile
+  while (w.boss) w.h.Step();
+  EXPECT_EQ(w.Count("Next wave"), 1);
+  EXPECT_EQ(w.Count("Shot"), 0);
+  EXPECT_EQ(w.Count("Burst"), 4) << "one burst a shot";
+  std::vector<Vec3> bursts;
+  for (const ObjectRef& b : w.h.Named("Burst")) bursts.push_back(b->transform.Position());
+  for (Vec3 at : {Vec3{-2, 1, 0}, Vec3{0, -3, 0}, Vec3{2, -5, 0}, Vec3{3, 3, 0}})
+    EXPECT_NE(std::find(bursts.begin(), bursts.end(), at), bursts.end()) << at.x << "," << at.y;
+  for (const ObjectRef& shot : shots) EXPECT_FALSE(shot);
+  EXPECT_FALSE(late);
+  EXPECT_TRUE(mine) << "the player's shot stays";
+  EXPECT_TRUE(bonus) << "a bonus item stays";
+}
+
 TYPED_TEST(AnyBoss, CalmFlashesKeepItsHitGlowFaint) {
   BossWorld<TypeParam> w({.shottime = 100, .life = 10, .members = 1});
   w.h.settings.SetInt(prefs::kCalmFlashes.key, 1);
@@ -314,6 +352,38 @@ TYPED_TEST(TurretBoss, GunsPointAtTheShip) {
       EXPECT_NEAR(std::remainder(gun->transform.Rotation() - c.degrees, 360.0f), 0, 1e-3)
           << c.degrees;
   }
+}
+
+// The later bosses' extra parts: every laser point fires with the first and goes at death,
+// and every extra gun aims with the others and streams from its muzzle.
+TYPED_TEST(TurretBoss, MoreLasersAndGunsFireWithTheFirst) {
+  BossWorld<TypeParam> w({.shottime = 3, .gun2 = false});
+  auto point = [&](Vec2 at) {
+    ObjectRef p = w.h.Build([](World& world) { return world.Create("Point"); });
+    p->transform.SetParent(w.boss, false);
+    p->transform.SetLocalPosition({at.x, at.y, 0});
+    return p;
+  };
+  w.Boss().Morelasers = {point({1, -1})};
+  const ObjectRef gun = point({2, 0});
+  w.Boss().Moreguns = {gun};
+  w.Boss().Moremuzzles = {point({2.5f, -0.5f})};
+  w.StepRolling(51, 3 * 60 + 6);  // the stream late in the interval, then the laser
+  std::set<float> streamX;
+  for (const ObjectRef& o : w.h.Named("Stream")) streamX.insert(o->transform.Position().x);
+  EXPECT_TRUE(streamX.count(2.5f)) << "the extra gun's muzzle streams";
+  EXPECT_NEAR(std::remainder(gun->transform.Rotation() - -90, 360.0f), 0, 1e-3);
+  ASSERT_EQ(w.Count("Laser"), 2);
+  std::vector<float> xs;
+  for (const ObjectRef& l : w.h.Named("Laser")) xs.push_back(l->transform.Position().x);
+  std::sort(xs.begin(), xs.end());
+  EXPECT_NEAR(xs[0], 0, 1e-4);
+  EXPECT_NEAR(xs[1], 1, 1e-4);
+
+  w.Boss().Life = 1;
+  w.Hit(vocab::tag::Playerbullet1);
+  w.h.Step();
+  EXPECT_EQ(w.Count("Laser"), 0) << "both lasers go with the boss";
 }
 
 TYPED_TEST(TurretBoss, DoesNothingInAGatedFrameAndResumesWhereItStood) {

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "audio/Themes.h"
+#include "content/LevelPlan.h"
+
 #include "bosses/Boss1.h"
 #include "bosses/Boss2.h"
 #include "bosses/Boss3.h"
@@ -78,6 +86,47 @@ TEST(Levels, EveryFifthLevelEndsWithABossInTurn) {
       EXPECT_LE(l.bosses, 1);
     }
   }
+}
+
+// Each boss level's boss as built, by its kind and the name its life bar shows, and the theme
+// it brings, which the soundtrack must hold.
+TEST(Levels, EachBossLevelHasItsOwnBossOfItsKind) {
+  struct Case {
+    int level;
+    int kind;  // 1 to 3, as in Lineup
+    const char* name;
+  };
+  const Case cases[] = {{5, 1, "Dreadnought"}, {10, 2, "Warden"},    {15, 3, "Tyrant"},
+                        {20, 1, "Broadside"},  {25, 2, "Castellan"}, {30, 3, "Usurper"}};
+  const auto directors = content::LevelDirectors();
+  std::set<std::string> themes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    Harness h;
+    ObjectRef director = h.Build([&](World& w) { return directors[c.level].Build(w); });
+    const std::vector<Template>& waves = director->Get<Managelevel>()->Enemybox;
+    ASSERT_GE(waves.size(), 2u);
+    ObjectRef f = h.Build([&](World& w) { return waves[waves.size() - 2].Build(w); });
+    ObjectRef boss;
+    for (const ObjectRef& o : h.world.Objects())
+      if (o->transform.Parent() == f && (o->Get<Boss1>() || o->Get<Boss2>() || o->Get<Boss3>()))
+        boss = o;
+    ASSERT_TRUE(boss);
+    EXPECT_EQ(boss->Name(), c.name);
+    EXPECT_EQ(boss->Get<Boss1>() ? 1 : boss->Get<Boss2>() ? 2 : 3, c.kind);
+
+    const auto& design = content::ShippedLevelPlan().levels[static_cast<std::size_t>(c.level)];
+    ASSERT_TRUE(design);
+    const content::BossDesign* planned = content::LevelBoss(*design);
+    ASSERT_NE(planned, nullptr);
+    EXPECT_STREQ(planned->name, c.name);
+    const std::string theme = planned->theme;
+    EXPECT_NE(std::find(audio::kSoundtrack.begin(), audio::kSoundtrack.end(), theme),
+              audio::kSoundtrack.end())
+        << theme;
+    themes.insert(theme);
+  }
+  EXPECT_EQ(themes.size(), 4u) << "the three kinds share the boss theme; each later boss has its own";
 }
 
 }  // namespace

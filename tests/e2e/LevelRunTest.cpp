@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "e2e/Run.h"
 
@@ -83,6 +84,22 @@ TEST(LevelRun, BossLevelsAreWonByThePilotAndLostWithoutInput) {
       ASSERT_EQ(r.exitCode, 0) << r.err;
       EXPECT_EQ(Field(r.out, "outcome"), autoplay ? "won" : "lost") << r.out;
     }
+  }
+}
+
+// A level with a boss names it in the report from the start, as its life bar will; others do not.
+TEST(LevelRun, TheReportOfABossLevelNamesItsBoss) {
+  for (const auto& [level, boss] : {std::pair{20, "BROADSIDE"}, std::pair{19, ""}}) {
+    SCOPED_TRACE(level);
+    TempDir data;
+    std::vector<std::string> args = LevelArgs(data, level, false, 1);
+    args.insert(args.end(), {"--seconds", "2"});
+    const Result r = RunGame(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    if (*boss)
+      EXPECT_EQ(Field(r.out, "boss"), boss) << r.out;
+    else
+      EXPECT_EQ(r.out.find("\"boss\""), std::string::npos) << r.out;
   }
 }
 
