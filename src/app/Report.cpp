@@ -9,6 +9,7 @@
 #include "content/Panels.h"
 #include "flow/Rules.h"
 #include "flow/Manage.h"
+#include "flow/Sectors.h"
 #include "flow/Vocabulary.h"
 #include "platform/GameObject.h"
 #include "platform/Settings.h"
@@ -50,6 +51,7 @@ RunReport MakeReport(World& world, bool levelPlayed, double wallSeconds) {
     r.lock = stored.GetInt(vocab::key::Lock, m->Lock);
     if (levelPlayed) {
       r.level = m->Level;
+      r.sector = rules::SectorOf(m->Level);
       r.score = m->Score;
       r.shipLife = std::max(0, static_cast<int>(m->Life));
       // A level still under way has no result yet: its counts so far.
@@ -83,6 +85,10 @@ std::string ToJson(const RunReport& r) {
                 r.gameSeconds, r.wallSeconds, r.gems, r.lock, r.peakObjects, r.enemies, r.shipLife,
                 r.saved ? "true" : "false", r.stars, r.best, r.destroyed, r.lifeLost);
   std::string json = buffer;
+  if (r.sector > 0) {
+    const std::string level = "\"level\":" + std::to_string(r.level);
+    json.insert(json.find(level) + level.size(), ",\"sector\":" + std::to_string(r.sector));
+  }
   if (r.ship) {
     std::snprintf(buffer, sizeof buffer, ",\"ship_x\":%.3f,\"ship_y\":%.3f}", r.ship->x, r.ship->y);
     json.replace(json.size() - 1, 1, buffer);

@@ -15,6 +15,7 @@ class World;
 // The summary a headless or scripted run prints with --report json.
 struct RunReport {
   int level = 0;
+  int sector = 0;  // the sector (act) of the level played, 1 to 3; 0 when none was
   std::string outcome = "none";  // won, lost, running or none
   int score = 0;
   std::uint64_t frames = 0;

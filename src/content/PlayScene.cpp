@@ -10,6 +10,7 @@
 #include "content/LevelPlan.h"
 #include "content/Levels.h"
 #include "content/Panels.h"
+#include "content/SectorLook.h"
 #include "content/SettingsPanel.h"
 #include "content/Ships.h"
 #include "content/Widgets.h"
@@ -25,6 +26,7 @@
 #include "flow/Barlife.h"
 #include "flow/Manage.h"
 #include "flow/Rules.h"
+#include "flow/Sectors.h"
 #include "flow/Startgame.h"
 #include "flow/Vocabulary.h"
 #include "input/PauseKeys.h"
@@ -241,15 +243,20 @@ void AddCamera(World& world) {
   camera->Add<Shake>();
 }
 
-void AddBackdrop(World& world, Stars stars) {
-  Backdrop& b = world.Create("Backdrop")->Add<Backdrop>();
-  const float drift = stars == Stars::Drifting ? 1.0f : 0.0f;
-  b.layers = {{"space", 0, 1}, {"stars-far", 0.6f * drift, 0.8f}, {"stars-near", 1.6f * drift, 1}};
+void AddBackdrop(World& world, Stars stars, int level) {
+  const ObjectRef o = world.Create("Backdrop");
+  Backdrop& b = o->Add<Backdrop>();
+  b.layers = SectorBackdrop(level, stars == Stars::Drifting ? 1.0f : 0.0f);
+  // On the backdrop's object: a palette is no object of its own, so a level counts the same.
+  Palette& palette = o->Add<Palette>();
+  palette.variant = EnemyVariant(rules::SectorOf(level));
+  palette.prefixes = PaintedSprites();
 }
 
 void BuildPlayScene(World& w) {
   AddCamera(w);
-  AddBackdrop(w, Stars::Drifting);
+  const Ref<Manage> manage = FindManage(w);
+  AddBackdrop(w, Stars::Drifting, manage ? manage->Level : 1);
   AddMusic(w);
   AddAudio(w, vocab::name::Collisionaudio, "impact", false, 0.4f);
   AddAudio(w, vocab::name::Rocketaudio, "rocket", false, 0.6f);

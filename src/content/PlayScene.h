@@ -13,8 +13,9 @@ void BuildPlayScene(World& world);
 // it in view on any screen.
 void AddCamera(World& world);
 // The parallax star field behind everything: drifting down while flying, still behind menus,
-// which then cost nothing to show while nobody touches them.
+// which then cost nothing to show while nobody touches them. Behind `level` it is that level's
+// sector's, and its enemies take the sector's colours; level 0 is the menus' (level 1's).
 enum class Stars { Drifting, Still };
-void AddBackdrop(World& world, Stars stars);
+void AddBackdrop(World& world, Stars stars, int level = 0);
 
 }  // namespace sw::content

@@ -58,4 +58,13 @@ class Backdrop : public Component {
   std::vector<Layer> layers;
 };
 
+// A scene's colours for its sprites: one whose name begins with one of `prefixes` is drawn as
+// its variant "<name>@<variant>" (platform/Recolour.h). Only the picture changes: the objects
+// keep their sprites' names. Empty `variant`: every sprite as its file draws it.
+class Palette : public Component {
+ public:
+  std::string variant;
+  std::vector<std::string> prefixes;
+};
+
 }  // namespace sw

@@ -49,6 +49,27 @@ TEST(LevelRun, ThePilotWinsLevelOneAndTheRewardIsStored) {
     EXPECT_NE(text.str().find(line + "\n"), std::string::npos) << line << " in " << text.str();
 }
 
+// The report names the sector of the level played, at the sectors' edges; a run that played no
+// level names none.
+TEST(LevelRun, TheReportNamesTheSectorOfTheLevelPlayed) {
+  const std::pair<int, const char*> cases[] = {{1, "1"}, {10, "1"}, {11, "2"}, {21, "3"}};
+  for (const auto& [level, sector] : cases) {
+    SCOPED_TRACE(level);
+    TempDir data;
+    std::vector<std::string> args = LevelArgs(data, level, true, 1);
+    args.insert(args.end(), {"--seconds", "2"});
+    const Result r = RunGame(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Field(r.out, "level"), std::to_string(level)) << r.out;
+    EXPECT_EQ(Field(r.out, "sector"), sector) << r.out;
+  }
+  TempDir data;
+  const Result menu = RunGame({"--headless", "--seconds", "2", "--seed", "1", "--data-dir",
+                               data.String(), "--report", "json"});
+  ASSERT_EQ(menu.exitCode, 0) << menu.err;
+  EXPECT_EQ(menu.out.find("\"sector\""), std::string::npos) << menu.out;
+}
+
 TEST(LevelRun, TheSameSeedPlaysTheSameGame) {
   for (int level : {1, 3}) {
     SCOPED_TRACE(level);

@@ -81,6 +81,7 @@ std::uint64_t SceneRenderer::PrepareComplete(const World& world) {
 
 void SceneRenderer::Collect(const World& world) {
   frame_.backdrop = nullptr;
+  frame_.palette = nullptr;
   frame_.sprites.clear();
   frame_.controls.clear();
   for (const ObjectRef& o : world.Objects()) {
@@ -92,6 +93,8 @@ void SceneRenderer::Collect(const World& world) {
           frame_.sprites.push_back({o->transform.Position(), o->Serial(), s});
       } else if (const auto* b = dynamic_cast<const Backdrop*>(component)) {
         if (!frame_.backdrop) frame_.backdrop = b;
+      } else if (const auto* p = dynamic_cast<const Palette*>(component)) {
+        if (!frame_.palette) frame_.palette = p;
       } else if (const auto* i = dynamic_cast<const Image*>(component)) {
         frame_.controls.emplace_back(i->rect.layer, i);
       } else if (const auto* sl = dynamic_cast<const Slider*>(component)) {
@@ -108,6 +111,22 @@ void SceneRenderer::Collect(const World& world) {
       [](const SpriteItem& a, const SpriteItem& b) { return a.position.z > b.position.z; });
   std::stable_sort(frame_.controls.begin(), frame_.controls.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+const std::string& SceneRenderer::Painted(const Sprite& sprite) {
+  const Palette* palette = frame_.palette;
+  if (!palette || palette->variant.empty()) return sprite;
+  if (palette->variant != paintedBy_) {
+    painted_.clear();
+    paintedBy_ = palette->variant;
+  }
+  auto it = painted_.find(sprite);
+  if (it == painted_.end()) {
+    const bool painted = std::any_of(palette->prefixes.begin(), palette->prefixes.end(),
+                                     [&](const std::string& p) { return sprite.starts_with(p); });
+    it = painted_.emplace(sprite, painted ? sprite + "@" + palette->variant : sprite).first;
+  }
+  return it->second;
 }
 
 void SceneRenderer::DrawBackdrop(const World& world, int w, int h) {
@@ -242,7 +261,8 @@ void SceneRenderer::DrawSprites(const World& world, int w, int h) {
     if (centre.x + dw < -margin || centre.x - dw > static_cast<float>(w) + margin ||
         centre.y + dh < -margin || centre.y - dh > static_cast<float>(h) + margin)
       continue;
-    const SpriteCache::Picture picture = sprites_.Find(s.sprite, Bucket(baseW), Bucket(baseH));
+    const SpriteCache::Picture picture =
+        sprites_.Find(Painted(s.sprite), Bucket(baseW), Bucket(baseH));
     if (!picture.texture) continue;
     const SDL_FRect dst{centre.x - dw / 2, centre.y - dh / 2, dw, dh};
     const int flip =

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,7 @@
 namespace sw {
 class Backdrop;
 class Component;
+class Palette;
 struct FocusFrame;
 struct UiArea;
 class Log;
@@ -85,10 +88,13 @@ class SceneRenderer {
   };
   struct Frame {
     const Backdrop* backdrop = nullptr;
+    const Palette* palette = nullptr;
     std::vector<SpriteItem> sprites;
     std::vector<std::pair<int, const Component*>> controls;  // UI by layer
   };
   void Collect(const World& world);
+  // The sprite a renderer's sprite is drawn as under the frame's palette.
+  const std::string& Painted(const Sprite& sprite);
   void DrawBackdrop(const World& world, int w, int h);
   void DrawSprites(const World& world, int w, int h);
   void DrawUi(const World& world, int w, int h);
@@ -112,6 +118,9 @@ class SceneRenderer {
   std::uint64_t draws_ = 0;             // frames prepared
   int screenW_ = 0, screenH_ = 0;
   Frame frame_;  // kept between frames so its vectors are not reallocated
+  // Sprite names as the palette `paintedBy_` paints them, so a frame builds no name.
+  std::unordered_map<std::string, std::string> painted_;
+  std::string paintedBy_;
 };
 
 }  // namespace sw::sdl

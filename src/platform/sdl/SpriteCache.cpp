@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/Hash.h"
 #include "platform/Log.h"
+#include "platform/Recolour.h"
 #include "platform/sdl/DrawList.h"
 
 namespace sw::sdl {
@@ -246,13 +248,20 @@ SpriteCache::Picture SpriteCache::Find(const std::string& name, int widthPx, int
     }
 
   if (!entry.svg) {
-    std::ifstream in(assets_ / (name + ".svg"), std::ios::binary);
+    const std::string file(SpriteFile(name));
+    std::ifstream in(assets_ / (file + ".svg"), std::ios::binary);
     std::stringstream text;
     if (in) text << in.rdbuf();
-    entry.svg = std::make_shared<const std::string>(text.str());
-    if (entry.svg->empty()) {
+    const std::optional<Recolouring> variant = VariantOf(name);
+    if (!variant) {
       entry.missing = true;
-      log_.Write("render: no sprite file '" + name + ".svg'");
+      log_.Write("render: cannot read the variant of sprite '" + name + "'");
+      return {};
+    }
+    entry.svg = std::make_shared<const std::string>(Recolour(text.str(), *variant));
+    if (text.str().empty()) {
+      entry.missing = true;
+      log_.Write("render: no sprite file '" + file + ".svg'");
       return {};
     }
   }

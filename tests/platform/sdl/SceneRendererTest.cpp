@@ -9,6 +9,7 @@
 
 #include "content/PlayScene.h"
 #include "content/Scenes.h"
+#include "content/SectorLook.h"
 #include "flow/Vocabulary.h"
 #include "platform/AssetDir.h"
 #include "platform/Component.h"
@@ -232,6 +233,53 @@ TEST_F(SceneRendererTest, TheKeysFocusFramesItsButtonAndLeavesNoTraceWhenGone) {
   button->Object().SetActive(true);
   cover->SetActive(true);
   EXPECT_EQ(scene.Prepare(h.world), plain);
+}
+
+// A palette paints the sprites it names and no other, and leaves the objects' sprites as named:
+// the enemy's pixels change, the bonus item's beside it do not.
+TEST_F(SceneRendererTest, APalettePaintsOnlyTheSpritesItNames) {
+  ObjectRef enemy;
+  Palette* palette = nullptr;
+  h.Build([&](World& w) {
+    content::AddCamera(w);
+    enemy = w.Create("Enemy");
+    enemy->transform.SetPosition({-2.5f, 0, 0});
+    enemy->Add<SpriteRenderer>("enemy-scout", Vec2{4, 4});
+    ObjectRef bonus = w.Create("Bonus");
+    bonus->transform.SetPosition({2.5f, 0, 0});
+    bonus->Add<SpriteRenderer>("bonus-life", Vec2{4, 4});
+    palette = &w.Create("Look")->Add<Palette>();
+    palette->prefixes = content::PaintedSprites();
+    return ObjectRef();
+  });
+  h.Step();
+  sdl::SceneRenderer scene = Scene();
+  const auto picture = [&](int x0, int x1) {
+    std::vector<Uint32> pixels;
+    for (int y = 0; y < surface->h; ++y)
+      for (int x = x0; x < x1; ++x)
+        pixels.push_back(reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                         y * surface->pitch)[x]);
+    return pixels;
+  };
+  const auto draw = [&] {
+    SDL_FillRect(surface, nullptr, 0);
+    scene.Forget();
+    scene.Draw(h.world);
+  };
+  draw();
+  draw();  // a new sprite's first picture can differ from its later ones: compare those
+  const auto enemyAsDrawn = picture(0, 180), bonusAsDrawn = picture(180, 360);
+  ASSERT_NE(enemyAsDrawn, std::vector<Uint32>(enemyAsDrawn.size(), enemyAsDrawn[0]))
+      << "the enemy is not drawn";
+  palette->variant = content::EnemyVariant(2);
+  draw();
+  EXPECT_NE(picture(0, 180), enemyAsDrawn);
+  EXPECT_EQ(picture(180, 360), bonusAsDrawn);
+  EXPECT_EQ(enemy->Get<SpriteRenderer>()->sprite, "enemy-scout");
+  palette->variant.clear();
+  draw();
+  EXPECT_EQ(picture(0, 180), enemyAsDrawn);
 }
 
 }  // namespace
