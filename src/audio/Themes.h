@@ -38,4 +38,8 @@ inline std::string_view DecadeTheme(int level) {
   return kLevelThemes[decade].name;
 }
 
+// Each level of an act starts its theme at its own section, the act's first level from the top
+// and each after it one section on, so ten levels never open alike.
+inline int ThemeSection(int level) { return level < 1 ? 0 : (level - 1) % 10; }
+
 }  // namespace sw::audio

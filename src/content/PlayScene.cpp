@@ -87,6 +87,7 @@ std::string LevelTheme(World& w) {
 void AddMusic(World& w) {
   AudioSource& level =
       AddAudio(w, vocab::name::Levelaudio, audio::ThemeClip(LevelTheme(w)), true, 0.5f);
+  if (const Ref<Manage> manage = FindManage(w)) level.section = audio::ThemeSection(manage->Level);
   level.Object().Add<Audiopitch>();  // the music holds its breath while paused
   AudioSource& boss =
       AddAudio(w, vocab::name::Bossaudio, audio::ThemeClip(audio::kBossTheme), true, 0.5f);
