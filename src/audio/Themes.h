@@ -19,11 +19,13 @@ inline constexpr std::string_view kMenuTheme = "menu";
 inline constexpr std::string_view kBossTheme = "boss";  // takes over when a boss comes into view
 inline constexpr std::string_view kWinCue = "win";
 inline constexpr std::string_view kLoseCue = "lose";
+// The quiet loop under a result panel once its cue has sounded: short, soft, well under the rest.
+inline constexpr std::string_view kRestTheme = "rest";
 
 // Every piece of the soundtrack, each in "<name>.song" of the music folder. Themes loop for as
 // long as their screen lasts; the cues are heard once.
-inline constexpr std::array<std::string_view, 7> kSoundtrack = {
-    "menu", "level1", "level2", "level3", "boss", "win", "lose"};
+inline constexpr std::array<std::string_view, 8> kSoundtrack = {
+    "menu", "level1", "level2", "level3", "boss", "win", "lose", "rest"};
 
 // "music/menu.song": the path under the asset folder, and the name messages give the file.
 inline std::string SongFileName(std::string_view song) {
