@@ -73,7 +73,7 @@ void Mixer::Fade(Voice& voice) {
 }
 
 void Mixer::Play(std::uint64_t source, std::string_view name, bool loop, float volume,
-                 bool held) {
+                 bool held, int section) {
   Sound* sound = Find(name);
   if (!sound) return;
   volume = std::clamp(volume, 0.0f, 1.0f);
@@ -83,7 +83,7 @@ void Mixer::Play(std::uint64_t source, std::string_view name, bool loop, float v
     sound->held = held;
     sound->holdRamp = ramp;
     sound->volume = volume;
-    sound->stream->Start(loop);
+    sound->stream->Start(loop, section);
     return;
   }
   if (Voice* last = LastVoice(source); last && loop) Fade(*last);  // a loop restarts, never doubles

@@ -18,7 +18,8 @@ enum class Bus { Music, Effects };
 class Stream {
  public:
   virtual ~Stream() = default;
-  virtual void Start(bool loop) = 0;
+  // From its `section` (a song's order entries, 0 its top).
+  virtual void Start(bool loop, int section) = 0;
   virtual void Stop() = 0;
   virtual bool Playing() const = 0;
   virtual void Render(float* stereo, int frames) = 0;
@@ -54,9 +55,10 @@ class Mixer {
 
   // `source` names who plays: a looping sound of a source restarts rather than doubles, and
   // Stop and Hold act on the source's last sound. Unknown clips are ignored. A sound started
-  // `held` waits silent where it begins until it is let go.
+  // `held` waits silent where it begins until it is let go. A stream begins at its `section`;
+  // a clip always from its start.
   void Play(std::uint64_t source, std::string_view name, bool loop, float volume,
-            bool held = false);
+            bool held = false, int section = 0);
   void Stop(std::uint64_t source);
   // A held sound stands still and silent where it is, and goes on from there when let go; it
   // fades out and in over a few milliseconds, so neither clicks.

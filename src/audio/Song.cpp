@@ -451,6 +451,7 @@ class Parser {
     for (int r = 0; r < repeats; ++r) {
       if (++entries_ > kMaxOrderEntries)
         throw Fault{"more than " + std::to_string(kMaxOrderEntries) + " order entries"};
+      song_.sections.push_back(song_.length);
       for (const Part& p : parts) {
         for (int at = 0; at < steps; at += p.pattern->steps) {
           for (const Track& t : p.pattern->tracks) {

@@ -61,6 +61,9 @@ struct Song {
   // loop point) is heard once, whatever its player is asked.
   bool loops = false;
   std::int32_t loopStep = 0;
+  // Where each order entry begins, every repeat its own, from 0: the places a play may start
+  // at and still land on the song's phrases.
+  std::vector<std::int32_t> sections;
 };
 
 // Size limits of the text: far above any theme, so a stray file is refused rather than read.
@@ -90,6 +93,12 @@ inline std::int64_t StepFrame(const Song& song, std::int64_t step, int sampleRat
   const double frames = static_cast<double>(step) * 60.0 * sampleRate /
                         (static_cast<double>(song.tempo) * song.stepsPerBeat);
   return static_cast<std::int64_t>(frames + 0.5);
+}
+
+// The step section `section` begins at, counted on round the song's sections (0 for none).
+inline std::int32_t SectionStep(const Song& song, int section) {
+  if (song.sections.empty() || section <= 0) return 0;
+  return song.sections[static_cast<std::size_t>(section) % song.sections.size()];
 }
 
 // The first time through, start to end, in seconds.

@@ -119,14 +119,18 @@ SongPlayer::SongPlayer(Song song, int sampleRate) : song_(std::move(song)), rate
   }
   voices_.resize(kVoices);
   mix_.resize(2 * kBlockFrames);
-  loopNote_ = static_cast<std::size_t>(
-      std::lower_bound(song_.notes.begin(), song_.notes.end(), song_.loopStep,
-                       [](const Note& n, std::int32_t step) { return n.step < step; }) -
-      song_.notes.begin());
+  loopNote_ = FirstNoteFrom(song_.loopStep);
   residualCoef_ = std::exp(-1.0f / (kResidualSeconds * rate));
 }
 
-void SongPlayer::Start(bool loop) {
+std::size_t SongPlayer::FirstNoteFrom(std::int32_t step) const {
+  return static_cast<std::size_t>(
+      std::lower_bound(song_.notes.begin(), song_.notes.end(), step,
+                       [](const Note& n, std::int32_t at) { return n.step < at; }) -
+      song_.notes.begin());
+}
+
+void SongPlayer::Start(bool loop, int section) {
   const float quick = PerFrame(kRestartReleaseSeconds, rate_);
   for (Voice& v : voices_) {
     if (v.stage == Stage::Off) continue;
@@ -136,11 +140,13 @@ void SongPlayer::Start(bool loop) {
   playing_ = true;
   loop_ = loop && song_.loops;
   ended_ = false;
+  // A pass that begins mid-song runs to the end and loops as one from the top would.
+  startStep_ = SectionStep(song_, section);
   frame_ = 0;
   nextFrame_ = 0;
-  nextNote_ = 0;
+  nextNote_ = FirstNoteFrom(startStep_);
   passStart_ = 0;
-  passFrom_ = 0;
+  passFrom_ = startStep_;
   seed_ = kNoiseSeed;
   fade_ = 1;
   fadeStep_ = 0;

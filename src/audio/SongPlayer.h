@@ -40,9 +40,11 @@ class SongPlayer final : public Stream {
   SongPlayer(const SongPlayer&) = delete;
   SongPlayer& operator=(const SongPlayer&) = delete;
 
-  // From the top; `loop` goes back to the song's loop point at its end (a song without one is
-  // heard once). Voices still sounding from before are released quickly, not cut.
-  void Start(bool loop) override;
+  // From the top of `section` (SectionStep); `loop` goes back to the song's loop point at its
+  // end (a song without one is heard once). Voices still sounding from before are released
+  // quickly, not cut.
+  void Start(bool loop, int section) override;
+  void Start(bool loop) { Start(loop, 0); }
   void Stop() override;
   // From Start until a Stop has faded out, or until a song heard once has rung out.
   bool Playing() const override { return playing_; }
@@ -53,6 +55,8 @@ class SongPlayer final : public Stream {
   int SampleRate() const { return rate_; }
   // Frames rendered since Start.
   std::int64_t Frame() const { return frame_; }
+  // The song's step the last Start began at.
+  std::int32_t StartStep() const { return startStep_; }
   // Voices sounding now.
   int ActiveVoices() const;
 
@@ -104,6 +108,7 @@ class SongPlayer final : public Stream {
   };
 
   void Advance();
+  std::size_t FirstNoteFrom(std::int32_t step) const;
   std::int64_t NoteFrame(std::size_t note) const;
   std::int64_t PassEndFrame() const;
   void Trigger(const Note& note, std::int64_t gateFrames);
@@ -119,6 +124,7 @@ class SongPlayer final : public Stream {
   std::vector<Voice> voices_;
   std::vector<float> mix_;  // one block, interleaved
   std::size_t loopNote_ = 0;  // the first note at or after the loop point
+  std::int32_t startStep_ = 0;
 
   bool playing_ = false;
   bool loop_ = false;

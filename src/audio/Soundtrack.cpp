@@ -26,12 +26,26 @@ void Soundtrack::Play(const Ref<AudioSource>& music) {
   if (music && manage_ && manage_->Sound == 0) music->Play();
 }
 
+// The quiet loop comes in once the cue has had its time, and follows the sound switch after.
+void Soundtrack::FollowRest() {
+  if (!rest) return;
+  if (manage_->Sound != 0) {
+    if (rest->IsPlaying()) rest->Stop();
+  } else if (!rest->IsPlaying() && GetWorld().RealSeconds() >= restAt_) {
+    rest->Play();
+  }
+}
+
 void Soundtrack::Update() {
   if (!manage_) return;
   if (part_ == Part::Over) {
     // A continue takes the level up again, and the music it was lost in starts over.
-    if (!lostIn_ || manage_->End || GetWorld().Find(vocab::name::Winmenu)) return;
+    if (!lostIn_ || manage_->End || GetWorld().Find(vocab::name::Winmenu)) {
+      FollowRest();
+      return;
+    }
     if (lose) lose->Stop();
+    if (rest) rest->Stop();
     part_ = *lostIn_;
     lostIn_.reset();
     Play(part_ == Part::Boss ? boss : level);
@@ -43,6 +57,8 @@ void Soundtrack::Update() {
   if (manage_->End || won) {
     Silence();
     Play(won ? win : lose);
+    // Real time: the lose panel stops the game's clock.
+    restAt_ = world.RealSeconds() + (won ? winSeconds : loseSeconds);
     if (!won) lostIn_ = part_;
     part_ = Part::Over;
     return;

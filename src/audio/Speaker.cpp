@@ -106,7 +106,7 @@ void Speaker::Run(const AudioCommand& c) {
     case AudioCommand::Kind::Play:
       // Started while its source stands still (the sound switched on in the pause panel): it
       // waits there with it.
-      mixer_.Play(source, c.clip, c.loop, c.volume, c.pitch <= 0);
+      mixer_.Play(source, c.clip, c.loop, c.volume, c.pitch <= 0, c.section);
       if (c.loop) loops_[c.source.index] = c.source;
       break;
     case AudioCommand::Kind::Stop:

@@ -20,12 +20,14 @@ inline constexpr std::string_view kMenuTheme = "menu";
 inline constexpr std::string_view kBossTheme = "boss";
 inline constexpr std::string_view kWinCue = "win";
 inline constexpr std::string_view kLoseCue = "lose";
+// The quiet loop under a result panel once its cue has sounded: short, soft, well under the rest.
+inline constexpr std::string_view kRestTheme = "rest";
 
 // Every piece of the soundtrack, each in "<name>.song" of the music folder. Themes loop for as
 // long as their screen lasts; the cues are heard once.
-inline constexpr std::array<std::string_view, 10> kSoundtrack = {
+inline constexpr std::array<std::string_view, 11> kSoundtrack = {
     "menu", "level1", "level2", "level3", "boss", "win", "lose",
-    "boss-broadside", "boss-castellan", "boss-usurper"};
+    "boss-broadside", "boss-castellan", "boss-usurper", "rest"};
 
 // "music/menu.song": the path under the asset folder, and the name messages give the file.
 inline std::string SongFileName(std::string_view song) {
@@ -39,5 +41,9 @@ inline std::string_view DecadeTheme(int level) {
   const int decade = level < 11 ? 0 : level < 21 ? 1 : 2;
   return kLevelThemes[decade].name;
 }
+
+// Each level of an act starts its theme at its own section, the act's first level from the top
+// and each after it one section on, so ten levels never open alike.
+inline int ThemeSection(int level) { return level < 1 ? 0 : (level - 1) % 10; }
 
 }  // namespace sw::audio

@@ -1,5 +1,6 @@
 #include "content/Panels.h"
 
+#include <string>
 #include <vector>
 
 #include "content/Widgets.h"
@@ -10,6 +11,7 @@
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Ui.h"
+#include "progress/Keys.h"
 
 namespace sw::content {
 namespace {
@@ -21,6 +23,9 @@ constexpr float kStarsHeight = 120;
 constexpr Color kBestGold{1.0f, 0.84f, 0.42f, 1};
 constexpr Color kAssistBlue{0.62f, 0.82f, 1.0f, 0.9f};  // a quiet note, not a reward
 constexpr float kCloserGap = 25;                          // between the rows of a fuller panel
+constexpr float kStarLineHeight = 40;
+constexpr float kStarLinesWidth = 600;
+constexpr float kStarLineFont = 34;
 
 UiRect Row(float height, float width = 600) {
   return {.anchor = {0.5f, 0.5f}, .offset = {0, 0}, .size = {width, height}};
@@ -36,10 +41,13 @@ ObjectRef PanelButton(World& w, const char* name, const char* label, ObjectRef p
 }
 
 // The panel's rows, top to bottom, centred as built and closing up over any that go.
-void StackUp(ObjectRef panel, std::vector<ObjectRef> rows, float gap = Stack{}.gap) {
+// `close` are rows that follow the one above them as lines of one block.
+void StackUp(ObjectRef panel, std::vector<ObjectRef> rows, float gap = Stack{}.gap,
+             std::vector<ObjectRef> close = {}) {
   Stack& s = panel->Add<Stack>();
   s.items = std::move(rows);
   s.gap = gap;
+  s.close = std::move(close);
   s.top = -s.Height() / 2;
   World& w = panel->GetWorld();
   for (ObjectId child : panel->transform.Children())
@@ -78,21 +86,29 @@ Template WinPanel() {
         PanelButton(w, "Next level", "NEXT LEVEL", panel, &Buttons::Nextlevelbutton, true);
     menu.Againbutton = PanelButton(w, "Again", "AGAIN", panel, &Buttons::Againbutton);
     std::vector<ObjectRef> rows = {menu.Levelcomplete->Object().Ref(), stars};
-    // Under the stars, which a continued level shows unearned: the assists it was played with.
-    // The rows draw closer for it, so the panel still fits a landscape screen under the HUD; a
-    // level played without them has the panel it always had.
-    float gap = Stack{}.gap;
+    // Under the stars, a line for each: what earns it, ticked when this win did; left-aligned
+    // in one block, so the ticks stand in a column.
+    std::vector<ObjectRef> starLines;
+    for (int i = 1; i <= progress::kMaxStars; ++i) {
+      const Ref<Text> line = Label(w, "Star line " + std::to_string(i), "",
+                                   Row(kStarLineHeight, kStarLinesWidth), kStarLineFont, panel);
+      line->align = 0;
+      menu.Starlines.push_back(line);
+      rows.push_back(line->Object().Ref());
+      if (i > 1) starLines.push_back(line->Object().Ref());
+    }
+    // Under the star lines, which a continued level shows unearned: the assists it was played
+    // with. The rows stand closer for the lines, so the panel still fits a landscape screen.
     if (const Ref<Manage> m = FindManage(w); m && m->Result.assists.Any()) {
       menu.Assistsused = Label(w, "Assists line", "", Row(46, 700), 38, panel);
       menu.Assistsused->color = kAssistBlue;
       rows.push_back(menu.Assistsused->Object().Ref());
-      gap = kCloserGap;
     }
     for (ObjectRef row : {menu.Levelscore->Object().Ref(), menu.Newbest,
                           menu.Gemscore->Object().Ref(), menu.Nextlevelbutton, menu.Againbutton,
                           PanelButton(w, "Home", "HOME", panel, &Buttons::Homebutton)})
       rows.push_back(row);
-    StackUp(panel, std::move(rows), gap);
+    StackUp(panel, std::move(rows), kCloserGap, std::move(starLines));
     return panel;
   });
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ads/AdControl.h"
+#include "audio/SongLengths.h"
 #include "audio/Soundtrack.h"
 #include "audio/Themes.h"
 #include "bosses/BossLifeBar.h"
@@ -100,6 +101,7 @@ std::string BossTheme(World& w) {
 void AddMusic(World& w) {
   AudioSource& level =
       AddAudio(w, vocab::name::Levelaudio, audio::ThemeClip(LevelTheme(w)), true, 0.5f);
+  if (const Ref<Manage> manage = FindManage(w)) level.section = audio::ThemeSection(manage->Level);
   level.Object().Add<Audiopitch>();  // the music holds its breath while paused
   AudioSource& boss =
       AddAudio(w, vocab::name::Bossaudio, audio::ThemeClip(BossTheme(w)), true, 0.5f);
@@ -110,6 +112,11 @@ void AddMusic(World& w) {
   track.win = MakeRef(AddAudio(w, vocab::name::Wincue, audio::ThemeClip(audio::kWinCue), false, 0.6f));
   track.lose =
       MakeRef(AddAudio(w, vocab::name::Losecue, audio::ThemeClip(audio::kLoseCue), false, 0.6f));
+  // Well under the level's theme; on the soundtrack's own object, so the level has no more objects.
+  track.rest =
+      MakeRef(track.Object().Add<AudioSource>(audio::ThemeClip(audio::kRestTheme), true, 0.15f));
+  track.winSeconds = audio::ShippedSongSeconds(audio::kWinCue);
+  track.loseSeconds = audio::ShippedSongSeconds(audio::kLoseCue);
 }
 
 void AddHud(World& w) {

@@ -9,9 +9,13 @@
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
 #include "platform/World.h"
+#include "progress/Stars.h"
 
 namespace sw {
 namespace {
+
+constexpr Color kStarEarned{1.0f, 0.9f, 0.62f, 1};   // the stars' own gold, softer
+constexpr Color kStarMissed{0.6f, 0.66f, 0.78f, 0.8f};
 
 // Puts one control where another is, in its look too: a button's place is the rectangle of its
 // controls.
@@ -43,6 +47,12 @@ void Menu::Start() {
   if (Starsearned) Starsearned->sprite = "ui-stars-" + std::to_string(result.stars);
   if (Newbest) Newbest->SetActive(result.newBest);
   if (Assistsused) Assistsused->text = AssistLine(result.assists);
+  const auto lines = progress::StarLines(result);
+  for (std::size_t i = 0; i < Starlines.size() && i < lines.size(); ++i)
+    if (Starlines[i]) {
+      Starlines[i]->text = lines[i].text;
+      Starlines[i]->color = lines[i].earned ? kStarEarned : kStarMissed;
+    }
   if (Wavereached) {
     Wavereached->text = WaveLine(result.counts);
     if (Wavereached->text.empty()) Wavereached->Object().SetActive(false);

@@ -37,6 +37,7 @@ class Menu : public Component {
   ObjectRef Newbest;       // shown when the win's score beat the stored best
   Ref<Text> Wavereached;   // how far a lost level got
   Ref<Text> Assistsused;   // the assists a won level was played with, when it had any
+  std::vector<Ref<Text>> Starlines;  // what earns each star, ticked when the win earned it
 
  private:
   std::int32_t shownGem = 0;

@@ -30,20 +30,30 @@ std::vector<GameObject*> Stack::Shown() const {
   return shown;
 }
 
+float Stack::GapAbove(const GameObject& item) const {
+  for (const ObjectRef& c : close)
+    if (c.Get() == &item) return closeGap;
+  return gap;
+}
+
 float Stack::Height() const {
   const std::vector<GameObject*> shown = Shown();
   float total = 0;
-  for (GameObject* o : shown) total += MainRect(*o)->size.y;
-  return shown.empty() ? 0 : total + gap * static_cast<float>(shown.size() - 1);
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    total += MainRect(*shown[i])->size.y + (i > 0 ? GapAbove(*shown[i]) : 0);
+  return total;
 }
 
 void Stack::Update() {
   const float total = Height();
   float y = top;
+  bool first = true;
   for (GameObject* o : Shown()) {
+    if (!first) y += GapAbove(*o);
+    first = false;
     const float h = MainRect(*o)->size.y;
     MoveTo(*o, y + h / 2);
-    y += h + gap;
+    y += h;
   }
   if (GameObject* bg = background.Get())
     if (auto* image = bg->Get<Image>()) {

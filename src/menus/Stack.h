@@ -19,6 +19,9 @@ class Stack : public Component {
   float gap = 30;
   ObjectRef background;  // its Image is resized to the items plus `padding` all round
   float padding = 70;
+  // Items that follow the one above them `closeGap` apart: the lines of one block.
+  std::vector<ObjectRef> close;
+  float closeGap = 2;
 
   void Update() override;
   // The shown items' heights and the gaps between them.
@@ -26,6 +29,7 @@ class Stack : public Component {
 
  private:
   std::vector<GameObject*> Shown() const;
+  float GapAbove(const GameObject& item) const;
 };
 
 }  // namespace sw

@@ -9,7 +9,8 @@ namespace sw {
 void AudioSource::Play() {
   ++plays_;
   playing_ = true;
-  GetWorld().PushAudio({AudioCommand::Kind::Play, Object().Id(), clip, loop, volume, pitch_});
+  GetWorld().PushAudio(
+      {AudioCommand::Kind::Play, Object().Id(), clip, loop, volume, pitch_, section});
 }
 
 void AudioSource::Stop() {

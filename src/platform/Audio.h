@@ -20,6 +20,8 @@ class AudioSource : public Component {
   std::string clip;
   bool loop = false;
   float volume = 1;
+  // A song starts at this section of its order list (0, its top); a clip ignores it.
+  int section = 0;
 
   void Play();
   void Stop();

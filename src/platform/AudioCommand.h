@@ -15,6 +15,7 @@ struct AudioCommand {
   bool loop = false;
   float volume = 1;
   float pitch = 1;
+  int section = 0;  // where a song begins
 };
 
 }  // namespace sw

@@ -3,9 +3,11 @@
 // What a level came to, from the counts the game keeps while it is played, and the stars a win
 // earns for it.
 
+#include <array>
 #include <string>
 
 #include "flow/LevelKeeper.h"
+#include "progress/Keys.h"
 
 namespace sw::progress {
 
@@ -23,5 +25,13 @@ inline constexpr float kThreeStarLifeLost = 100;  // at most, with the second st
 
 // 0 for a level not won; otherwise 1 to kMaxStars (progress/Keys.h).
 int StarsFor(bool won, const LevelCounts& counts);
+
+// One line of a win panel for each star: what earns it, ticked when this win earned it. A
+// continued win's first line says why it earned none.
+struct StarLine {
+  std::string text;  // "\u2713 LEVEL WON", "\u00b7 AT MOST 100 DAMAGE"
+  bool earned = false;
+};
+std::array<StarLine, kMaxStars> StarLines(const LevelResult& result);
 
 }  // namespace sw::progress

@@ -116,6 +116,44 @@ TEST(SongPlayer, KeepsTimeOnEveryPassOfTheLoop) {
   }
 }
 
+// A play begun at a section starts with that section's first note on its first frame, plays on
+// to the end and loops back as a play from the top would, in time all the way.
+TEST(SongPlayer, StartsAtTheSectionAskedAndLoopsOnFromThere) {
+  const int tempo = 120, steps = 4;
+  // Sections at steps 0 (the intro), 8 and 16; the loop goes back to 8. One blip each, at a
+  // step of its own within its section.
+  const Song song = Make("tempo 120\n" + std::string(kBlip) +
+                         "pattern a\na C5 . . . . . . .\nend\n"
+                         "pattern b\na . . C5 . . . . .\nend\n"
+                         "pattern c\na . . . . . C5 . .\nend\n"
+                         "order a\nloop\norder b c\n");
+  ASSERT_EQ(song.sections, (std::vector<std::int32_t>{0, 8, 16}));
+  struct Case {
+    int section;
+    std::int32_t startStep;
+    std::vector<std::int64_t> onsets;  // in steps from Start
+  };
+  const Case cases[] = {
+      {0, 0, {0, 10, 21, 26}},
+      {1, 8, {2, 13, 18, 29}},
+      {2, 16, {5, 10, 21, 26}},
+      {3, 0, {0, 10, 21, 26}},  // counted on round: the top again
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    SongPlayer player(song, kRate);
+    player.Start(true, c.section);
+    EXPECT_EQ(player.StartStep(), c.startStep);
+    const std::vector<float> out = Render(player, ExpectedFrame(32, steps, tempo, kRate));
+    std::int64_t from = 0;
+    for (const std::int64_t step : c.onsets) {
+      const std::int64_t at = FirstSound(out, from);
+      EXPECT_EQ(at, ExpectedFrame(step, steps, tempo, kRate)) << "step " << step;
+      from = at + kRate / 20;  // past the blip
+    }
+  }
+}
+
 // Noise, filter sweeps, vibrato, detune and pitch drops: everything that could draw on a clock
 // or a shared generator.
 const char* const kBusy = R"(tempo 132

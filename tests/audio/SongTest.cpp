@@ -201,7 +201,7 @@ TEST(Song, AFileThatCannotBeReadIsRefusedUnderItsName) {
 }
 
 // The soundtrack as shipped: every piece there, themes of a minute or more that loop, cues that
-// are heard once and are over in a few seconds.
+// are heard once and are over in a few seconds, and the short quiet loop that follows them.
 TEST(Song, ShippedSongsParseThemesLoopAMinuteOrMoreCuesDoNotLoop) {
   const std::optional<std::filesystem::path> assets = FindAssetDir();
   ASSERT_TRUE(assets);
@@ -217,7 +217,11 @@ TEST(Song, ShippedSongsParseThemesLoopAMinuteOrMoreCuesDoNotLoop) {
     const std::optional<Song> song = LoadSong(*assets / file, file, error);
     ASSERT_TRUE(song) << error;
     EXPECT_EQ(song->loops, !cue);
-    if (!cue) {
+    if (name == kRestTheme) {
+      // A short loop: it only waits with the player on a result panel.
+      EXPECT_GE(LoopSeconds(*song), 10.0);
+      EXPECT_LE(LoopSeconds(*song), 40.0);
+    } else if (!cue) {
       EXPECT_GE(LoopSeconds(*song), 60.0);
       EXPECT_LE(SongSeconds(*song), 240.0);
     } else {

@@ -12,6 +12,9 @@
 namespace sw::test {
 namespace {
 
+constexpr double kWinSeconds = 3.5;
+constexpr double kLoseSeconds = 2.5;
+
 // A level's music as the level scene wires it, the level theme already started by the launch.
 struct MusicLevel {
   MusicLevel() {
@@ -23,10 +26,20 @@ struct MusicLevel {
       track->boss = MakeRef(o->Add<AudioSource>("music-boss", true));
       track->win = MakeRef(w.Create("Wincue")->Add<AudioSource>("music-win"));
       track->lose = MakeRef(w.Create("Losecue")->Add<AudioSource>("music-lose"));
+      track->rest = MakeRef(w.Create("Rest")->Add<AudioSource>("music-rest", true));
+      track->winSeconds = kWinSeconds;
+      track->loseSeconds = kLoseSeconds;
       return o;
     });
     h.Audio(vocab::name::Levelaudio).Play();
     h.Step();
+  }
+
+  void End(bool won) {
+    if (won)
+      h.Build([](World& w) { return w.Create("Winmenu"); });
+    else
+      h.manage->End = true;
   }
 
   void BossInView() {
@@ -104,6 +117,44 @@ TEST_F(Music, TheMusicFollowsTheSoundSwitchTurnedMidLevel) {
   EXPECT_FALSE(track->level->IsPlaying()) << "the boss's theme, not the level's";
   h.Step(10);
   EXPECT_EQ(track->boss->PlayCount(), 2) << "once for each turn of the switch";
+}
+
+// Under a result panel the cue is followed by the quiet loop once it has had its time, while the
+// sound is on; it plays until the panel goes (its object with it), and only once.
+TEST_F(Music, AQuietLoopFollowsTheCueWhileTheSoundIsOn) {
+  struct Case {
+    const char* name;
+    bool won;
+    bool soundOn;
+  };
+  for (const Case c : {Case{"won", true, true}, Case{"lost", false, true},
+                       Case{"won, sound off", true, false}, Case{"lost, sound off", false, false}}) {
+    SCOPED_TRACE(c.name);
+    MusicLevel fresh;
+    fresh.h.manage->Sound = c.soundOn ? 0 : 1;
+    fresh.h.Step();
+    fresh.End(c.won);
+    const int cueFrames = static_cast<int>((c.won ? kWinSeconds : kLoseSeconds) * 60);
+    fresh.h.Step(cueFrames - 5);
+    Soundtrack& t = *fresh.track;
+    EXPECT_EQ((c.won ? t.win : t.lose)->PlayCount(), c.soundOn ? 1 : 0);
+    EXPECT_FALSE(t.rest->IsPlaying()) << "not over the cue";
+    fresh.h.Step(10);
+    EXPECT_EQ(t.rest->IsPlaying(), c.soundOn);
+    fresh.h.Step(600);
+    EXPECT_EQ(t.rest->PlayCount(), c.soundOn ? 1 : 0);
+  }
+}
+
+// A continue from the lose panel takes the level's music up again in place of the quiet loop.
+TEST_F(Music, AContinueEndsTheQuietLoop) {
+  End(false);
+  h.StepSeconds(kLoseSeconds + 1);
+  ASSERT_TRUE(track->rest->IsPlaying());
+  h.manage->End = false;
+  h.Step();
+  EXPECT_FALSE(track->rest->IsPlaying());
+  EXPECT_TRUE(track->level->IsPlaying());
 }
 
 TEST_F(Music, WithTheSoundOffNothingStartsThoughTheLevelThemeStillStops) {

@@ -83,7 +83,11 @@ TEST_F(SpeakerWorld, PitchZeroHoldsALoopAndPitchOneLetsItGo) {
 // A steady tone, as a song would be: made as it plays.
 class Tone final : public audio::Stream {
  public:
-  void Start(bool) override { on_ = true; }
+  explicit Tone(int* startedAt = nullptr) : startedAt_(startedAt) {}
+  void Start(bool, int section) override {
+    on_ = true;
+    if (startedAt_) *startedAt_ = section;
+  }
   void Stop() override { on_ = false; }
   bool Playing() const override { return on_; }
   void Render(float* stereo, int frames) override {
@@ -91,9 +95,21 @@ class Tone final : public audio::Stream {
   }
 
  private:
+  int* startedAt_;
   bool on_ = false;
   int phase_ = 0;
 };
+
+// A level's theme begins where its source says, through the commands and the mix.
+TEST_F(SpeakerWorld, AMusicSourceStartsItsSongAtItsSection) {
+  int startedAt = -1;
+  speaker.AddMusic("music-test", std::make_unique<Tone>(&startedAt));
+  AudioSource& music = Source("music-test", true);
+  music.section = 4;
+  music.Play();
+  speaker.Hear(h.world);
+  EXPECT_EQ(startedAt, 4);
+}
 
 TEST_F(SpeakerWorld, PausedMusicStandsStillAndStoppedMusicEnds) {
   speaker.AddMusic("music-test", std::make_unique<Tone>());

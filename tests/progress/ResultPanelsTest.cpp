@@ -62,6 +62,53 @@ TEST_F(ResultPanels, AWinBelowTheStoredBestShowsNoNewBest) {
   EXPECT_EQ(h.settings.GetInt(progress::BestKey(1), 0), 99999);
 }
 
+// Under the stars a line for each says what earns it, ticked for those this win earned; a
+// continued win earns none and its first line says so.
+TEST_F(ResultPanels, TheWinPanelSaysHowEachStarIsEarnedAndTicksTheEarnedOnes) {
+  const std::string tick = "\u2713 ", dot = "\u00b7\u2002 ";
+  struct Case {
+    const char* name;
+    int stars;
+    bool continued;
+    std::string lines[3];
+  };
+  const Case cases[] = {
+      {"one star", 1, false,
+       {tick + "LEVEL WON", dot + "FOUR IN FIVE DESTROYED", dot + "AT MOST 100 DAMAGE"}},
+      {"two stars", 2, false,
+       {tick + "LEVEL WON", tick + "FOUR IN FIVE DESTROYED", dot + "AT MOST 100 DAMAGE"}},
+      {"three stars", 3, false,
+       {tick + "LEVEL WON", tick + "FOUR IN FIVE DESTROYED", tick + "AT MOST 100 DAMAGE"}},
+      {"continued", 0, true,
+       {dot + "CONTINUED: NO STARS", dot + "FOUR IN FIVE DESTROYED", dot + "AT MOST 100 DAMAGE"}},
+  };
+  Play();
+  h.Step(2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    M().Result = LevelResult{};
+    M().Result.won = true;
+    M().Result.stars = c.stars;
+    M().Result.assists.continued = c.continued;
+    const ObjectRef panel = h.world.Spawn(M().Winmenu, {});
+    h.Step();
+    const Ref<Text> earned = h.world.FindComponent<Text>("Star line 1");
+    for (int i = 0; i < 3; ++i) {
+      const std::string name = "Star line " + std::to_string(i + 1);
+      EXPECT_EQ(TextOf(name), c.lines[i]);
+      const Ref<Text> line = h.world.FindComponent<Text>(name);
+      ASSERT_TRUE(line && earned);
+      // The earned lines share one colour, the others another.
+      const bool likeTheFirst = c.stars == 0 || i < c.stars;
+      EXPECT_EQ(line->color == earned->color, likeTheFirst) << name;
+    }
+    EXPECT_TRUE(Shown("Score line")) << "beside the panel's own rows";
+    EXPECT_EQ(c.continued, Shown("Assists line"));
+    h.world.Remove(panel);
+    h.Step();
+  }
+}
+
 TEST_F(ResultPanels, ALostLevelSaysTheWaveItReached) {
   Play();
   const Ref<Managelevel> director = [&] {
