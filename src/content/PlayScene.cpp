@@ -233,7 +233,9 @@ void AddCamera(World& world) {
 void AddBackdrop(World& world, Stars stars) {
   Backdrop& b = world.Create("Backdrop")->Add<Backdrop>();
   const float drift = stars == Stars::Drifting ? 1.0f : 0.0f;
-  b.layers = {{"space", 0, 1}, {"stars-far", 0.6f * drift, 0.8f}, {"stars-near", 1.6f * drift, 1}};
+  b.layers = {{"space", kStarDrift[0] * drift, 1},
+              {"stars-far", kStarDrift[1] * drift, 0.8f},
+              {"stars-near", kStarDrift[2] * drift, 1}};
 }
 
 void BuildPlayScene(World& w) {

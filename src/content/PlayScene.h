@@ -16,5 +16,7 @@ void AddCamera(World& world);
 // which then cost nothing to show while nobody touches them.
 enum class Stars { Drifting, Still };
 void AddBackdrop(World& world, Stars stars);
+// The drifting layers' speeds, from the farthest (the still space behind them).
+inline constexpr float kStarDrift[] = {0, 0.6f, 1.6f};
 
 }  // namespace sw::content
