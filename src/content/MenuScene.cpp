@@ -5,6 +5,7 @@
 
 #include "ads/AdControl.h"
 #include "ads/AdUnits.h"
+#include "content/Finale.h"
 #include "content/Formations.h"
 #include "content/Levels.h"
 #include "content/ManagerTemplate.h"
@@ -18,6 +19,7 @@
 #include "flow/Vocabulary.h"
 #include "menus/Alongside.h"
 #include "menus/Buttons.h"
+#include "menus/Finale.h"
 #include "menus/LevelMarks.h"
 #include "menus/Levelsbutton.h"
 #include "menus/Menu.h"
@@ -171,8 +173,8 @@ ObjectRef ShipPanel(World& w, ObjectRef canvas) {
 }
 
 // The stars, the counters of all play and the best score of each level, as the panel's
-// `Records` reads them when it opens.
-ObjectRef RecordsPanel(World& w, ObjectRef canvas) {
+// `Records` reads them when it opens; once the last level is won, FINALE beside BACK.
+ObjectRef RecordsPanel(World& w, ObjectRef canvas, const Template& finale) {
   ObjectRef panel = ModalPanel(w, "Records panel", Centred(0, 40, 1000, 1600), canvas);
   Records& records = panel->Add<Records>();
   Header(w, "Records title", "RECORDS", Centred(0, -655, 900, 150), 68, panel);
@@ -224,8 +226,14 @@ ObjectRef RecordsPanel(World& w, ObjectRef canvas) {
     watch.Object().SetActive(false);
     records.watch[slot] = watch.Self();
   }
-  MakeButton(w, "Records close", Centred(0, 670, 420, 140), "BACK", panel,
-             &Buttons::Exitrecordsmenu);
+  records.close = MakeButton(w, "Records close", Records::kCloseAlone, "BACK", panel,
+                             &Buttons::Exitrecordsmenu)
+                      .Self();
+  FinaleButton& again = MakeButton(w, kRecordsFinale, Records::kFinaleAt, "FINALE", panel,
+                                   &FinaleButton::Press);
+  again.finale = finale;
+  again.Object().SetActive(false);
+  records.finale = again.Self();
   return panel;
 }
 
@@ -291,7 +299,8 @@ void BuildMenuScene(World& w) {
   const ObjectRef notice = DamageNotice(w, canvas);
   ObjectRef levels = LevelPanel(w, canvas);
   ObjectRef ships = ShipPanel(w, canvas);
-  ObjectRef records = RecordsPanel(w, canvas);
+  const Template finale = FinalePanel(canvas);
+  ObjectRef records = RecordsPanel(w, canvas, finale);
   // In a browser its last row carries the progress out and back: a start in the menu, not a level.
   ObjectRef settings = BuildSettingsPanel(w, canvas, w.GetHost().InBrowser());
   Buttons& play = MakeButton(w, std::string(vocab::name::Playbutton), Centred(0, -120, 600, 170),
@@ -333,12 +342,16 @@ void BuildMenuScene(World& w) {
   ships->SetActive(false);
   records->SetActive(false);
   settings->SetActive(false);
-  AddShortcuts(w, {"Levels close", "Ships close", "Records close", kSettingsClose}, {});
+  AddShortcuts(w, {kFinaleSkip, "Levels close", "Ships close", "Records close", kSettingsClose},
+               {});
   // After the shortcuts: a panel that Escape closes gives the buttons back in the same frame.
   // The sound switch leads: it stands in the row on every platform, EXIT only where it quits.
   Alongside& row = w.Create("Records row")->Add<Alongside>();
   row.leader = sound.Self();
   row.items = {openRecords.Self(), openSettings.Self()};
+  // The first menu after the last level is won (HOME from its win panel, or the next start)
+  // opens with the finale, once; after it, the menu as always.
+  if (FinaleDue(w.GetSettings())) w.Spawn(finale, {0, 0, 0});
 }
 
 void BuildStartScene(World& w) {

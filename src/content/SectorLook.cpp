@@ -13,7 +13,7 @@ struct SectorFiles {
   float farSpeed, nearSpeed;  // the third sector's stars rush past
 };
 constexpr std::array<SectorFiles, rules::kSectors> kFiles = {{
-    {"space", "stars-far", 0.6f, 1.6f},
+    {"space", "stars-far", kStarDrift[1], kStarDrift[2]},
     {"space-2", "stars-far-2", 0.7f, 1.8f},
     {"space-3", "stars-far-3", 0.9f, 2.3f},
 }};

@@ -10,6 +10,9 @@
 
 namespace sw::content {
 
+// The first sector's drifting layers' speeds, from the farthest (the still space behind them).
+inline constexpr float kStarDrift[] = {0, 0.6f, 1.6f};
+
 // The backdrop's layers behind `level` (0: the menus', as level 1's), drifting at
 // `drift` times their speed: two levels never look the same, and those of a sector alike.
 std::vector<Backdrop::Layer> SectorBackdrop(int level, float drift);

@@ -5,6 +5,7 @@
 
 #include "flow/Manage.h"
 #include "flow/Vocabulary.h"
+#include "menus/Finale.h"
 #include "platform/Audio.h"
 #include "platform/GameObject.h"
 #include "platform/Settings.h"
@@ -13,6 +14,16 @@
 #include "progress/Keys.h"
 
 namespace sw {
+namespace {
+
+// A button's face, label and press area, all to `rect`.
+void MoveTo(GameObject& button, const UiRect& rect) {
+  if (auto* face = button.Get<Image>()) face->rect = rect;
+  if (auto* label = button.Get<Text>()) label->rect = rect;
+  if (auto* press = button.Get<Button>()) press->rect = rect;
+}
+
+}  // namespace
 
 std::string PlayTime(int seconds) {
   seconds = std::max(seconds, 0);
@@ -56,6 +67,9 @@ void Records::Show() {
   const int seconds = settings.GetInt(progress::kSecondsKey, 0);
   if (time) time->text = PlayTime(seconds);
   if (timeUnit) timeUnit->text = PlayTimeInHours(seconds) ? kHours : kMinutes;
+  const bool finished = LastLevelWon(settings);
+  if (GameObject* button = finale.Get()) button->SetActive(finished);
+  if (GameObject* back = close.Get()) MoveTo(*back, finished && finale ? kCloseBeside : kCloseAlone);
 }
 
 void WatchBest::Press() {

@@ -6,6 +6,7 @@
 #include "flow/Rules.h"
 #include "platform/Component.h"
 #include "platform/Handle.h"
+#include "platform/UiLayout.h"
 
 namespace sw {
 
@@ -26,12 +27,21 @@ class Records : public Component {
   std::array<Ref<Text>, rules::kLevels + 1> bestName;
   // The WATCH button under each best: shown for a level whose best run is kept.
   std::array<ObjectRef, rules::kLevels + 1> watch;
+  // BACK, alone in the bottom row; and FINALE, shown beside it once the last level is won.
+  ObjectRef close;
+  ObjectRef finale;
 
   // What a level not won yet shows for its best score, faded to `kFaded` with its name.
   static constexpr const char* kNoScore = "-";
   static constexpr float kFaded = 0.4f;
   static constexpr const char* kHours = "HOURS PLAYED";
   static constexpr const char* kMinutes = "MINUTES PLAYED";
+  // The bottom row: BACK in the middle, or FINALE and BACK side by side.
+  static constexpr UiRect kCloseAlone{.anchor = {0.5f, 0.5f}, .offset = {0, 670}, .size = {420, 140}};
+  static constexpr UiRect kCloseBeside{
+      .anchor = {0.5f, 0.5f}, .offset = {210, 670}, .size = {380, 140}};
+  static constexpr UiRect kFinaleAt{
+      .anchor = {0.5f, 0.5f}, .offset = {-210, 670}, .size = {380, 140}};
 
   void Show();
 };

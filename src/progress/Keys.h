@@ -19,6 +19,10 @@ inline constexpr const char* kBossesKey = "Bosses";    // bosses destroyed
 inline constexpr const char* kKillsKey = "Kills";      // enemies destroyed
 inline constexpr const char* kSecondsKey = "Seconds";  // whole seconds of levels played
 
+// The finale has opened once (0 or 1): the menu shows it by itself only the first time after
+// the last level is won. A flag once set, merged as the larger.
+inline constexpr const char* kFinaleSeenKey = "FinaleSeen";
+
 inline constexpr int kMaxStars = 3;
 
 }  // namespace sw::progress

@@ -30,6 +30,7 @@ void LimitProgressKeys(Settings& settings) {
     settings.Limit(StarsKey(level), 0, kMaxStars);
   }
   for (const char* key : kRecords) settings.Limit(key, 0, kMaxInt);
+  settings.Limit(kFinaleSeenKey, 0, 1);
 }
 
 void RegisterProgressKeys(Settings& settings) {
@@ -38,6 +39,7 @@ void RegisterProgressKeys(Settings& settings) {
     settings.Rule(StarsKey(level), Settings::Merge::Largest);
   }
   for (const char* key : kRecords) settings.Rule(key, Settings::Merge::Count);
+  settings.Rule(kFinaleSeenKey, Settings::Merge::Largest);
 }
 
 WinWrite SaveWin(Settings& settings, int level, int score, int stars) {

@@ -7,10 +7,11 @@
 
 namespace sw::progress {
 
-// Ranges: stars 0 to 3, best scores and records from 0. Set before the settings are opened.
+// Ranges: stars 0 to 3, best scores and records from 0, the finale's flag 0 or 1. Set before the
+// settings are opened.
 void LimitProgressKeys(Settings& settings);
-// Best scores and stars take the larger value; records are counts every copy adds to. Stars pay
-// no gems: a win pays what it always paid.
+// Best scores, stars and the finale's flag take the larger value; records are counts every copy
+// adds to. Stars pay no gems: a win pays what it always paid.
 void RegisterProgressKeys(Settings& settings);
 
 struct WinWrite {
