@@ -5,6 +5,13 @@
 #include <charconv>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "platform/Chars.h"
 
 namespace sw {
 namespace {
@@ -71,17 +78,32 @@ std::size_t ReadColour(std::string_view s, std::size_t at, std::array<float, 3>&
 }
 
 bool Number(std::string_view& s, float& out) {
-  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), out);
+  // Read as a double: the web build's C++ library reads no float (Chars.h stands in for it).
+  double value = 0;
+  const auto [end, error] = FromChars(s.data(), s.data() + s.size(), value);
   if (error != std::errc()) return false;
+  out = static_cast<float>(value);
   s.remove_prefix(static_cast<std::size_t>(end - s.data()));
   return true;
 }
 
+#if defined(__cpp_lib_to_chars)
 std::string Text(float v) {
   std::array<char, 32> buffer{};
   const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v).ptr;
   return std::string(buffer.data(), end);
 }
+#else
+// The web build's C++ library writes no float: the shortest digits that read back the same.
+std::string Text(float v) {
+  std::array<char, 32> buffer{};
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buffer.data(), buffer.size(), "%.*g", digits, static_cast<double>(v));
+    if (std::strtof(buffer.data(), nullptr) == v) break;
+  }
+  return buffer.data();
+}
+#endif
 
 // The drawing inside the <svg> tag, wrapped in a group that mirrors it across its viewBox.
 std::string Mirrored(std::string svg) {
