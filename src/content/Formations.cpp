@@ -96,6 +96,34 @@ FormationDef Def(Shape shape) {
                {K::Doubler, {1.1f, 0.8f}}, {K::Twin, {-2.2f, -0.5f}}, {K::Twin, {-0.75f, -0.5f}},
                {K::Twin, {0.75f, -0.5f}}, {K::Twin, {2.2f, -0.5f}}, {K::Doubler, {0, 2.2f}}},
               kSweep, 1.2f, 4};
+    case Shape::Echelon:
+      return {"Echelon",
+              {{K::Scout, {-2.2f, -0.4f}}, {K::Scout, {-1.1f, 0.1f}}, {K::Twin, {0, 0.6f}},
+               {K::Scout, {1.1f, 1.1f}}, {K::Scout, {2.2f, 1.6f}}},
+              kSweep, 1.5f, 5};
+    case Shape::Pincer:
+      return {"Pincer",
+              {{K::Doubler, {-2.2f, 0}}, {K::Twin, {-1.3f, 0.7f}}, {K::Burster, {-2.2f, 1.5f}},
+               {K::Doubler, {2.2f, 0}}, {K::Twin, {1.3f, 0.7f}}, {K::Burster, {2.2f, 1.5f}}},
+              kSweep, 1.4f, 4.5f};
+    case Shape::Crossfire:
+      return {"Crossfire",
+              {{K::Lancer, {-2.2f, 0.4f}}, {K::Lancer, {2.2f, 0.4f}}, {K::Gunship, {0, 1.4f}},
+               {K::Twin, {-1.1f, -0.4f}}, {K::Twin, {1.1f, -0.4f}}, {K::Scout, {0, -0.8f}}},
+              kSweep, 1.3f, 4.5f};
+    case Shape::Bastion:
+      return {"Bastion",
+              {{K::Gunship, {-1.6f, 1.6f}}, {K::Gunship, {1.6f, 1.6f}}, {K::Lancer, {0, 1}},
+               {K::Burster, {-2.2f, 0.2f}}, {K::Burster, {2.2f, 0.2f}},
+               {K::Doubler, {-0.9f, -0.6f}}, {K::Doubler, {0.9f, -0.6f}}, {K::Twin, {0, 2.2f}}},
+              kSweep, 1.2f, 4};
+    case Shape::Vanguard:
+      return {"Vanguard",
+              {{K::Doubler, {-2.2f, -0.5f}}, {K::Doubler, {-0.75f, -0.5f}},
+               {K::Doubler, {0.75f, -0.5f}}, {K::Doubler, {2.2f, -0.5f}},
+               {K::Lancer, {-1.5f, 0.8f}}, {K::Lancer, {1.5f, 0.8f}}, {K::Burster, {0, 1.2f}},
+               {K::Twin, {-2.2f, 1.9f}}, {K::Twin, {2.2f, 1.9f}}},
+              kSweep, 1.6f, 4.5f};
     case Shape::DreadnoughtGuard:
       return {"Dreadnought guard", {{K::Twin, {-2.2f, -1.2f}}, {K::Twin, {2.2f, -1.2f}}},
               kSweep, 1.3f, 5, BossKind::Dreadnought};

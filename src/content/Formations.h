@@ -20,6 +20,11 @@ enum class Shape {
   Wall,      // five twins over five scouts
   Phalanx,   // lancers screened by gunships and doublers
   Armada,    // a dozen of every kind
+  Echelon,   // scouts on a slant behind a twin
+  Pincer,    // two flanks of doublers, twins and bursters, the middle open
+  Crossfire, // lancers on the flanks, a gunship behind twins
+  Bastion,   // gunships, bursters and a lancer walled in by doublers
+  Vanguard,  // a quick screen of doublers before lancers, a burster and twins
   DreadnoughtGuard,  // the first boss with two twins
   WardenGuard,       // the second boss with two doublers
   TyrantGuard,       // the third boss with two bursters

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "audio/Themes.h"
 #include "content/LevelPlan.h"
+#include "flow/Rules.h"
 
 #include "bosses/Boss1.h"
 #include "bosses/Boss2.h"
@@ -43,6 +45,45 @@ TEST(Levels, PathEnemiesEnterOnlyFromTheSides) {
     for (const Template& t : m.Rightenemies) fromSides += FollowsAPath(h, t) ? 1 : 0;
   }
   EXPECT_GT(fromSides, 0) << "some level sends path enemies";
+}
+
+// The shipped levels' formations, wave by wave, by level number.
+std::vector<std::vector<content::Shape>> ShippedWaveLists() {
+  const content::LevelPlan& plan = content::ShippedLevelPlan();
+  std::vector<std::vector<content::Shape>> lists(rules::kLevels + 1);
+  for (int level = 1; level <= rules::kLevels; ++level) {
+    const auto& design = plan.levels[static_cast<std::size_t>(level)];
+    if (!design) continue;
+    for (const content::WavePlan& wave : design->waves) lists[level].push_back(wave.formation);
+  }
+  return lists;
+}
+
+// Variety a player feels: a level never replays another's waves, no formation fills an act, and
+// the levels of an act do not all open alike.
+TEST(Levels, WavesVaryWithinAndAcrossTheActs) {
+  const auto lists = ShippedWaveLists();
+  for (int a = 1; a <= rules::kLevels; ++a) {
+    ASSERT_FALSE(lists[a].empty()) << "level " << a;
+    for (int b = a + 1; b <= rules::kLevels; ++b)
+      EXPECT_NE(lists[a], lists[b]) << "levels " << a << " and " << b << " share their waves";
+  }
+  constexpr int kActLength = 10;
+  for (int first = 1; first <= rules::kLevels; first += kActLength) {
+    SCOPED_TRACE("act from level " + std::to_string(first));
+    std::map<content::Shape, int> uses;
+    std::set<content::Shape> openers;
+    int waves = 0;
+    for (int level = first; level < first + kActLength; ++level) {
+      openers.insert(lists[level].front());
+      for (content::Shape s : lists[level]) ++uses[s];
+      waves += static_cast<int>(lists[level].size());
+    }
+    for (const auto& [shape, count] : uses)
+      EXPECT_LE(4 * count, waves) << "formation " << static_cast<int>(shape) << " fills " << count
+                                  << " of " << waves << " waves";
+    EXPECT_GE(openers.size(), 3u) << "different opening formations";
+  }
 }
 
 // The boss kind of each member of a formation, and how many members the formation counts.

@@ -49,9 +49,9 @@ TEST(SharedFolder, APurchaseAndAWinAtOnceBothLand) {
     ASSERT_EQ(buyer.exitCode, 0) << buyer.err;
     ASSERT_EQ(winner.exitCode, 0) << winner.err;
     ASSERT_EQ(Field(winner.out, "outcome"), "won");
-    // The win also stored its best, its stars and its records, and the winner met
-    // every bonus item on the way, each naming itself once; the seconds played depend on nothing
-    // here, so that line is checked apart.
+    // The win also stored its best, its stars and its records, and the winner met the bonus
+    // items that level 3 drops for seed 1, each naming itself once; the seconds played depend on
+    // nothing here, so that line is checked apart.
     std::string stored = ReadSettings(data);
     const auto seconds = stored.find("Seconds=");
     ASSERT_NE(seconds, std::string::npos) << stored;
@@ -62,7 +62,7 @@ TEST(SharedFolder, APurchaseAndAWinAtOnceBothLand) {
     const int stars = std::stoi(Field(winner.out, "stars"));
     EXPECT_EQ(stored, "Best3=" + Field(winner.out, "score") + "\nGem=225\nKills=" +
                           Field(winner.out, "destroyed") +
-                          "\nLock=4\nSeenGun=1\nSeenLife=1\nSeenRocket=1\nSeenStar=1\n"
+                          "\nLock=4\nSeenGun=1\nSeenLife=1\nSeenStar=1\n"
                           "Stars3=" + std::to_string(stars) +
                           "\nUnlockPlayer2=0\nUnlockPlayer3=1\nUnlockPlayer4=0\n"
                           "UnlockPlayer5=0\nWins=1\n");

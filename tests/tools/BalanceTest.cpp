@@ -258,6 +258,7 @@ TEST(BalanceTable, TheHeadingNamesTheModeAndTheSeeds) {
       {{true, 1, 20}, "## Balance: built-in pilot (--autoplay), seeds 1-20\n"},
       {{false, 5, 3}, "## Balance: no input, seeds 5-7\n"},
       {{false, 7, 1}, "## Balance: no input, seed 7\n"},
+      {{true, 1, 20, 4}, "## Balance: built-in pilot (--autoplay), ship 4, seeds 1-20\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.heading);
@@ -273,6 +274,7 @@ TEST(BalanceOptions, ReadsGoodArgumentsAndNamesBadOnes) {
     int firstLevel = 1, lastLevel = 30, seeds = 20, jobs = 0;
     std::uint64_t firstSeed = 1;
     bool autoplay = true;
+    int ship = 1;
   };
   const Case cases[] = {
       {{}, ""},
@@ -280,6 +282,10 @@ TEST(BalanceOptions, ReadsGoodArgumentsAndNamesBadOnes) {
       {{"--levels", "12"}, "", 12, 12},
       {{"--autoplay", "--no-input"}, "", 1, 30, 20, 0, 1, false},
       {{"--no-input", "--autoplay"}, "", 1, 30, 20, 0, 1, true},
+      {{"--ship", "5"}, "", 1, 30, 20, 0, 1, true, 5},
+      {{"--ship", "0"}, "--ship"},
+      {{"--ship", "6"}, "--ship"},
+      {{"--ship"}, "--ship"},
       {{"--levels", "0-3"}, "--levels"},
       {{"--levels", "7-3"}, "--levels"},
       {{"--levels", "1-"}, "--levels"},
@@ -307,6 +313,7 @@ TEST(BalanceOptions, ReadsGoodArgumentsAndNamesBadOnes) {
     EXPECT_EQ(o.jobs, c.jobs);
     EXPECT_EQ(o.firstSeed, c.firstSeed);
     EXPECT_EQ(o.autoplay, c.autoplay);
+    EXPECT_EQ(o.ship, c.ship);
   }
 }
 

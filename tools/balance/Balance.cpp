@@ -249,7 +249,8 @@ std::string FormatMarkdown(const TableTitle& title, const std::vector<RunResult>
 
   std::string out =
       "## Balance: " + std::string(title.autoplay ? "built-in pilot (--autoplay)" : "no input") +
-      ", " + SeedRange(title) + "\n\n";
+      (title.ship != 1 ? ", ship " + std::to_string(title.ship) : std::string()) + ", " +
+      SeedRange(title) + "\n\n";
   out += MarkdownTable(rows);
   out += "\nAll levels: " + WinRate(wonAll, totalAll) + " won.";
   if (!failed.empty())

@@ -57,6 +57,7 @@ struct TableTitle {
   bool autoplay = true;
   std::uint64_t firstSeed = 1;
   int seeds = 0;
+  int ship = 1;  // named in the heading only when not the first
 };
 
 // Heading, one row per level, a totals line and the runs without a report. Once a report has

@@ -8,6 +8,8 @@ namespace {
 
 // Far past the game's levels; it keeps the loop over them from running away.
 constexpr int kMostLevels = 1000;
+// The game's ships; the tool links none of the game, so it keeps its own count.
+constexpr int kShips = 5;
 
 template <typename T>
 bool Whole(std::string_view text, T& out) {
@@ -35,6 +37,7 @@ Plays every level headless with the built-in pilot over many seeds and writes a 
   --game PATH       the game binary (default: starwake next to this tool)
   --levels A-B      levels to play, or one level N (default 1-30)
   --seeds N         seeds per level (default 20)
+  --ship S          the ship flown, 1-5 (default 1)
   --first-seed K    the first seed (default 1)
   --jobs J          games at once (default: one per CPU)
   --autoplay        the built-in pilot plays (default)
@@ -74,6 +77,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       int n = 0;
       if (!value() || !Whole(v, n) || n < 1) return fail(arg + " needs a whole number from 1");
       (arg == "--seeds" ? o.seeds : o.jobs) = n;
+    } else if (arg == "--ship") {
+      if (!value() || !Whole(v, o.ship) || o.ship < 1 || o.ship > kShips)
+        return fail("--ship needs a ship from 1 to " + std::to_string(kShips));
     } else if (arg == "--first-seed") {
       if (!value() || !Whole(v, o.firstSeed))
         return fail("--first-seed needs a whole number from 0");

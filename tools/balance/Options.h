@@ -13,6 +13,7 @@ struct Options {
   int seeds = 20;
   std::uint64_t firstSeed = 1;
   int jobs = 0;  // 0: one per CPU
+  int ship = 1;  // the ship flown, 1 (the first) to 5
   bool autoplay = true;
   std::string out;  // empty: standard output
   bool help = false;

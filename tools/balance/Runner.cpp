@@ -65,7 +65,7 @@ ProcessEnd RunOne(const RunnerSettings& s, const Job& job, const std::filesystem
   }
   std::vector<std::string> args{s.game,       "--headless",
                                 "--level",    std::to_string(job.level),
-                                "--ship",     "1",
+                                "--ship",     std::to_string(s.ship),
                                 "--seed",     std::to_string(job.seed),
                                 "--report",   "json",
                                 "--data-dir", data.string(),

@@ -17,6 +17,7 @@ struct Job {
 
 struct RunnerSettings {
   std::string game;
+  int ship = 1;
   bool autoplay = true;
   int parallel = 1;
   std::chrono::seconds wallLimit{600};

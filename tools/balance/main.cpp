@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
       return Fail("--out " + o.out + ": cannot make " + folder.string() + ": " + ec.message(), 2);
   }
   settings.autoplay = o.autoplay;
+  settings.ship = o.ship;
   settings.parallel =
       o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   settings.progress = ::isatty(STDERR_FILENO) == 1;
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
   std::error_code ignored;
   fs::remove_all(settings.scratch, ignored);
 
-  const std::string table = FormatMarkdown({o.autoplay, o.firstSeed, o.seeds}, runs);
+  const std::string table = FormatMarkdown({o.autoplay, o.firstSeed, o.seeds, o.ship}, runs);
   std::size_t failed = 0;
   for (const RunResult& run : runs) failed += !run.report;
   if (o.out.empty()) {
