@@ -37,7 +37,7 @@ const ShipDef kShips[] = {  // not constexpr: its sprite names are strings
      .traits = {.speed = 7.5f, .damage1 = 8, .damage2 = 16, .shottime = 0.18f},
      .muzzles = {Vec2{-0.6f, 0.1f}, Vec2{0, 0.6f}, Vec2{0.6f, 0.1f}}},
     {.sprite = "ship4", .banking = "ship4-bank", .size = {1.5f, 1.5f}, .collider = {0.55f, 1.0f},
-     .traits = {.speed = 10, .damage1 = 9, .damage2 = 18, .shottime = 0.16f},
+     .traits = {.speed = 10, .damage1 = 7, .damage2 = 14, .shottime = 0.16f},
      .muzzles = {Vec2{-0.35f, 0.3f}, Vec2{0, 0.8f}, Vec2{0.35f, 0.3f}}},
     {.sprite = "ship5", .banking = "ship5-bank", .size = {1.7f, 1.7f}, .collider = {0.95f, 0.85f},
      .traits = {.speed = 8, .damage1 = 6, .damage2 = 12, .shottime = 0.15f, .darts = true},
