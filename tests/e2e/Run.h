@@ -52,6 +52,27 @@ inline std::string Quote(const std::string& s) {
   return q;
 }
 
+// Starts `/bin/sh -c line` in a process group of its own, stdin from /dev/null, stdout and
+// stderr into the write ends given; 0 or the error posix_spawn gave.
+inline int SpawnShell(const std::string& line, int out, int err, pid_t& pid) {
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  ::posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  ::posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  ::posix_spawnattr_init(&attributes);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  ::posix_spawnattr_setpgroup(&attributes, 0);
+  std::string shell = "/bin/sh", dashC = "-c", command = line;
+  std::array<char*, 4> argv{shell.data(), dashC.data(), command.data(), nullptr};
+  const int spawned =
+      ::posix_spawn(&pid, shell.c_str(), &actions, &attributes, argv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::posix_spawnattr_destroy(&attributes);
+  return spawned;
+}
+
 // Runs a shell command in a process group of its own, its stdout and stderr read back apart.
 // At the deadline the whole group is killed and the test fails, naming the command; whatever
 // the command started is killed when it ends.
@@ -70,22 +91,8 @@ inline Result RunCommand(const std::string& command, std::chrono::seconds limit 
     ::close(out[1]);
     return r;
   }
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  ::posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-  posix_spawnattr_t attributes;
-  ::posix_spawnattr_init(&attributes);
-  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  ::posix_spawnattr_setpgroup(&attributes, 0);
-  std::string shell = "/bin/sh", dashC = "-c", line = command;
-  std::array<char*, 4> argv{shell.data(), dashC.data(), line.data(), nullptr};
   pid_t pid = 0;
-  const int spawned =
-      ::posix_spawn(&pid, shell.c_str(), &actions, &attributes, argv.data(), environ);
-  ::posix_spawn_file_actions_destroy(&actions);
-  ::posix_spawnattr_destroy(&attributes);
+  const int spawned = SpawnShell(command, out[1], err[1], pid);
   ::close(out[1]);
   ::close(err[1]);
   if (spawned != 0) {

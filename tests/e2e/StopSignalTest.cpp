@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +17,6 @@
 
 #include "e2e/Run.h"
 
-extern char** environ;
-
 namespace sw::e2e {
 namespace {
 
@@ -32,26 +29,11 @@ class Running {
       ADD_FAILURE() << "pipe: " << std::strerror(errno);
       return;
     }
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    ::posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    ::posix_spawnattr_setpgroup(&attributes, 0);
     // The shell makes way for the game, so the signal reaches the game itself.
-    std::string shell = "/bin/sh", dashC = "-c", line = "exec " + command;
-    std::array<char*, 4> argv{shell.data(), dashC.data(), line.data(), nullptr};
-    if (const int e = ::posix_spawn(&pid_, shell.c_str(), &actions, &attributes, argv.data(),
-                                    environ);
-        e != 0) {
+    if (const int e = SpawnShell("exec " + command, out[1], err[1], pid_); e != 0) {
       ADD_FAILURE() << "cannot start " << command << ": " << std::strerror(e);
       pid_ = -1;
     }
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attributes);
     ::close(out[1]);
     ::close(err[1]);
     fds_ = {out[0], err[0]};
