@@ -28,7 +28,7 @@ class Boss1 : public Component, public EnemyDef {
   // 0 the muzzle; 1, 2 the lower launchers; 3, 4 the upper ones. 1 to 4 also blast at death.
   std::vector<ObjectRef> targets;
   Template Fire2;
-  Template Shotburst;  // where each enemy shot bursts as its death sequence ends
+  Template Shotburst;  // where each enemy shot bursts as its death sequence ends; empty: none
   ObjectRef Mymanage;
   ObjectRef Myparents;
   std::int32_t Once = 0;

@@ -38,7 +38,7 @@ class Boss2 : public Component, public EnemyDef {
   // Gun2). 1 to 4 also blast at death.
   std::vector<ObjectRef> targets;
   Template Fire2;
-  Template Shotburst;  // where each enemy shot bursts as its death sequence ends
+  Template Shotburst;  // where each enemy shot bursts as its death sequence ends; empty: none
   ObjectRef Mymanage;
   ObjectRef Myparents;
   std::int32_t Once = 0;

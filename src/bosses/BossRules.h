@@ -128,9 +128,11 @@ struct BossRules {
     b.GetWorld().Remove(b.Self());
   }
 
-  // A breath for the player as the boss falls: every enemy shot in the field bursts.
+  // A breath for the player as the boss falls: every enemy shot in the field bursts, where the
+  // boss has a burst for them (the later acts' do; the kinds' own leave them flying).
   template <class B>
   static void BurstEnemyShots(B& b) {
+    if (!b.Shotburst) return;
     World& world = b.GetWorld();
     for (std::string_view tag : {vocab::tag::Enemybullet1, vocab::tag::Enemybullet2,
                                  vocab::tag::Enemyrocket})

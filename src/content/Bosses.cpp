@@ -103,14 +103,16 @@ constexpr BossDesign kBosses[] = {
      .burstInterval = 0.15f, .streamInterval = 0.3f},
     {.key = "broadside", .kind = BossKind::Dreadnought, .name = "Broadside",
      .sprite = "boss-broadside", .gun = "", .theme = "boss-broadside", .life = 100,
-     .score = 400, .shottime = 2.4f, .burstInterval = 0.13f, .streamInterval = 0.26f},
+     .score = 400, .shottime = 2.4f, .burstInterval = 0.13f, .streamInterval = 0.26f,
+     .clearsShots = true},
     {.key = "castellan", .kind = BossKind::Warden, .name = "Castellan",
      .sprite = "boss-castellan", .gun = "boss-castellan-gun", .theme = "boss-castellan",
      .life = 175, .score = 550, .shottime = 3.4f, .burstInterval = 0.12f,
-     .streamInterval = 0.08f, .turrets = 2, .lasers = 2},
+     .streamInterval = 0.08f, .turrets = 2, .lasers = 2, .clearsShots = true},
     {.key = "usurper", .kind = BossKind::Tyrant, .name = "Usurper", .sprite = "boss-usurper",
      .gun = "boss-usurper-gun", .theme = "boss-usurper", .life = 170, .score = 850,
-     .shottime = 3.8f, .burstInterval = 0.14f, .streamInterval = 0.4f, .turrets = 4},
+     .shottime = 3.8f, .burstInterval = 0.14f, .streamInterval = 0.4f, .turrets = 4,
+     .clearsShots = true},
 };
 
 // Adds the boss with its tuning, the life scaled by the wave's, and links it to its formation
@@ -122,7 +124,7 @@ B& AddBoss(BossBuilder& bb, ObjectRef formation, float lifeFactor, const BossDes
   def.Fire = BossExplosion();
   B& b = bb.boss->Add<B>(std::move(def));
   b.Fire2 = BossBlast();
-  b.Shotburst = ImpactSpark();
+  if (d.clearsShots) b.Shotburst = ImpactSpark();
   b.Mymanage = formation;
   b.Myparents = bb.parts;
   b.Burstinterval = d.burstInterval;

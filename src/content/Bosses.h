@@ -31,6 +31,9 @@ struct BossDesign {
   float streamInterval;  // between the stream's shots; the Dreadnought's rockets
   int turrets = 2;       // 2 or 4, on the turret kinds
   int lasers = 1;        // 1 or 2, on the turret kinds
+  // The enemy shots on screen burst as its chain of blasts ends: a breath the later acts' bosses
+  // give; the kinds' own leave their shots flying.
+  bool clearsShots = false;
 };
 
 // The boss a formation led by `kind` brings when its wave names none.

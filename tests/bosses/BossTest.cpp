@@ -266,6 +266,22 @@ TYPED_TEST(AnyBoss, ItsEndBurstsTheEnemyShotsOnScreenAndNothingElse) {
   EXPECT_TRUE(bonus) << "a bonus item stays";
 }
 
+// A boss with no burst for them (the kinds' own) leaves the enemy shots flying at its end.
+TYPED_TEST(AnyBoss, WithoutABurstItsEndLeavesTheEnemyShotsFlying) {
+  BossWorld<TypeParam> w({.shottime = 100, .life = 1, .members = 1});
+  w.boss->template Get<TypeParam>()->Shotburst = Template();
+  const ObjectRef shot = w.h.Build([&](World& world) {
+    ObjectRef o = world.Create("Shot");
+    o->SetTag(vocab::tag::Enemybullet1);
+    o->transform.SetPosition({-2, 1, 0});
+    return o;
+  });
+  w.Hit(vocab::tag::Playerbullet1);
+  while (w.boss) w.h.Step();
+  EXPECT_EQ(w.Count("Next wave"), 1);
+  EXPECT_TRUE(shot);
+}
+
 TYPED_TEST(AnyBoss, CalmFlashesKeepItsHitGlowFaint) {
   BossWorld<TypeParam> w({.shottime = 100, .life = 10, .members = 1});
   w.h.settings.SetInt(prefs::kCalmFlashes.key, 1);
