@@ -51,8 +51,7 @@ void LimitStoredKeys(Settings& settings) {
   settings.Limit(std::string(vocab::key::Gem), 0, kMaxInt);
   settings.Limit(std::string(vocab::key::Lock), 1, rules::kLevels + 1);
   settings.Limit(std::string(vocab::key::Player), 1, rules::kShips);
-  for (std::string_view flag : {vocab::key::UnlockPlayer2, vocab::key::UnlockPlayer3,
-                                vocab::key::UnlockPlayer4, vocab::key::UnlockPlayer5})
+  for (std::string_view flag : vocab::key::UnlockPlayers)
     settings.Limit(std::string(flag), 0, 1);
 }
 
@@ -76,8 +75,7 @@ void Manage::Start() {
   // the same level, the one that saves second finds it won and is paid for a replay.
   settings.Reward(std::string(vocab::key::Lock), std::string(vocab::key::Gem),
                   rules::kFirstWinGems - rules::kReplayGems);
-  for (std::string_view flag : {vocab::key::UnlockPlayer2, vocab::key::UnlockPlayer3,
-                                vocab::key::UnlockPlayer4, vocab::key::UnlockPlayer5})
+  for (std::string_view flag : vocab::key::UnlockPlayers)
     settings.Rule(std::string(flag), Settings::Merge::Largest);
   settings.Rule(std::string(vocab::key::Player), Settings::Merge::Latest);
   ReadStored(true);

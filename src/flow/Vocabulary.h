@@ -76,6 +76,9 @@ inline constexpr std::string_view UnlockPlayer3 = "UnlockPlayer3";
 inline constexpr std::string_view UnlockPlayer4 = "UnlockPlayer4";
 inline constexpr std::string_view UnlockPlayer5 = "UnlockPlayer5";
 inline constexpr std::string_view Gem = "Gem";
+// The purchase flags of ships 2 to 5, in order: UnlockPlayers[ship - 2].
+inline constexpr std::array<std::string_view, 4> UnlockPlayers = {UnlockPlayer2, UnlockPlayer3,
+                                                                  UnlockPlayer4, UnlockPlayer5};
 }  // namespace key
 
 }  // namespace sw::vocab

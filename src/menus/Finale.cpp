@@ -44,8 +44,7 @@ VoyageSummary ReadVoyage(const Settings& settings) {
     v.stars += std::clamp(settings.GetInt(progress::StarsKey(level), 0), 0, progress::kMaxStars);
   }
   v.seconds = std::max(settings.GetInt(progress::kSecondsKey, 0), 0);
-  for (std::string_view flag : {vocab::key::UnlockPlayer2, vocab::key::UnlockPlayer3,
-                                vocab::key::UnlockPlayer4, vocab::key::UnlockPlayer5})
+  for (std::string_view flag : vocab::key::UnlockPlayers)
     if (settings.GetInt(flag, 0) == 1) ++v.ships;
   return v;
 }

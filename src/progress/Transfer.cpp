@@ -39,12 +39,10 @@ bool Carried(std::string_view name) {
 
 // Ship 1 is everyone's; the others are bought, their flags set.
 bool Bought(const Settings& settings, int ship) {
-  static constexpr std::string_view kFlags[] = {
-      vocab::key::UnlockPlayer2, vocab::key::UnlockPlayer3, vocab::key::UnlockPlayer4,
-      vocab::key::UnlockPlayer5};
-  static_assert(std::size(kFlags) == rules::kShips - 1);
+  static_assert(vocab::key::UnlockPlayers.size() == rules::kShips - 1);
   if (ship == 1) return true;
-  return ship >= 2 && ship <= rules::kShips && settings.GetInt(kFlags[ship - 2], 0) == 1;
+  return ship >= 2 && ship <= rules::kShips &&
+         settings.GetInt(vocab::key::UnlockPlayers[static_cast<std::size_t>(ship - 2)], 0) == 1;
 }
 
 // The next line of `text` without its newline, which must be there.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <random>
@@ -206,6 +207,26 @@ void Reach(World& world, Screen screen) {
 
 using ComposedPictureTest = Libraries;
 
+// One world drawn two ways, each on a canvas of its own: plainly, every draw made whole with
+// textures as they come, and by the composer on the screen's format.
+struct TwoPictures {
+  Canvas plain, composed;
+  std::optional<sdl::SceneRenderer> reference, scene;
+  TwoPictures(int w, int h, const std::filesystem::path& assets, const std::filesystem::path& font,
+              Log& log)
+      : plain(w, h), composed(w, h) {
+    if (!plain.renderer || !composed.renderer) return;
+    reference.emplace(plain.renderer, assets, font, log, sdl::SceneOptions{.plain = true});
+    scene.emplace(composed.renderer, assets, font, log,
+                  sdl::SceneOptions{.screenFormat = SDL_PIXELFORMAT_RGB888});
+  }
+  bool Ready() const { return reference && scene; }
+  void Draw(const World& world) {
+    reference->Draw(world);
+    scene->Draw(world);
+  }
+};
+
 // What the composer leaves out and cuts must not show: the picture is the plain one, where every
 // draw is made whole with textures as they come.
 TEST_F(ComposedPictureTest, IsThePlainPictureWithinBlendingsRounding) {
@@ -302,35 +323,29 @@ TEST_F(ComposedPictureTest, FramesDrawnOverTheLastOneAreThePlainPictureAsThingsC
       {"the ship gone", [&] { ship->SetActive(false); }},
       {"nothing at all", [&] { h.world.SetTimeScale(0); }},
   };
-  Canvas plain(kW, kH), composed(kW, kH);
-  ASSERT_NE(plain.renderer, nullptr) << SDL_GetError();
-  ASSERT_NE(composed.renderer, nullptr) << SDL_GetError();
-  sdl::SceneRenderer reference(plain.renderer, *assets, *font, h.log, {.plain = true});
-  sdl::SceneRenderer scene(composed.renderer, *assets, *font, h.log,
-                           {.screenFormat = SDL_PIXELFORMAT_RGB888});
+  TwoPictures pictures(kW, kH, *assets, *font, h.log);
+  ASSERT_TRUE(pictures.Ready()) << SDL_GetError();
   int kept = 0, restored = 0;
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
     c.make();
     h.Step(5);  // the stars move a few pixels
-    reference.Draw(h.world);
-    scene.Draw(h.world);
-    const Difference d = Compare(plain.surface.get(), composed.surface.get());
+    pictures.Draw(h.world);
+    const Difference d = Compare(pictures.plain.surface.get(), pictures.composed.surface.get());
     EXPECT_LE(d.most, 3);
     EXPECT_LE(d.pixels, kW * kH / 20);
-    kept += scene.Composed()->kept;
-    restored += scene.Composed()->restored;
+    kept += pictures.scene->Composed()->kept;
+    restored += pictures.scene->Composed()->restored;
   }
   EXPECT_GT(kept, 0) << "the band, unchanged, is left as it is";
   EXPECT_GT(restored, 0) << "the backdrop is drawn again only where the stars were";
 
   // A window's surface made anew holds nothing of the last frame.
-  SDL_FillRect(composed.surface.get(), nullptr, 0);
-  scene.Forget();
+  SDL_FillRect(pictures.composed.surface.get(), nullptr, 0);
+  pictures.scene->Forget();
   h.Step();
-  reference.Draw(h.world);
-  scene.Draw(h.world);
-  EXPECT_LE(Compare(plain.surface.get(), composed.surface.get()).most, 3);
+  pictures.Draw(h.world);
+  EXPECT_LE(Compare(pictures.plain.surface.get(), pictures.composed.surface.get()).most, 3);
 }
 
 // Where the plain picture changed from `before`: what a frame painted that the next must take
@@ -382,30 +397,25 @@ TEST_F(ComposedPictureTest, WithoutABackdropWhatTheLastFrameShowedIsClearedWhere
       {"the ship moved out from under the glass", Vec3{-3, 0, 0}},
       {"the ship gone", std::nullopt},
   };
-  Canvas plain(kW, kH), composed(kW, kH);
-  ASSERT_NE(plain.renderer, nullptr) << SDL_GetError();
-  ASSERT_NE(composed.renderer, nullptr) << SDL_GetError();
-  sdl::SceneRenderer reference(plain.renderer, *assets, *font, h.log, {.plain = true});
-  sdl::SceneRenderer scene(composed.renderer, *assets, *font, h.log,
-                           {.screenFormat = SDL_PIXELFORMAT_RGB888});
-  reference.Draw(h.world);
-  scene.Draw(h.world);
-  EXPECT_LE(Compare(plain.surface.get(), composed.surface.get()).most, 3);
+  TwoPictures pictures(kW, kH, *assets, *font, h.log);
+  ASSERT_TRUE(pictures.Ready()) << SDL_GetError();
+  pictures.Draw(h.world);
+  EXPECT_LE(Compare(pictures.plain.surface.get(), pictures.composed.surface.get()).most, 3);
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
-    const SurfacePtr before(SDL_DuplicateSurface(plain.surface.get()));
+    const SurfacePtr before(SDL_DuplicateSurface(pictures.plain.surface.get()));
     ASSERT_NE(before, nullptr) << SDL_GetError();
     if (c.ship)
       ship->transform.SetPosition(*c.ship);
     else
       ship->SetActive(false);
     h.Step();
-    reference.Draw(h.world);
-    scene.Draw(h.world);
-    const Changed changed = Stale(before.get(), plain.surface.get(), composed.surface.get());
+    pictures.Draw(h.world);
+    const Changed changed =
+        Stale(before.get(), pictures.plain.surface.get(), pictures.composed.surface.get());
     EXPECT_GT(changed.pixels, 100) << "the ship was somewhere else in the last frame";
     EXPECT_EQ(changed.stale, 0) << "the last frame's ship shows where it is no more";
-    EXPECT_LE(Compare(plain.surface.get(), composed.surface.get()).most, 3);
+    EXPECT_LE(Compare(pictures.plain.surface.get(), pictures.composed.surface.get()).most, 3);
   }
 }
 
@@ -430,21 +440,16 @@ TEST_F(ComposedPictureTest, WithoutABackdropAnUnchangedOpaqueBandSurvivesTheClea
     return ObjectRef();
   });
   h.Step();
-  Canvas plain(kW, kH), composed(kW, kH);
-  ASSERT_NE(plain.renderer, nullptr) << SDL_GetError();
-  ASSERT_NE(composed.renderer, nullptr) << SDL_GetError();
-  sdl::SceneRenderer reference(plain.renderer, *assets, *font, h.log, {.plain = true});
-  sdl::SceneRenderer scene(composed.renderer, *assets, *font, h.log,
-                           {.screenFormat = SDL_PIXELFORMAT_RGB888});
+  TwoPictures pictures(kW, kH, *assets, *font, h.log);
+  ASSERT_TRUE(pictures.Ready()) << SDL_GetError();
   for (int frame = 0; frame < 4; ++frame) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     ship->transform.SetPosition({-3.0f + 2.0f * static_cast<float>(frame), -4, 0});
     h.Step();
-    reference.Draw(h.world);
-    scene.Draw(h.world);
-    ASSERT_NE(scene.Composed(), nullptr);
-    EXPECT_TRUE(scene.Composed()->cleared) << "nothing covers the whole screen";
-    EXPECT_LE(Compare(plain.surface.get(), composed.surface.get()).most, 3);
+    pictures.Draw(h.world);
+    ASSERT_NE(pictures.scene->Composed(), nullptr);
+    EXPECT_TRUE(pictures.scene->Composed()->cleared) << "nothing covers the whole screen";
+    EXPECT_LE(Compare(pictures.plain.surface.get(), pictures.composed.surface.get()).most, 3);
   }
 }
 
