@@ -40,7 +40,7 @@ const ShipDef kShips[] = {  // not constexpr: its sprite names are strings
      .traits = {.speed = 10, .damage1 = 7, .damage2 = 14, .shottime = 0.16f},
      .muzzles = {Vec2{-0.35f, 0.3f}, Vec2{0, 0.8f}, Vec2{0.35f, 0.3f}}},
     {.sprite = "ship5", .banking = "ship5-bank", .size = {1.7f, 1.7f}, .collider = {0.95f, 0.85f},
-     .traits = {.speed = 8, .damage1 = 6, .damage2 = 12, .shottime = 0.15f, .darts = true},
+     .traits = {.speed = 8, .damage1 = 6.5f, .damage2 = 13, .shottime = 0.15f, .darts = true},
      .muzzles = {Vec2{-0.65f, 0.2f}, Vec2{0, 0.7f}, Vec2{0.65f, 0.2f}}},
 };
 

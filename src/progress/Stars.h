@@ -19,7 +19,7 @@ using sw::LevelResult;
 // five and a third of the bar the built-in pilot earns three stars on nearly every win of levels
 // 1 to 5 and two thirds of 6 to 10, and none past 15, where it destroys about 75% and loses
 // about 300 (heals let it lose more than a bar): the late third star takes better play than the
-// pilot's. A ship left alone wins only levels 1 and 2, whose enemies all fly into its fire.
+// pilot's. A ship left alone wins no level: even level 1 shoots at a ship that keeps still.
 inline constexpr double kTwoStarShare = 0.8;       // of the enemies that came, destroyed
 inline constexpr float kThreeStarLifeLost = 100;  // at most, with the second star's share
 

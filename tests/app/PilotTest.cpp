@@ -9,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/Template.h"
 #include "player/ShipFixture.h"
+#include "support/Piloted.h"
 #include "projectiles/Guidedbullet.h"
 #include "projectiles/Movebullets.h"
 #include "projectiles/Rocket.h"
@@ -16,12 +17,6 @@
 namespace sw::test {
 namespace {
 
-// A backend that gives no input of its own.
-struct Silence final : Backend {
-  void Gather(InputFrame& f) override { f.Clear(); }
-  void Present(World&) override {}
-  bool Realtime() const override { return false; }
-};
 
 ObjectRef AddEnemyAt(World& w, Vec2 at) {
   return AddTagged(w, "Target", vocab::tag::Enemy, {at.x, at.y, 0}, {});

@@ -82,7 +82,9 @@ TEST(LevelRun, TheSameSeedPlaysTheSameGame) {
   }
 }
 
-TEST(LevelRun, ALevelWithNoInputEndsWithinItsTimeLimit) {
+// A ship left alone ends the first levels well within the time limit, with a star at most, and
+// loses from the third on.
+TEST(LevelRun, AShipLeftAloneEarnsAStarAtMostAndLosesFromLevelThree) {
   for (int level : {1, 2, 3}) {
     SCOPED_TRACE(level);
     TempDir data;
@@ -93,6 +95,10 @@ TEST(LevelRun, ALevelWithNoInputEndsWithinItsTimeLimit) {
     const std::string outcome = Field(r.out, "outcome");
     EXPECT_TRUE(outcome == "won" || outcome == "lost") << r.out;
     EXPECT_LT(std::stod(Field(r.out, "game_seconds")), 400.0);
+    EXPECT_LE(std::stoi(Field(r.out, "stars")), 1) << r.out;
+    if (level >= 3) {
+      EXPECT_EQ(outcome, "lost") << r.out;
+    }
   }
 }
 

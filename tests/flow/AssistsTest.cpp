@@ -19,6 +19,7 @@
 #include "prefs/Choices.h"
 #include "progress/Keys.h"
 #include "support/Harness.h"
+#include "support/Piloted.h"
 #include "support/RealGame.h"
 
 namespace sw::test {
@@ -218,8 +219,7 @@ TEST(Continues, AContinuedWinCountsAndPaysButStoresNoStarsAndNamesItsAssists) {
   g.h.StepSeconds(2);
   g.LoseShip();
   g.Tap("Continue");
-  for (int i = 0; i < 60 * 200 && !g.Shown(vocab::name::Winmenu); ++i) g.h.Step();
-  ASSERT_TRUE(g.Shown(vocab::name::Winmenu));
+  ASSERT_TRUE(PilotUntil(g.h, 60 * 200, [&] { return g.Shown(vocab::name::Winmenu); }));
   g.h.Step();  // the panel fills its lines
   const LevelResult& r = g.M().Result;
   EXPECT_TRUE(r.won);

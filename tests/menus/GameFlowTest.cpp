@@ -12,6 +12,7 @@
 #include "platform/Ui.h"
 #include "progress/Keys.h"
 #include "support/Harness.h"
+#include "support/Piloted.h"
 #include "support/RealGame.h"
 
 namespace sw::test {
@@ -35,11 +36,10 @@ class GameFlow : public ::testing::Test {
   }
   bool Shown(std::string_view name) { return static_cast<bool>(h.world.Find(name)); }
 
-  // Plays level 1 to its win panel by letting the formations run into the ship's fire.
+  // Plays level 1 to its win panel with the built-in pilot.
   void WinLevelOne() {
     Tap(vocab::name::Playbutton);
-    for (int i = 0; i < 60 * 120 && !Shown("Winmenu"); ++i) h.Step();
-    ASSERT_TRUE(Shown("Winmenu"));
+    ASSERT_TRUE(PilotUntil(h, 60 * 150, [&] { return Shown("Winmenu"); }));
     h.Step();  // the panel starts and fills its lines
   }
 

@@ -11,6 +11,7 @@
 #include "platform/Ui.h"
 #include "progress/Keys.h"
 #include "support/Harness.h"
+#include "support/Piloted.h"
 #include "support/RealGame.h"
 
 namespace sw::test {
@@ -31,11 +32,10 @@ class ResultPanels : public ::testing::Test {
   void Play() {
     ASSERT_TRUE(TapButton(h, vocab::name::Playbutton));
   }
-  // Level 1's formations run into the ship's fire until it is won.
+  // Level 1 played to its win panel by the built-in pilot.
   void WinLevelOne() {
     Play();
-    for (int i = 0; i < 60 * 120 && !Shown(vocab::name::Winmenu); ++i) h.Step();
-    ASSERT_TRUE(Shown(vocab::name::Winmenu));
+    ASSERT_TRUE(PilotUntil(h, 60 * 150, [&] { return Shown(vocab::name::Winmenu); }));
     h.Step();  // the panel starts and fills its lines
   }
 
