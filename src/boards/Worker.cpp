@@ -167,6 +167,14 @@ std::string FailureDetail(const ChildResult& child, const std::string& reportErr
   return " (" + reportError + ")";
 }
 
+// The API notifies this channel as it queues a run: an idle worker wakes at once instead of at
+// its next look.
+class Wake : public pqxx::notification_receiver {
+ public:
+  explicit Wake(pqxx::connection_base& c) : notification_receiver(c, "starwake_runs") {}
+  void operator()(const std::string&, int) override {}
+};
+
 class Worker {
  public:
   Worker(const Options& o, const std::atomic<bool>& stop)
@@ -181,7 +189,10 @@ class Worker {
     auto backoff = std::chrono::milliseconds(200);
     while (!stop_.load()) {
       try {
-        if (!connection_) connection_ = std::make_unique<pqxx::connection>(options_.database);
+        if (!connection_) {
+          connection_ = std::make_unique<pqxx::connection>(options_.database);
+          wake_ = std::make_unique<Wake>(*connection_);
+        }
         if (down_) {
           Log("worker: the database answers again");
           down_ = false;
@@ -189,8 +200,9 @@ class Worker {
         backoff = std::chrono::milliseconds(200);
         const bool didOne = Step();
         if (options_.once && (didOne || !queued_)) return 0;
-        if (!didOne) Nap(std::chrono::milliseconds(options_.poll), stop_);
-      } catch (const std::exception& e) {
+        if (!didOne) AwaitWork();
+      } catch (const std::exception&) {
+        wake_.reset();
         connection_.reset();
         if (!down_) Log("worker: the database is unavailable; trying again until it answers");
         down_ = true;
@@ -202,6 +214,18 @@ class Worker {
   }
 
  private:
+  // Until a run is queued or --poll has passed, in short waits so that a stop is heard soon.
+  void AwaitWork() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.poll);
+    while (!stop_.load()) {
+      const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+                            end - std::chrono::steady_clock::now())
+                            .count();
+      if (left <= 0) return;
+      if (connection_->await_notification(0, std::min<long long>(left, 100'000)) > 0) return;
+    }
+  }
+
   // Verifies one run; false when the queue was empty.
   bool Step() {
     queued_ = false;
@@ -269,6 +293,7 @@ class Worker {
   const std::string me_;
   Scratch scratch_;
   std::unique_ptr<pqxx::connection> connection_;
+  std::unique_ptr<Wake> wake_;  // goes before its connection
   bool down_ = false;
   bool queued_ = false;
 };
