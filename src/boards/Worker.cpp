@@ -24,6 +24,13 @@ namespace {
 // A run whose verifier fails this often is refused, so that one bad file cannot hold a worker.
 constexpr int kMaxAttempts = 3;
 
+void DropReplayUnlessNeeded(pqxx::work& w, const std::string& hash) {
+  w.exec_params(
+      "DELETE FROM replays WHERE hash = $1 AND NOT EXISTS (SELECT 1 FROM runs"
+      " WHERE replay_hash = $1 AND state IN ('verified', 'queued', 'verifying'))",
+      pqxx::binarystring(hash));
+}
+
 struct Taken {
   std::int64_t id = 0;
   int attempts = 0;
@@ -35,6 +42,14 @@ struct Taken {
 // take the same run.
 std::optional<Taken> TakeRun(pqxx::connection& c, const std::string& me, double lease) {
   pqxx::work w(c);
+  // A run whose workers died under it each time (a verifier that takes the machine down) is
+  // refused rather than taken again forever.
+  const pqxx::result dead = w.exec_params(
+      "UPDATE runs SET state = 'refused', reason = 'verifier failed', lease_until = NULL"
+      " WHERE state = 'verifying' AND lease_until < now() AND attempts >= $1"
+      " RETURNING replay_hash",
+      kMaxAttempts);
+  for (const pqxx::row& row : dead) DropReplayUnlessNeeded(w, pqxx::binarystring(row[0]).str());
   const pqxx::result r = w.exec_params(
       "UPDATE runs SET state = 'verifying',"
       " lease_until = now() + make_interval(secs => $1), leased_by = $2,"
@@ -69,12 +84,6 @@ std::optional<std::string> ReplayBytes(pqxx::connection& c, const std::string& h
 constexpr const char* kOurs = " WHERE id = $1 AND state = 'verifying' AND leased_by = $2"
                               " AND attempts = $3";
 
-void DropReplayUnlessNeeded(pqxx::work& w, const std::string& hash) {
-  w.exec_params(
-      "DELETE FROM replays WHERE hash = $1 AND NOT EXISTS (SELECT 1 FROM runs"
-      " WHERE replay_hash = $1 AND state IN ('verified', 'queued', 'verifying'))",
-      pqxx::binarystring(hash));
-}
 
 void StoreVerified(pqxx::connection& c, const Taken& t, const std::string& me, const Report& r,
                    long long ms) {
