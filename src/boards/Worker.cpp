@@ -166,6 +166,10 @@ void Nap(std::chrono::milliseconds wait, const std::atomic<bool>& stop) {
                                                       end - std::chrono::steady_clock::now()));
 }
 
+std::string FirstLine(std::string_view text) {
+  return std::string(text.substr(0, std::min(text.find('\n'), std::size_t{200})));
+}
+
 // What went wrong with a verifier that gave no report, for the log.
 std::string FailureDetail(const ChildResult& child, const std::string& reportError) {
   if (child.timedOut) return " (after " + std::to_string(child.seconds) + " s)";
@@ -210,10 +214,12 @@ class Worker {
         const bool didOne = Step();
         if (options_.once && (didOne || !queued_)) return 0;
         if (!didOne) AwaitWork();
-      } catch (const std::exception&) {
+      } catch (const std::exception& e) {
         wake_.reset();
         connection_.reset();
-        if (!down_) Log("worker: the database is unavailable; trying again until it answers");
+        if (!down_)
+          Log("worker: the database is unavailable (" + FirstLine(e.what()) +
+              "); trying again until it answers");
         down_ = true;
         Nap(backoff, stop_);
         backoff = std::min(backoff * 2, std::chrono::milliseconds(5000));
