@@ -210,6 +210,10 @@ class Worker {
           Log("worker: the database answers again");
           down_ = false;
         }
+        if (!ready_) {
+          Log("worker: waiting for runs");
+          ready_ = true;
+        }
         backoff = std::chrono::milliseconds(200);
         const bool didOne = Step();
         if (options_.once && (didOne || !queued_)) return 0;
@@ -310,6 +314,7 @@ class Worker {
   std::unique_ptr<pqxx::connection> connection_;
   std::unique_ptr<Wake> wake_;  // goes before its connection
   bool down_ = false;
+  bool ready_ = false;  // said once, when the database first answers
   bool queued_ = false;
 };
 
