@@ -46,7 +46,9 @@ std::optional<Taken> TakeRun(pqxx::connection& c, const std::string& me, double 
   // refused rather than taken again forever.
   const pqxx::result dead = w.exec_params(
       "UPDATE runs SET state = 'refused', reason = 'verifier failed', lease_until = NULL"
-      " WHERE state = 'verifying' AND lease_until < now() AND attempts >= $1"
+      " WHERE id IN (SELECT id FROM runs"
+      "  WHERE state = 'verifying' AND lease_until < now() AND attempts >= $1"
+      "  FOR UPDATE SKIP LOCKED)"
       " RETURNING replay_hash",
       kMaxAttempts);
   for (const pqxx::row& row : dead) DropReplayUnlessNeeded(w, pqxx::binarystring(row[0]).str());
