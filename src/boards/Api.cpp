@@ -568,6 +568,8 @@ int RunApi(const Options& options) {
   // Never freed: the stopping thread may still reach it as the process exits.
   auto& server = *new httplib::Server;
   server.set_payload_max_length(options.maxBody);
+  // Answers are small and whole: waiting to fill a packet only adds the peer's delayed ACK.
+  server.set_tcp_nodelay(true);
   Route(server, service);
   if (!server.bind_to_port(options.host, options.port)) {
     Log("cannot listen on " + options.host + ":" + std::to_string(options.port));
