@@ -473,6 +473,9 @@ std::optional<std::string> LoadSecret(const std::string& file, std::string& erro
     error = "cannot make the secret file " + file + ": " + std::strerror(errno);
     return std::nullopt;
   }
+  struct stat mode {};
+  if (::stat(file.c_str(), &mode) == 0 && (mode.st_mode & 077) != 0)
+    Log("the secret file " + file + " may be read by other users: chmod 600 it");
   std::ifstream in(file, std::ios::binary);
   std::string secret((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in && !in.eof()) {

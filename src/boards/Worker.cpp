@@ -201,6 +201,9 @@ class Worker {
           std::filesystem::temp_directory_path().string());
       return 1;
     }
+    if (options_.timeout >= options_.lease)
+      Log("worker: --timeout is not shorter than --lease: another worker may take a run while "
+          "its verifier still plays it");
     auto backoff = std::chrono::milliseconds(200);
     while (!stop_.load()) {
       try {
