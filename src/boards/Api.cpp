@@ -416,7 +416,9 @@ void GetMetrics(Service& s, const Request&, Response& res) {
     k.timed = totals[2].as<long long>();
     k.seconds = totals[3].as<double>();
     for (const pqxx::row& row :
-         n.exec("SELECT reason, count(*) FROM runs WHERE state = 'refused' GROUP BY reason"))
+         // Grouped by the code already: "differs: frame N ..." would make a row per frame.
+         n.exec("SELECT split_part(coalesce(reason, ''), ':', 1), count(*) FROM runs"
+                " WHERE state = 'refused' GROUP BY 1"))
       k.refusals[ReasonCode(row[0].is_null() ? "" : row[0].c_str())] += row[1].as<long long>();
     return k;
   });
