@@ -15,6 +15,21 @@
 #include "boards/Schema.h"
 #include "boards/Worker.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define STARWAKE_BOARDS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STARWAKE_BOARDS_ASAN 1
+#endif
+#endif
+
+#ifdef STARWAKE_BOARDS_ASAN
+// libpq keeps the error result of a statement sent on a connection the server has just closed,
+// and frees it with nothing (Debian 12's libpq 15 under libpqxx 6.4): a few kilobytes once per
+// lost connection, none of it this program's to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpq.so\n"; }
+#endif
+
 namespace {
 
 std::atomic<bool> stopWorker{false};
