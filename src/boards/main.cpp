@@ -24,9 +24,10 @@
 #endif
 
 #ifdef STARWAKE_BOARDS_ASAN
-// libpq keeps the error result of a statement sent on a connection the server has just closed,
-// and frees it with nothing (Debian 12's libpq 15 under libpqxx 6.4): a few kilobytes once per
-// lost connection, none of it this program's to free.
+// libpq keeps the error result of a statement sent on a connection its server has just closed,
+// past PQfinish (Debian 12's libpq 15 under libpqxx 6.4): a few kilobytes once per connection
+// lost mid-statement, none of it this program's to free. Connections found ended while idle are
+// never sent one (Database.h, Look).
 extern "C" const char* __lsan_default_suppressions() { return "leak:libpq.so\n"; }
 #endif
 
