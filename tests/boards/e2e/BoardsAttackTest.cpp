@@ -1,0 +1,272 @@
+// What a cheater sends: each forged or misdirected run is refused with its reason, at the door
+// (nothing stored at all) or by the worker that plays it again (the run refused, its bytes
+// dropped), and none of it reaches a board.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "boards/e2e/Boards.h"
+
+namespace sw::boards::e2e {
+namespace {
+
+// Whether a replay header has a digest to forge: the replay format that carries one.
+template <typename H>
+bool ForgeDigest(H& header) {
+  if constexpr (requires { header.digest; }) {
+    header.digest = "sw1-0123456789abcdef";
+    return true;
+  } else {
+    return false;
+  }
+}
+
+struct Sending {
+  std::string token;
+  std::string challenge;  // its id as sent in X-Challenge
+  std::string bytes;
+};
+
+struct Context {
+  Service& service;
+  Player mallory;
+  Player ada;
+  Client& Http() { return service.Http(); }
+  Folder& Files() { return service.Files(); }
+};
+
+// Mallory's own challenge and the pilot's won run of it.
+Sending Honest(Context& c) {
+  const WonRun won = RecordWon(c.Http(), c.Files(), c.mallory);
+  return {c.mallory.token, std::to_string(won.challenge.id), won.run.bytes};
+}
+
+// Mallory's challenge, and a run recorded with a seed of her own choosing.
+Sending OtherSeed(Context& c, const Edit& edit = {}) {
+  const Challenge ch = c.Http().NewChallenge(c.mallory);
+  Recording rec = Record(c.Files(), 1, 1, ch.seed + 1);
+  return {c.mallory.token, std::to_string(ch.id), Rewrite(rec.bytes, edit)};
+}
+
+Sending Edited(Context& c, const Edit& edit) {
+  Sending s = Honest(c);
+  const std::string before = s.bytes;
+  s.bytes = Rewrite(s.bytes, edit);
+  EXPECT_NE(s.bytes, before) << "the edit changed nothing";
+  return s;
+}
+
+struct Attack {
+  const char* name;
+  std::function<Sending(Context&)> make;
+  int status;          // at the door; 202 when only playing it again shows the fault
+  std::string reason;  // the door's code, or how the worker's reason starts
+};
+
+const std::vector<Attack>& Attacks() {
+  static const std::vector<Attack> attacks{
+      {"a raised score (the trailer has no seal)",
+       [](Context& c) {
+         return Edited(c, {.trailer = [](replay::Trailer& t) { t.score += 500; }});
+       },
+       202, "differs"},
+      {"an edited input (a second of the finger moved aside)",
+       [](Context& c) {
+         return Edited(c, {.input = [](std::uint64_t frame, InputFrame& in) {
+                             if (frame < 1200 || frame > 1260) return;
+                             for (PointerEvent& e : in.pointer) e.screen.x += 150;
+                           }});
+       },
+       202, "differs"},
+      {"a lost run",
+       [](Context& c) {
+         const Challenge ch = c.Http().NewChallenge(c.mallory);
+         const Recording rec = Record(c.Files(), 1, 1, ch.seed, {}, false);
+         EXPECT_EQ(rec.outcome, "lost");
+         return Sending{c.mallory.token, std::to_string(ch.id), rec.bytes};
+       },
+       202, "lost"},
+      {"a seed of its own choosing", [](Context& c) { return OtherSeed(c); }, 422, "wrong-seed"},
+      {"the challenge's seed written over another's, resealed",
+       [](Context& c) {
+         const Challenge ch = c.Http().NewChallenge(c.mallory);
+         const Recording rec = Record(c.Files(), 1, 1, ch.seed + 1);
+         const std::uint64_t seed = ch.seed;
+         return Sending{c.mallory.token, std::to_string(ch.id),
+                        Rewrite(rec.bytes, {.header = [seed](replay::Header& h) { h.seed = seed; }})};
+       },
+       422, "wrong-random"},
+      {"another level in the header, resealed",
+       [](Context& c) { return Edited(c, {.header = [](replay::Header& h) { h.level = 2; }}); },
+       422, "wrong-level"},
+      {"another ship in the header, resealed",
+       [](Context& c) { return Edited(c, {.header = [](replay::Header& h) { h.ship = 2; }}); },
+       422, "wrong-ship"},
+      {"another build's digest, resealed",
+       [](Context& c) {
+         return Edited(c, {.header = [](replay::Header& h) {
+                             if (!ForgeDigest(h)) ADD_FAILURE() << "no digest in this format";
+                           }});
+       },
+       422, "unknown-digest"},
+      {"not a replay",
+       [](Context& c) {
+         const Challenge ch = c.Http().NewChallenge(c.mallory);
+         return Sending{c.mallory.token, std::to_string(ch.id), "a high score, honestly"};
+       },
+       400, "not-a-replay"},
+      {"a body of 2 MiB",
+       [](Context& c) {
+         Sending s = Honest(c);
+         s.bytes.resize(2u << 20, 'x');
+         return s;
+       },
+       413, "too-big"},
+      {"no token",
+       [](Context& c) {
+         Sending s = Honest(c);
+         s.token.clear();
+         return s;
+       },
+       401, "no-token"},
+      {"a made-up token",
+       [](Context& c) {
+         Sending s = Honest(c);
+         s.token = std::string(32, 'a');
+         return s;
+       },
+       401, "bad-token"},
+      {"another player's challenge",
+       [](Context& c) {
+         const WonRun won = RecordWon(c.Http(), c.Files(), c.ada);
+         return Sending{c.mallory.token, std::to_string(won.challenge.id), won.run.bytes};
+       },
+       403, "not-yours"},
+      {"a challenge nobody took",
+       [](Context& c) {
+         Sending s = Honest(c);
+         s.challenge = "987654321";
+         return s;
+       },
+       404, "no-challenge"},
+  };
+  return attacks;
+}
+
+TEST(BoardsAttack, EachForgedRunIsRefusedWithItsReasonAndNothingOfItIsKept) {
+  Service s;
+  Context c{s, s.Http().NewPlayer("Mallory"), s.Http().NewPlayer("Ada"), s.Http()};
+  for (const Attack& attack : Attacks()) {
+    SCOPED_TRACE(attack.name);
+    const Sending sending = attack.make(c);
+    ASSERT_FALSE(sending.bytes.empty());
+    const std::string runsBefore = s.Db().Query("SELECT count(*) FROM runs");
+    const std::string replaysBefore = s.Db().Query("SELECT count(*) FROM replays");
+
+    const Answer a = c.Http().Submit(sending.token, sending.challenge, sending.bytes);
+    ASSERT_EQ(a.status, attack.status) << a.body;
+    if (attack.status == 202) {
+      const Json run = c.Http().AwaitRun(a.json.at("id").get<std::int64_t>());
+      EXPECT_EQ(run.value("state", ""), "refused") << run;
+      EXPECT_EQ(run.value("reason", "").rfind(attack.reason, 0), 0u) << run;
+      EXPECT_TRUE(run.value("rank", Json()).is_null()) << run;
+    } else {
+      EXPECT_EQ(a.Reason(), attack.reason) << a.body;
+      EXPECT_FALSE(a.json.value("error", "").empty()) << a.body;
+      EXPECT_EQ(s.Db().Query("SELECT count(*) FROM runs"), runsBefore);
+    }
+    EXPECT_EQ(s.Db().Query("SELECT count(*) FROM replays"), replaysBefore);
+    EXPECT_EQ(c.Http().Get("/v1/replays/" + Sha256Hex(sending.bytes)).status, 404);
+  }
+  for (int ship : {0, 1, 2})
+    for (bool assisted : {false, true}) {
+      const Json board = c.Http().Board(1, ship, assisted);
+      EXPECT_EQ(board.at("total").get<int>(), 0) << board;
+    }
+  EXPECT_EQ(c.Http().Board(2, 1, false).at("total").get<int>(), 0);
+}
+
+// The same run again on its challenge: taken once only, the board keeps the one entry.
+TEST(BoardsAttack, AChallengeTakesOneRunOnly) {
+  Service s;
+  Client& http = s.Http();
+  const Player ada = http.NewPlayer("Ada");
+  const WonRun won = RecordWon(http, s.Files(), ada);
+  const Answer first = http.Submit(ada, won.challenge, won.run.bytes);
+  ASSERT_EQ(first.status, 202) << first.body;
+  EXPECT_EQ(http.AwaitRun(first.json.at("id").get<std::int64_t>()).value("state", ""),
+            "verified");
+  for (int i = 0; i < 2; ++i) {
+    const Answer again = http.Submit(ada, won.challenge, won.run.bytes);
+    EXPECT_EQ(again.status, 409) << again.body;
+    EXPECT_EQ(again.Reason(), "challenge-used") << again.body;
+  }
+  EXPECT_EQ(s.Db().Query("SELECT count(*) FROM runs"), "1");
+  EXPECT_EQ(http.Board(1, 1, false).at("total").get<int>(), 1);
+}
+
+// A challenge lives as long as the service says; a run sent after it is refused.
+TEST(BoardsAttack, AnExpiredChallengeIsRefused) {
+  Service s({.challengeTtl = 1});
+  Client& http = s.Http();
+  const Player ada = http.NewPlayer("Ada");
+  const WonRun won = RecordWon(http, s.Files(), ada);
+  std::this_thread::sleep_for(2500ms);
+  const Answer a = http.Submit(ada, won.challenge, won.run.bytes);
+  EXPECT_EQ(a.status, 410) << a.body;
+  EXPECT_EQ(a.Reason(), "challenge-expired") << a.body;
+  EXPECT_EQ(s.Db().Query("SELECT count(*) FROM runs"), "0");
+}
+
+// A run of some seventy seconds cannot come back a moment after its challenge.
+TEST(BoardsAttack, ARunSentSoonerThanItCouldBePlayedIsRefused) {
+  Service s({.waitFactor = 1});
+  Client& http = s.Http();
+  const Player ada = http.NewPlayer("Ada");
+  const WonRun won = RecordWon(http, s.Files(), ada);
+  const Answer a = http.Submit(ada, won.challenge, won.run.bytes);
+  EXPECT_EQ(a.status, 425) << a.body;
+  EXPECT_EQ(a.Reason(), "too-soon") << a.body;
+  EXPECT_EQ(s.Db().Query("SELECT count(*) FROM runs"), "0");
+  EXPECT_EQ(http.Get("/v1/replays/" + Sha256Hex(won.run.bytes)).status, 404);
+}
+
+// Names are what the board shows: a few plain characters, never SQL or control characters.
+TEST(BoardsAttack, PlayerNamesOutsideThePlainSetAreRefused) {
+  Service s;
+  Client& http = s.Http();
+  const std::string bad[] = {"",
+                             " Ada",
+                             "Ada ",
+                             "Robert'); DROP TABLE players;--",
+                             "x' OR '1'='1",
+                             "tab\there",
+                             "new\nline",
+                             std::string("nul\0byte", 8),
+                             "\x1b[31mred",
+                             "Zo\xc3\xab",
+                             std::string(17, 'a')};
+  for (const std::string& name : bad) {
+    SCOPED_TRACE(Json(name, nullptr, false).dump());
+    const Answer a = http.NewPlayerAnswer(name);
+    EXPECT_EQ(a.status, 400) << a.body;
+    EXPECT_FALSE(a.json.value("error", "").empty()) << a.body;
+  }
+  EXPECT_EQ(s.Db().Query("SELECT count(*) FROM players"), "0");
+  EXPECT_EQ(http.Post("/v1/players", "{not json", "application/json").status, 400);
+
+  const Player ok = http.NewPlayer("Ada-1 O.K_");
+  EXPECT_EQ(ok.name, "Ada-1 O.K_");
+  EXPECT_EQ(http.NewPlayerAnswer("Ada-1 O.K_").status, 409);
+  EXPECT_EQ(http.NewPlayer(std::string(16, 'z')).name, std::string(16, 'z'));
+  EXPECT_EQ(s.Db().Query("SELECT count(*) FROM players"), "2");
+  // Only the token's hash is kept, and no log line holds the token.
+  EXPECT_EQ(s.Db().Query("SELECT count(*) FROM players WHERE encode(token_hash, 'hex') = '" +
+                         ok.token + "' OR encode(token_hash, 'escape') LIKE '%" + ok.token + "%'"),
+            "0");
+  EXPECT_EQ(s.Api().Log().find(ok.token), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sw::boards::e2e
