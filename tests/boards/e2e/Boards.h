@@ -479,9 +479,14 @@ class Service {
     client_ = std::make_unique<Client>(port_);
   }
   ~Service() {
-    for (auto& w : workers_)
-      if (!w->Killed()) EXPECT_TRUE(ExitedCleanly(w->Stop())) << w->Log();
-    if (api_) EXPECT_TRUE(ExitedCleanly(api_->Stop())) << api_->Log();
+    for (auto& w : workers_) {
+      if (!w->Killed()) {
+        EXPECT_TRUE(ExitedCleanly(w->Stop())) << w->Log();
+      }
+    }
+    if (api_) {
+      EXPECT_TRUE(ExitedCleanly(api_->Stop())) << api_->Log();
+    }
   }
 
   Folder& Files() { return folder_; }

@@ -11,15 +11,38 @@
 namespace sw::boards::e2e {
 namespace {
 
-// Whether a replay header has a digest to forge: the replay format that carries one.
+// A header's digest written over (false when the replay format carries none).
 template <typename H>
-bool ForgeDigest(H& header) {
+bool SetDigest(H& header, const std::string& digest) {
   if constexpr (requires { header.digest; }) {
-    header.digest = "sw1-0123456789abcdef";
+    header.digest = digest;
     return true;
   } else {
     return false;
   }
+}
+
+// This build's digest of a level and ship, as the game lists them for anyone.
+std::string DigestOf(int level, int ship) {
+  const Result r = sw::e2e::RunGame({"--digests"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::istringstream lines(r.out);
+  int l = 0, s = 0;
+  std::string digest;
+  while (lines >> l >> s >> digest)
+    if (l == level && s == ship) return digest;
+  ADD_FAILURE() << "no digest for level " << level << " ship " << ship << ":\n" << r.out;
+  return {};
+}
+
+// A header taken for another level or ship, its digest that one's: it passes for it.
+Edit Relabel(int level, int ship) {
+  const std::string digest = DigestOf(level, ship);
+  return {.header = [=](replay::Header& h) {
+    h.level = level;
+    h.ship = ship;
+    EXPECT_TRUE(SetDigest(h, digest));
+  }};
 }
 
 struct Sending {
@@ -97,19 +120,25 @@ const std::vector<Attack>& Attacks() {
                         Rewrite(rec.bytes, {.header = [seed](replay::Header& h) { h.seed = seed; }})};
        },
        422, "wrong-random"},
-      {"another level in the header, resealed",
+      {"another level in the header, resealed (its digest is level 1's)",
        [](Context& c) { return Edited(c, {.header = [](replay::Header& h) { h.level = 2; }}); },
-       422, "wrong-level"},
-      {"another ship in the header, resealed",
-       [](Context& c) { return Edited(c, {.header = [](replay::Header& h) { h.ship = 2; }}); },
-       422, "wrong-ship"},
+       422, "unknown-digest"},
       {"another build's digest, resealed",
        [](Context& c) {
          return Edited(c, {.header = [](replay::Header& h) {
-                             if (!ForgeDigest(h)) ADD_FAILURE() << "no digest in this format";
+                             EXPECT_TRUE(SetDigest(h, "sw1-0123456789abcdef"));
                            }});
        },
        422, "unknown-digest"},
+      {"another ship and its digest in the header, resealed",
+       [](Context& c) { return Edited(c, Relabel(1, 2)); }, 422, "wrong-ship"},
+      {"level 1's run passed off as level 2's for a level 2 challenge, resealed",
+       [](Context& c) {
+         const Challenge ch = c.Http().NewChallenge(c.mallory, 2, 1);
+         const Recording rec = Record(c.Files(), 1, 1, ch.seed);
+         return Sending{c.mallory.token, std::to_string(ch.id), Rewrite(rec.bytes, Relabel(2, 1))};
+       },
+       202, "differs"},
       {"not a replay",
        [](Context& c) {
          const Challenge ch = c.Http().NewChallenge(c.mallory);
@@ -156,7 +185,7 @@ const std::vector<Attack>& Attacks() {
 
 TEST(BoardsAttack, EachForgedRunIsRefusedWithItsReasonAndNothingOfItIsKept) {
   Service s;
-  Context c{s, s.Http().NewPlayer("Mallory"), s.Http().NewPlayer("Ada"), s.Http()};
+  Context c{s, s.Http().NewPlayer("Mallory"), s.Http().NewPlayer("Ada")};
   for (const Attack& attack : Attacks()) {
     SCOPED_TRACE(attack.name);
     const Sending sending = attack.make(c);
@@ -248,7 +277,7 @@ TEST(BoardsAttack, PlayerNamesOutsideThePlainSetAreRefused) {
                              "Zo\xc3\xab",
                              std::string(17, 'a')};
   for (const std::string& name : bad) {
-    SCOPED_TRACE(Json(name, nullptr, false).dump());
+    SCOPED_TRACE(Json(name).dump(-1, ' ', true, Json::error_handler_t::replace));
     const Answer a = http.NewPlayerAnswer(name);
     EXPECT_EQ(a.status, 400) << a.body;
     EXPECT_FALSE(a.json.value("error", "").empty()) << a.body;
