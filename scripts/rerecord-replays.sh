@@ -10,7 +10,9 @@
 #
 # GAME is the binary to record with (default build/release/starwake). --check only verifies.
 # --all records every run again, also those that still play as recorded (their bytes change
-# anyway: a replay holds the date it was recorded).
+# anyway: a replay holds the date it was recorded). A run that plays otherwise under the build
+# digest it was recorded with is not recorded again: raise the play revision first
+# (src/app/BuildDigest.h), so that every run of the old game is refused by name, not misjudged.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,6 +45,7 @@ runs=(
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/starwake-rerecord-XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
 changed=0
+stale=0
 for run in "${runs[@]}"; do
   IFS='|' read -r name stored args <<<"$run"
   file="tests/replays/$name.swr"
@@ -54,13 +57,22 @@ for run in "${runs[@]}"; do
         continue
       fi
     else
+      status=$?
       changed=$((changed + 1))
+      # Exit 1 is a run of this very build digest that now plays otherwise: the game changed
+      # without saying so, and old runs would be misjudged rather than refused by name.
+      digest="$({ "$game" --verify "$file" --report json 2>/dev/null || true; } |
+        sed -n 's/.*"digest":"\([^"]*\)".*/\1/p')"
+      if [ "$status" = 1 ] && [ -n "$digest" ]; then
+        stale=$((stale + 1))
+        echo "$name: plays differently under the same build digest $digest: raise kPlayRevision in src/app/BuildDigest.h" >&2
+      fi
     fi
   else
     before="no recording yet"
     changed=$((changed + 1))
   fi
-  if [ "$check" = 1 ]; then
+  if [ "$check" = 1 ] || [ "$stale" -gt 0 ]; then
     echo "$name: CHANGED: ${before#starwake: --verify: }"
     continue
   fi
@@ -78,6 +90,10 @@ for run in "${runs[@]}"; do
   echo "  was: ${before#starwake: --verify: }"
   echo "  now: ${after#*: }"
 done
+if [ "$stale" -gt 0 ]; then
+  echo "rerecord-replays: $stale runs play differently under their build digest; raise the play revision, rebuild, and run it again" >&2
+  exit 1
+fi
 if [ "$check" = 1 ] && [ "$changed" -gt 0 ]; then
   echo "rerecord-replays: $changed of ${#runs[@]} runs play differently; run it without --check to accept" >&2
   exit 1

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "ads/AdNetwork.h"
+#include "app/BuildDigest.h"
 #include "app/HeadlessScreenshots.h"
 #include "app/Pilot.h"
 #include "app/ReplayDesk.h"
@@ -148,13 +149,13 @@ std::string CheckContent(const Options& o) {
 namespace {
 
 // The replay of --replay or --verify, read and checked whole; a fault is one line (the launch
-// then ends with 2).
-std::optional<replay::Reader> LoadReplay(const Options& o) {
+// then ends with 2), also in `error`, and `foreign` says a run of another build.
+std::optional<replay::Reader> LoadReplay(const Options& o, std::string& error, bool& foreign) {
   const bool verify = o.verify.has_value();
   const std::filesystem::path& file = verify ? *o.verify : *o.replay;
   const std::string name = std::string(verify ? "--verify" : "--replay") + ": '" +
                            EscapeText(file.string(), kQuotedPathChars) + "': ";
-  std::string error;
+  foreign = false;
   std::optional<replay::Reader> reader = replay::Load(file, error, STARWAKE_VERSION);
   if (reader) {
     // Its level and ship must be there to play, as for --level and --ship.
@@ -165,6 +166,7 @@ std::optional<replay::Reader> LoadReplay(const Options& o) {
     if (error.starts_with("--")) error.erase(0, 2);  // "level 31: levels 1 to 30 exist"
     if (const std::string why = WhyUnplayable(*asked.level); error.empty() && !why.empty())
       error = "level " + std::to_string(*asked.level) + " cannot be played: " + why;
+    if (error.empty()) foreign = !(error = ForeignDigest(reader->GetHeader())).empty();
     if (!error.empty()) reader.reset();
   }
   if (!reader) std::cerr << "starwake: " << name << error << '\n';
@@ -196,6 +198,9 @@ class Launch {
   int End();
   std::optional<int> Failure();
   std::optional<int> Verdict();
+  // --verify's report: the verdict and what was played.
+  VerifyReport Verification();
+  void ReportUnplayable(const std::string& error, bool foreign) const;
   std::optional<int> WriteAskedFiles();
 
   void Hear();
@@ -258,7 +263,14 @@ int Launch::Run() {
 // The replay of --replay or --verify and the script of --script, read whole before anything
 // starts: a fault is one line, exit 2.
 std::optional<int> Launch::ReadWhatToPlay() {
-  if ((options_.replay || verify_) && !(toPlay_ = LoadReplay(options_))) return 2;
+  if (options_.replay || verify_) {
+    std::string error;
+    bool foreign = false;
+    if (!(toPlay_ = LoadReplay(options_, error, foreign))) {
+      if (verify_ && options_.reportJson) ReportUnplayable(error, foreign);
+      return 2;
+    }
+  }
   if (options_.script) {
     std::string error;
     script_ = LoadScript(options_.script->string(), error);
@@ -435,6 +447,11 @@ int Launch::End() {
   desk_->Finish();
   // A last, bounded try: a copy that holds the lock is usually done within it.
   const bool saved = verify_ || settings_.Flush(kLastSavePatience);
+  if (verify_ && options_.reportJson) {
+    const std::optional<int> failed = Failure();
+    out_ << ToJson(Verification()) << '\n';
+    return failed.value_or(0);
+  }
   if (const std::optional<int> failed = Failure()) return *failed;
   if (const std::optional<int> failed = WriteAskedFiles()) return *failed;
   if (options_.reportJson) {
@@ -489,6 +506,47 @@ std::optional<int> Launch::Verdict() {
          << replay::OutcomeName(playedEnd_->outcome) << ", score " << playedEnd_->score
          << ": played as recorded\n";
   return std::nullopt;
+}
+
+VerifyReport Launch::Verification() {
+  VerifyReport v;
+  const RunReport run = MakeReport(*world_, levelPlayed_, 0);
+  if (!desk_->Mismatch().empty()) {
+    v.result = "differs";
+    v.reason = desk_->Mismatch();
+  } else if (StopSignal() != 0 && !desk_->Over()) {
+    v.result = "stopped";
+    v.reason = std::string("stopped by ") + StopSignalName(StopSignal());
+  } else {
+    v.result = "verified";
+  }
+  v.level = played_->level;
+  v.ship = played_->ship;
+  v.seed = played_->seed;
+  v.digest = played_->digest;
+  v.frames = v.result == "verified" ? playedEnd_->frames : world_->FrameCount();
+  v.outcome = run.outcome == "won" || run.outcome == "lost" ? run.outcome : "unfinished";
+  v.score = run.score;
+  v.lifeLost = run.lifeLost;
+  v.slower = run.slower;
+  v.continued = run.continued;
+  return v;
+}
+
+// A replay that cannot be played still answers in the report, with what its header says.
+void Launch::ReportUnplayable(const std::string& error, bool foreign) const {
+  VerifyReport v;
+  v.result = foreign ? "foreign" : "unreadable";
+  v.reason = error;
+  std::string ignored;
+  if (const std::optional<std::string> head = ReadFileHead(*options_.verify, replay::kPeekBytes, ignored))
+    if (const std::optional<replay::Header> h = replay::Reader::Peek(*head, ignored)) {
+      v.level = h->level;
+      v.ship = h->ship;
+      v.seed = h->seed;
+      v.digest = h->digest;
+    }
+  out_ << ToJson(v) << '\n';
 }
 
 // --screenshot and --audio-out: a file that cannot be written is one line, exit 1.

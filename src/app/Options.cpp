@@ -61,6 +61,7 @@ const char* UsageText() {
   --ads fill|fail|off    how the simulated ad network answers (default fill)
   --store-shots          keys I, J and A to H save store pictures into the data folder
   --verbose              diagnostics on stderr too (also STARWAKE_VERBOSE=1)
+  --digests              print the build digest of every level and ship, one per line
   --help, --version
 
 A value may not start with "--"; write ./--name for a file of that name.
@@ -99,6 +100,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       o.help = true;
     } else if (arg == "--version") {
       o.version = true;
+    } else if (arg == "--digests") {
+      o.digests = true;
     } else if (arg == "--level" || arg == "--ship") {
       int n = 0;
       if (!value(v)) return fail(arg + " needs a whole number");

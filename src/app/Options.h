@@ -34,6 +34,7 @@ struct Options {
   std::string ads = "fill";  // fill, fail or off: how the simulated ad network answers
   bool help = false;
   bool version = false;
+  bool digests = false;  // print each level and ship's build digest
 };
 
 struct ParsedOptions {

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "ads/AdNetwork.h"
+#include "app/BuildDigest.h"
 #include "app/ReplayKeeping.h"
 #include "flow/Manage.h"
 #include "flow/Rules.h"
@@ -38,6 +39,7 @@ void ReplayDesk::Begin() {
         screen.y <= replay::codec::kMaxSide) ||
       !(scale >= 0 && scale <= replay::codec::kMaxTimeScale))
     return;
+  h.digest = BuildDigest(h.level, h.ship);
   h.seed = options_.seed;
   h.random = world_.GetRandom().Save();
   h.date = static_cast<std::uint64_t>(std::max<std::time_t>(0, std::time(nullptr)));

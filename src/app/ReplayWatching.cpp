@@ -8,6 +8,7 @@
 
 #include "ads/AdControl.h"
 #include "ads/AdNetwork.h"
+#include "app/BuildDigest.h"
 #include "app/ReplayKeeping.h"
 #include "content/MenuScene.h"
 #include "flow/Manage.h"
@@ -38,8 +39,6 @@ replay::Outcome Result(replay::Outcome o) {
   return o == replay::Outcome::Won || o == replay::Outcome::Lost ? o : replay::Outcome::Unfinished;
 }
 
-constexpr std::size_t kPeekBytes = 1024;  // more than any header takes
-
 bool RecordedKey(std::string_view key) {
   const auto& keys = replay::RecordedKeys();
   return std::any_of(keys.begin(), keys.end(),
@@ -52,10 +51,10 @@ bool ReplayDesk::HasBest(int level) const {
   if (!options_.keepIn) return false;
   std::string error;
   const std::optional<std::string> head =
-      ReadFileHead(replay::BestFile(*options_.keepIn, level), kPeekBytes, error);
+      ReadFileHead(replay::BestFile(*options_.keepIn, level), replay::kPeekBytes, error);
   if (!head) return false;
   const std::optional<replay::Header> h = replay::Reader::Peek(*head, error);
-  return h && h->game == options_.gameVersion && h->level == level;
+  return h && h->game == options_.gameVersion && h->level == level && ForeignDigest(*h).empty();
 }
 
 void ReplayDesk::WatchBest(int level) {
@@ -71,6 +70,7 @@ void ReplayDesk::StartWatch(int level) {
   const fs::path file = replay::BestFile(*options_.keepIn, level);
   std::string error;
   std::optional<replay::Reader> reader = replay::Load(file, error, options_.gameVersion);
+  if (reader && !(error = ForeignDigest(reader->GetHeader())).empty()) reader.reset();
   if (!reader) {
     log_.Write("replay: '" + file.string() + "' cannot be watched: " + error);
     return;

@@ -46,4 +46,22 @@ struct RunReport {
 RunReport MakeReport(World& world, bool levelPlayed, double wallSeconds);
 std::string ToJson(const RunReport& report);
 
+// What --verify prints with --report json: the verdict and what the game itself played, never
+// what the file claims (a boards server ranks by it).
+struct VerifyReport {
+  std::string result;  // verified, differs, stopped, unreadable or foreign
+  std::string reason;  // one line; empty when verified
+  int level = 0;
+  int ship = 0;
+  std::uint64_t seed = 0;
+  std::string digest;
+  std::uint64_t frames = 0;             // of the level, as played
+  std::string outcome = "unfinished";  // won, lost or unfinished
+  int score = 0;
+  int lifeLost = 0;
+  bool slower = false;
+  bool continued = false;
+};
+std::string ToJson(const VerifyReport& report);
+
 }  // namespace sw

@@ -2,8 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "app/BuildDigest.h"
 #include "app/Game.h"
 #include "app/Options.h"
+#include "flow/Rules.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -19,6 +21,12 @@ int main(int argc, char** argv) {
   }
   if (options.version) {
     std::cout << "starwake " << STARWAKE_VERSION << '\n';
+    return 0;
+  }
+  if (options.digests) {
+    for (int level = 1; level <= sw::rules::kLevels; ++level)
+      for (int ship = 1; ship <= sw::rules::kShips; ++ship)
+        std::cout << level << ' ' << ship << ' ' << sw::BuildDigest(level, ship) << '\n';
     return 0;
   }
   if (const std::string problem = sw::CheckContent(options); !problem.empty()) {

@@ -12,6 +12,7 @@
 #include "platform/AssetDir.h"
 #include "platform/Escape.h"
 #include "platform/Files.h"
+#include "platform/Hash.h"
 
 namespace sw::content {
 namespace {
@@ -333,6 +334,7 @@ LevelPlan LoadLevelPlan(const std::filesystem::path& dir) {
       plan.errors.push_back("levels/" + LevelFileName(level) + ": " + error);
       continue;
     }
+    plan.fileHashes[static_cast<std::size_t>(level)] = Hasher().Add(*text).Value();
     plan.levels[static_cast<std::size_t>(level)] =
         ParseLevel(*text, "levels/" + LevelFileName(level), error);
     if (!plan.levels[static_cast<std::size_t>(level)]) plan.errors.push_back(error);

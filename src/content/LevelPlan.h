@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,6 +43,9 @@ std::optional<LevelDesign> ParseLevel(std::string_view text, const std::string& 
 
 struct LevelPlan {
   std::array<std::optional<LevelDesign>, rules::kLevels + 1> levels;  // by number; 0 unused
+  // Each level file's bytes hashed (platform/Hash.h), 0 where none was read: a run names the data
+  // it was played with.
+  std::array<std::uint64_t, rules::kLevels + 1> fileHashes{};
   std::vector<std::string> errors;  // one line per file that could not be used
 };
 

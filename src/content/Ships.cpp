@@ -9,6 +9,7 @@
 #include "flow/Vocabulary.h"
 #include "input/Flight.h"
 #include "platform/GameObject.h"
+#include "platform/Hash.h"
 #include "platform/Physics.h"
 #include "platform/World.h"
 #include "player/Player.h"
@@ -112,6 +113,17 @@ std::array<ShipRating, rules::kShips + 1> RateShips(
     ratings[i].darts = ships[i].darts;
   }
   return ratings;
+}
+
+std::uint64_t ShipHash(int ship) {
+  if (ship < 1 || ship > static_cast<int>(std::size(kShips))) return 0;
+  const ShipDef& d = kShips[static_cast<std::size_t>(ship - 1)];
+  Hasher h;
+  h.Add(d.sprite).Add(d.banking).Add(d.size.x).Add(d.size.y).Add(d.collider.x).Add(d.collider.y);
+  h.Add(d.traits.speed).Add(d.traits.damage1).Add(d.traits.damage2).Add(d.traits.shottime);
+  h.Add(d.traits.darts);
+  for (const Vec2 m : d.muzzles) h.Add(m.x).Add(m.y);
+  return h.Value();
 }
 
 std::array<Sprite, rules::kShips + 1> ShipSprites() {

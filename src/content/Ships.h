@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "flow/Rules.h"
 #include "platform/Sprite.h"
@@ -31,6 +32,9 @@ std::array<Template, rules::kShips + 1> ShipTemplates();
 std::array<ShipTraits, rules::kShips + 1> ShipTraitsTable();
 std::array<ShipRating, rules::kShips + 1> RateShips(
     const std::array<ShipTraits, rules::kShips + 1>& ships);
+// Everything a ship's template is made from, hashed (platform/Hash.h); 0 for no such ship. A run
+// names the ship it was played with by it.
+std::uint64_t ShipHash(int ship);
 // The launch object's picture of each ship.
 std::array<Sprite, rules::kShips + 1> ShipSprites();
 

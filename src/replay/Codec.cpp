@@ -38,11 +38,11 @@ bool Cursor::Signed(std::int64_t& out, std::int64_t min, std::int64_t max, const
   return true;
 }
 
-bool Cursor::String(std::string& out, std::size_t max, const char* what) {
+bool Cursor::String(std::string& out, std::size_t max, const char* what, bool mayBeEmpty) {
   const std::size_t start = at;
   std::uint64_t size = 0;
   if (!Varint(size)) return false;
-  if (size == 0 || size > max)
+  if ((size == 0 && !mayBeEmpty) || size > max)
     return Fail(std::string(what) + " of " + std::to_string(size) + " bytes", start);
   if (bytes.size() - at < size) return Truncated();
   out.assign(bytes.substr(at, size));

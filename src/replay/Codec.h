@@ -46,6 +46,7 @@ enum Code : std::uint8_t { kSame = 0, kRecent = 1, kWhole = 2, kNear = 3 };
 
 constexpr std::size_t kRecentValues = 64;
 constexpr std::size_t kMaxGameVersion = 64;
+constexpr std::size_t kMaxDigest = 64;
 constexpr std::size_t kMaxStoredKeys = 16;
 constexpr std::size_t kMaxKeyName = 255;
 constexpr std::size_t kMaxNames = 4096;
@@ -165,7 +166,7 @@ struct Cursor {
     return true;
   }
   bool Signed(std::int64_t& out, std::int64_t min, std::int64_t max, const char* what);
-  bool String(std::string& out, std::size_t max, const char* what);
+  bool String(std::string& out, std::size_t max, const char* what, bool mayBeEmpty = false);
   bool Float(float& out, float min, float max, const char* what);
 };
 

@@ -35,6 +35,11 @@ const std::vector<StoredKey>& RecordedKeys() {
   return keys;
 }
 
+bool StartsAtSeed(const Header& header) {
+  // A level asked for at launch is built before anything draws from the source.
+  return Random(header.seed).Save() == header.random;
+}
+
 std::uint32_t Crc32(std::string_view bytes) {
   static const std::array<std::uint32_t, 256> table = [] {
     std::array<std::uint32_t, 256> t{};

@@ -19,8 +19,12 @@
 namespace sw::replay {
 
 inline constexpr std::string_view kMagic{"SWRP\r\n\x1a\n", 8};
-inline constexpr std::uint32_t kFormat = 1;
+// Format 2 added the build digest; format 1 files still read, with none.
+inline constexpr std::uint32_t kFormat = 2;
+inline constexpr std::uint32_t kFirstDigestFormat = 2;
 inline constexpr std::uint64_t kCheckEvery = 60;  // frames: a second of game time
+// More than any header takes, mark and format included: enough to peek at one.
+inline constexpr std::size_t kPeekBytes = 2048;
 // A replay is kept whole in memory; a day of play fits well inside this.
 inline constexpr std::size_t kMaxFileBytes = 64u << 20;
 
@@ -30,6 +34,8 @@ std::string_view OutcomeName(Outcome outcome);  // "unfinished", "won", "lost", 
 // What the game was when the level's scene was built: all a new game needs to play it the same.
 struct Header {
   std::string game;  // the game's version: another version is refused, never misplayed
+  // What decides the game for this level and ship (app/BuildDigest.h); empty in format 1.
+  std::string digest;
   int level = 1;
   int ship = 1;
   std::uint64_t seed = 0;  // the run's seed, for people; the random source is below
@@ -72,6 +78,10 @@ struct AfterFrame {
   std::optional<std::uint64_t> check;  // the state's hash after the frame
   std::optional<bool> adOpen;          // a full-screen ad opened (true) or closed after it
 };
+
+// Whether the header's random state is the one a launch with `--seed` of its seed starts its
+// level from: a run made for a seed someone else chose, not a state of the recorder's choosing.
+bool StartsAtSeed(const Header& header);
 
 // CRC-32 (the zip one), for the header's seal in the trailer.
 std::uint32_t Crc32(std::string_view bytes);

@@ -14,11 +14,10 @@ using namespace codec;
 namespace {
 
 // The file's start: its mark, then a format this game reads.
-bool ReadMark(Cursor& s) {
+bool ReadMark(Cursor& s, std::uint64_t& format) {
   if (s.bytes.size() < kMagic.size() || s.bytes.substr(0, kMagic.size()) != kMagic)
     return s.Refuse("not a replay (no replay mark at its start)");
   s.at = kMagic.size();
-  std::uint64_t format = 0;
   if (!s.Varint(format)) return false;
   if (format == 0 || format > kFormat)
     return s.Refuse(
@@ -47,8 +46,10 @@ bool ReadStoredKeys(Cursor& s, Header& h) {
 }
 
 // The header's fields, what the run started from, checked one by one.
-bool ReadMeta(Cursor& s, Header& h) {
+bool ReadMeta(Cursor& s, std::uint64_t format, Header& h) {
   if (!s.String(h.game, kMaxGameVersion, "a game version")) return false;
+  if (format >= kFirstDigestFormat && !s.String(h.digest, kMaxDigest, "a build digest", true))
+    return false;
   if (!s.Number(h.level, 1, rules::kLevels, "level")) return false;
   if (!s.Number(h.ship, 1, rules::kShips, "ship")) return false;
   if (!s.Varint(h.seed)) return false;
@@ -76,13 +77,13 @@ bool ReadMeta(Cursor& s, Header& h) {
 }
 
 // The header: its length, then its fields, which must fill it exactly.
-bool ReadHeader(Cursor& s, Header& h) {
+bool ReadHeader(Cursor& s, std::uint64_t format, Header& h) {
   std::uint64_t size = 0;
   const std::size_t sizeAt = s.at;
   if (!s.Varint(size)) return false;
   if (size > s.bytes.size() - s.at) return s.Truncated();
   const std::size_t end = s.at + size;
-  if (!ReadMeta(s, h)) return false;
+  if (!ReadMeta(s, format, h)) return false;
   if (s.at != end)
     return s.Fail("a header of " + std::to_string(size) + " bytes holding " +
                       std::to_string(s.at - (end - size)) + " bytes of fields",
@@ -111,7 +112,8 @@ bool ReadTrailer(Cursor& s, Trailer& t, std::uint64_t& seal) {
 std::optional<Header> Reader::Peek(std::string_view bytes, std::string& error) {
   Cursor s(bytes);
   Header h;
-  if (!ReadMark(s) || !ReadHeader(s, h)) {
+  std::uint64_t format = 0;
+  if (!ReadMark(s, format) || !ReadHeader(s, format, h)) {
     error = s.error;
     return std::nullopt;
   }
@@ -127,7 +129,8 @@ std::optional<Reader> Reader::Open(std::string bytes, std::string& error,
   }
   Reader r(std::move(bytes));
   Cursor s(r.bytes_);
-  if (!ReadMark(s) || !ReadHeader(s, r.header_)) {
+  std::uint64_t format = 0;
+  if (!ReadMark(s, format) || !ReadHeader(s, format, r.header_)) {
     error = s.error;
     return std::nullopt;
   }

@@ -13,6 +13,7 @@ namespace {
 std::string EncodeHeader(const Header& h) {
   std::string out;
   PutString(out, h.game);
+  PutString(out, h.digest);
   PutVarint(out, static_cast<std::uint64_t>(h.level));
   PutVarint(out, static_cast<std::uint64_t>(h.ship));
   PutVarint(out, h.seed);

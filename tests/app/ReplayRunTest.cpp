@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/BuildDigest.h"
 #include "app/Game.h"
 #include "replay/Reader.h"
 #include "support/TempFolder.h"
@@ -26,6 +27,31 @@ std::string Complaints(F&& run) {
 }
 
 class ReplayRun : public TempFolderTest {};
+
+// A level asked for by seed, as a boards server asks for it, starts from the state that seed
+// gives, and names the build that plays it.
+TEST_F(ReplayRun, ARunAskedForBySeedStartsAtThatSeedAndNamesItsBuild) {
+  const fs::path file = dir_ / "run.swr";
+  Options record;
+  record.headless = true;
+  record.level = 4;
+  record.ship = 2;
+  record.autoplay = true;
+  record.seed = 987654321;
+  record.seconds = 5;
+  record.dataDir = dir_ / "data";
+  record.record = file;
+  std::ostringstream out;
+  ASSERT_EQ(RunGame(record, out), 0);
+  std::string error;
+  const std::optional<replay::Header> h = replay::Reader::Peek(ReadText(file), error);
+  ASSERT_TRUE(h) << error;
+  EXPECT_EQ(h->seed, 987654321u);
+  EXPECT_TRUE(replay::StartsAtSeed(*h));
+  EXPECT_EQ(h->digest, BuildDigest(4, 2));
+  EXPECT_TRUE(h->digest.starts_with("sw1-")) << h->digest;
+  EXPECT_EQ(ForeignDigest(*h), "");
+}
 
 TEST_F(ReplayRun, AFlippedInputByteIsCaughtAtTheNextCheckWithItsFrame) {
   const fs::path file = dir_ / "run.swr";

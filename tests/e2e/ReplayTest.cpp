@@ -143,10 +143,12 @@ TEST(Replay, FilesThatCannotBePlayedAreRefusedInOneLineWithExitTwo) {
   wrongMagic[2] = '?';
   std::string future = good;
   future[8] = 9;
-  // The header opens with the game's version (its length, then its bytes), then the level.
+  // The header opens with the game's version and the build digest (each its length, then its
+  // bytes), then the level.
   const std::size_t game = HeaderStart(good);
+  const std::size_t digest = game + 1 + static_cast<std::size_t>(good[game]);
   std::string level = good;
-  level[game + 1 + static_cast<std::size_t>(good[game])] = 31;
+  level[digest + 1 + static_cast<std::size_t>(good[digest])] = 31;
   std::string version = good;
   version[game + 1] = static_cast<char>(version[game + 1] == '9' ? '8' : '9');
   std::size_t countEnd = end;  // the event count follows the header

@@ -23,6 +23,7 @@ constexpr std::string_view kGame = "1.2.3";
 Header SomeHeader(int level = 4) {
   Header h;
   h.game = std::string(kGame);
+  h.digest = "sw1-00112233445566ff";
   h.level = level;
   h.ship = 3;
   h.seed = 0xfedcba9876543210ull;
@@ -146,6 +147,7 @@ TEST(ReplayFile, EveryInputComesBackFrameByFrameToTheBit) {
   const Header& h = r->GetHeader();
   const Header want = SomeHeader();
   EXPECT_EQ(h.game, want.game);
+  EXPECT_EQ(h.digest, want.digest);
   EXPECT_EQ(h.level, 4);
   EXPECT_EQ(h.ship, 3);
   EXPECT_EQ(h.seed, want.seed);
@@ -326,12 +328,12 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithOneLineNamingThePlace) {
     return bytes.substr(0, at) + varint + bytes.substr(end + 1);
   };
   std::string futureVersion = good;
-  futureVersion[kMagic.size()] = 2;
+  futureVersion[kMagic.size()] = 3;
   std::string wrongMagic = good;
   wrongMagic[1] = 'X';
   std::string levelOutOfRange = good;
-  // The level follows the game's version (a length and five bytes) in the header.
-  const std::size_t levelAt = kMagic.size() + 2 + 1 + kGame.size();
+  // The level follows the game's version and the digest (each a length and its bytes).
+  const std::size_t levelAt = kMagic.size() + 2 + 1 + kGame.size() + 1 + SomeHeader().digest.size();
   ASSERT_EQ(levelOutOfRange[levelAt], 4);
   levelOutOfRange[levelAt] = 31;
   std::string error;
@@ -350,7 +352,7 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithOneLineNamingThePlace) {
       {"empty", "", {"not a replay"}},
       {"wrong magic", wrongMagic, {"not a replay"}},
       {"a settings file", "Gem=40\nLock=3\n", {"not a replay"}},
-      {"future version", futureVersion, {"format 2", "newer"}},
+      {"future version", futureVersion, {"format 3", "newer"}},
       {"cut in the header", good.substr(0, 30), {"truncated"}},
       {"cut in the events", good.substr(0, good.size() / 2), {"truncated"}},
       {"cut in the trailer", good.substr(0, good.size() - 3), {"truncated"}},
@@ -385,6 +387,77 @@ TEST(ReplayFile, AnotherGameVersionIsRefusedByName) {
   EXPECT_NE(error.find("this is starwake 1.2.4"), std::string::npos) << error;
   // The header alone is read by either.
   EXPECT_TRUE(Reader::Peek(bytes, error));
+}
+
+// A varint at `at`, which moves past it.
+std::uint64_t VarintAt(const std::string& bytes, std::size_t& at) {
+  std::uint64_t v = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto b = static_cast<std::uint8_t>(bytes[at++]);
+    v |= static_cast<std::uint64_t>(b & 0x7f) << shift;
+    if (!(b & 0x80)) return v;
+  }
+}
+
+// The same run as the first format wrote it: no digest in its header, resealed.
+std::string AsFirstFormat(const std::string& bytes) {
+  std::size_t at = kMagic.size();
+  EXPECT_EQ(VarintAt(bytes, at), 2u);
+  const std::uint64_t size = VarintAt(bytes, at);
+  const std::size_t headerAt = at;
+  const std::size_t gameEnd = headerAt + 1 + static_cast<std::size_t>(bytes[headerAt]);
+  std::size_t digestAt = gameEnd;
+  const std::uint64_t digestSize = VarintAt(bytes, digestAt);
+  const std::string header = bytes.substr(headerAt, gameEnd - headerAt) +
+                             bytes.substr(digestAt + digestSize, headerAt + size - digestAt - digestSize);
+  std::string out(kMagic);
+  out.push_back('\x01');
+  out.push_back(static_cast<char>(header.size()));  // well under 128 here
+  out += header;
+  const std::uint32_t seal = Crc32(out);
+  out += bytes.substr(headerAt + size, bytes.size() - 4 - (headerAt + size));
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(seal >> (8 * i)));
+  return out;
+}
+
+// Runs kept before the build digest came still read and play: they name no digest.
+TEST(ReplayFile, AFirstFormatRunReadsWithNoDigest) {
+  const std::vector<InputFrame> frames = EveryKindOfInput();
+  const std::string bytes = AsFirstFormat(Record(frames, SomeHeader(), {0, Outcome::Won, 77}));
+  std::string error;
+  std::optional<Reader> r = Reader::Open(bytes, error, kGame);
+  ASSERT_TRUE(r) << error;
+  EXPECT_EQ(r->GetHeader().digest, "");
+  EXPECT_EQ(r->GetHeader().stored, SomeHeader().stored);
+  EXPECT_EQ(r->GetTrailer().score, 77);
+  InputFrame got;
+  AfterFrame after;
+  std::size_t played = 0;
+  while (r->Next(got, after)) ++played;
+  EXPECT_EQ(played, frames.size());
+}
+
+// A run made for a seed starts from the state that seed gives; any other state, even one a
+// launch could reach later, is not that seed's.
+TEST(ReplayFile, OnlyTheSeedsOwnStartingStateStartsAtTheSeed) {
+  Random later(41);
+  later.NextU32();
+  const struct {
+    std::uint64_t seed;
+    Random::State state;
+    bool starts;
+  } cases[] = {
+      {41, Random(41).Save(), true},
+      {0, Random(0).Save(), true},
+      {41, Random(42).Save(), false},
+      {41, later.Save(), false},
+  };
+  for (const auto& c : cases) {
+    Header h = SomeHeader();
+    h.seed = c.seed;
+    h.random = c.state;
+    EXPECT_EQ(StartsAtSeed(h), c.starts) << c.seed;
+  }
 }
 
 TEST(ReplayFile, EveryEventIsFoundWhereItStarts) {

@@ -1,0 +1,39 @@
+#pragma once
+
+// The command line of starwake-boards.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sw::boards {
+
+enum class Command { Api, Worker, Migrate, Help };
+
+struct Options {
+  Command command = Command::Help;
+  std::string database;  // a libpq connection string or URI
+  std::string verifier;  // the game binary
+  // api
+  std::string host = "127.0.0.1";
+  int port = 0;
+  std::string secretFile;
+  double challengeTtl = 7200;  // seconds
+  double waitFactor = 1;
+  std::size_t maxBody = 1u << 20;
+  int top = 10;
+  // worker
+  double lease = 60;    // seconds
+  double timeout = 30;  // seconds, wall clock
+  int cpu = 30;         // seconds
+  int memory = 1024;    // MiB, 0 for no limit
+  int poll = 200;       // ms
+  bool once = false;
+};
+
+// Nothing, with `error` one line, for a command line that is not one (the program exits 2).
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const std::string& HelpText();
+
+}  // namespace sw::boards
