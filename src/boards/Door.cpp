@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/Random.h"
 #include "replay/Reader.h"
 
 namespace sw::boards {
@@ -14,26 +13,12 @@ Refusal Refuse(int status, std::string reason, std::string error) {
   return Refusal{status, std::move(reason), std::move(error)};
 }
 
-template <typename H>
-std::string DigestField(const H& header) {
-  if constexpr (requires { header.digest; })
-    return header.digest;
-  else
-    return {};
-}
-
 bool ParseInt(std::string_view text, int& n) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
   return ec == std::errc() && end == text.data() + text.size();
 }
 
 }  // namespace
-
-std::string DigestOf(const replay::Header& header) { return DigestField(header); }
-
-bool StartsAtSeed(const replay::Header& header) {
-  return Random(header.seed).Save() == header.random;
-}
 
 std::optional<Digests> ParseDigests(std::string_view text, std::string& error) {
   Digests digests;
@@ -80,7 +65,7 @@ DoorAnswer CheckRun(const std::string& bytes, const ChallengeFacts& challenge,
   const auto reader = replay::Reader::Open(bytes, error, header->game);
   if (!reader) return refuse(400, "not-a-replay", "the replay cannot be read: " + error);
 
-  const std::string digest = DigestOf(*header);
+  const std::string& digest = header->digest;
   const auto known = digests.find({header->level, header->ship});
   if (digest.empty() || known == digests.end() || known->second != digest)
     return refuse(422, "unknown-digest",
@@ -97,7 +82,7 @@ DoorAnswer CheckRun(const std::string& bytes, const ChallengeFacts& challenge,
     return refuse(422, "wrong-seed", "the replay's seed is " + std::to_string(header->seed) +
                                          ", the challenge's is " +
                                          std::to_string(challenge.seed));
-  if (!StartsAtSeed(*header))
+  if (!replay::StartsAtSeed(*header))
     return refuse(422, "wrong-random",
                   "the replay does not start from its seed's random state (play it with --seed)");
   if (challenge.player != caller)

@@ -46,12 +46,6 @@ struct Claim {
   std::string digest;
 };
 
-// The run's header digest (empty for files older than digests).
-std::string DigestOf(const replay::Header& header);
-// Whether the header's random state is the one `--seed` gives its seed: a run must start where
-// its challenge's seed starts, not from a state chosen to suit it.
-bool StartsAtSeed(const replay::Header& header);
-
 // Either the claim of a run the caller (player `caller`) may send for the challenge, or why not.
 // A run is too soon when sent before `waitFactor` x its game time has passed since its
 // challenge was made: nobody plays faster than the game runs.
