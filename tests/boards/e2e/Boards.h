@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <openssl/sha.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -146,15 +147,29 @@ class Database {
 // process group of its own. Ended with SIGTERM at the latest when the object goes.
 class Process {
  public:
-  Process(const std::vector<std::string>& args, std::filesystem::path log)
-      : log_(std::move(log)) {
-    std::string line = "exec";
-    for (const std::string& a : args) line += " " + Quote(a);
+  Process(std::vector<std::string> args, std::filesystem::path log) : log_(std::move(log)) {
+    // Started without a shell: a signal sent at once reaches the service, not a shell before
+    // its exec.
     const int out = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int spawned = sw::e2e::SpawnShell(line, out, out, pid_);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, out, STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int spawned =
+        ::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::posix_spawnattr_destroy(&attributes);
     ::close(out);
     if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << line;
+      ADD_FAILURE() << "cannot start " << args[0] << ": " << std::strerror(spawned);
       pid_ = 0;
     }
   }
@@ -194,6 +209,16 @@ class Process {
     killed_ = true;
   }
   bool Killed() const { return killed_; }
+  // Whether it has taken `signal` over (its handler set), as /proc tells: a worker says nothing
+  // when it is ready, and one stopped before that would die of the signal instead.
+  bool Catches(int signal) const {
+    std::istringstream status(ReadFile("/proc/" + std::to_string(pid_) + "/status"));
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("SigCgt:", 0) == 0)
+        return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+  }
 
  private:
   std::filesystem::path log_;
@@ -202,8 +227,13 @@ class Process {
   bool killed_ = false;
 };
 
-inline bool ExitedCleanly(const std::optional<int>& status) {
-  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+inline testing::AssertionResult ExitedCleanly(const std::optional<int>& status) {
+  if (!status) return testing::AssertionFailure() << "killed after 30 s";
+  if (WIFSIGNALED(*status))
+    return testing::AssertionFailure() << "ended by signal " << WTERMSIG(*status);
+  if (WEXITSTATUS(*status) != 0)
+    return testing::AssertionFailure() << "exit " << WEXITSTATUS(*status);
+  return testing::AssertionSuccess();
 }
 
 struct ApiOptions {
@@ -246,8 +276,13 @@ inline std::unique_ptr<Process> StartWorker(const Folder& folder, const std::str
   // AddressSanitizer reserves terabytes of address space: no memory limit lets it start.
   args.insert(args.end(), {"--memory", "0", "--cpu", "120"});
 #endif
-  return std::make_unique<Process>(args,
-                                   folder.Path() / ("worker-" + std::to_string(count++) + ".log"));
+  auto worker = std::make_unique<Process>(
+      args, folder.Path() / ("worker-" + std::to_string(count++) + ".log"));
+  const auto deadline = test::After(30s);
+  while (!worker->Catches(SIGTERM) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(worker->Catches(SIGTERM)) << "the worker never took SIGTERM over\n" << worker->Log();
+  return worker;
 }
 
 // An answer: the status (0 when nothing answered) and the body, as JSON when it is.

@@ -186,6 +186,10 @@ const std::vector<Attack>& Attacks() {
 TEST(BoardsAttack, EachForgedRunIsRefusedWithItsReasonAndNothingOfItIsKept) {
   Service s;
   Context c{s, s.Http().NewPlayer("Mallory"), s.Http().NewPlayer("Ada")};
+  // The forger writes an unchanged run back byte for byte: what the edits change is all that
+  // differs.
+  const std::string honest = Honest(c).bytes;
+  ASSERT_EQ(Rewrite(honest, {}), honest);
   for (const Attack& attack : Attacks()) {
     SCOPED_TRACE(attack.name);
     const Sending sending = attack.make(c);

@@ -68,7 +68,8 @@ TEST(BoardsRun, AWonRunIsVerifiedRankedByTheVerifiersScoreAndItsReplayCanBeFetch
   ASSERT_NE(adas, nullptr) << board;
   EXPECT_EQ(adas->at("rank").get<int>(), adaFirst ? 1 : 2);
   EXPECT_EQ(adas->at("score").get<int>(), sent[0].won.run.score);
-  EXPECT_EQ(sent[0].run.at("rank").get<int>(), adaFirst ? 1 : 2) << sent[0].run;
+  const Json adasRun = http.Get("/v1/runs/" + std::to_string(sent[0].run.at("id").get<int>())).json;
+  EXPECT_EQ(adasRun.value("rank", 0), adaFirst ? 1 : 2) << adasRun;
   ASSERT_TRUE(board.at("mine").is_object()) << board;
   EXPECT_EQ(board["mine"]["rank"].get<int>(), adaFirst ? 1 : 2);
   EXPECT_EQ(board["mine"]["score"].get<int>(), sent[0].won.run.score);
