@@ -416,7 +416,9 @@ void GetMetrics(Service& s, const Request&, Response& res) {
     k.timed = totals[2].as<long long>();
     k.seconds = totals[3].as<double>();
     for (const pqxx::row& row :
-         n.exec("SELECT reason, count(*) FROM runs WHERE state = 'refused' GROUP BY reason"))
+         // Grouped by the code already: "differs: frame N ..." would make a row per frame.
+         n.exec("SELECT split_part(coalesce(reason, ''), ':', 1), count(*) FROM runs"
+                " WHERE state = 'refused' GROUP BY 1"))
       k.refusals[ReasonCode(row[0].is_null() ? "" : row[0].c_str())] += row[1].as<long long>();
     return k;
   });
@@ -473,6 +475,9 @@ std::optional<std::string> LoadSecret(const std::string& file, std::string& erro
     error = "cannot make the secret file " + file + ": " + std::strerror(errno);
     return std::nullopt;
   }
+  struct stat mode {};
+  if (::stat(file.c_str(), &mode) == 0 && (mode.st_mode & 077) != 0)
+    Log("the secret file " + file + " may be read by other users: chmod 600 it");
   std::ifstream in(file, std::ios::binary);
   std::string secret((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in && !in.eof()) {
@@ -568,6 +573,8 @@ int RunApi(const Options& options) {
   // Never freed: the stopping thread may still reach it as the process exits.
   auto& server = *new httplib::Server;
   server.set_payload_max_length(options.maxBody);
+  // Answers are small and whole: waiting to fill a packet only adds the peer's delayed ACK.
+  server.set_tcp_nodelay(true);
   Route(server, service);
   if (!server.bind_to_port(options.host, options.port)) {
     Log("cannot listen on " + options.host + ":" + std::to_string(options.port));

@@ -42,6 +42,11 @@ class Pool {
       } catch (const pqxx::broken_connection&) {
         DropAllBefore(lease);
         if (attempt > 0 || lease.fresh) throw Unavailable("database unavailable");
+      } catch (const pqxx::sql_error& e) {
+        // A server that shut down or restarted says so on the connections it had.
+        if (!ConnectionLost(e)) throw Unavailable(e.what());
+        DropAllBefore(lease);
+        if (attempt > 0 || lease.fresh) throw Unavailable("database unavailable");
       } catch (const pqxx::failure& e) {
         throw Unavailable(e.what());
       } catch (...) {
@@ -58,6 +63,10 @@ class Pool {
     unsigned generation = 0;
     bool fresh = false;
   };
+  static bool ConnectionLost(const pqxx::sql_error& e) {
+    const std::string& state = e.sqlstate();
+    return state.rfind("08", 0) == 0 || state.rfind("57P", 0) == 0;
+  }
   // An idle connection, or a new one; Unavailable when none can be made.
   Lease Take();
   void Give(Lease lease);

@@ -48,27 +48,52 @@ worker:
   --memory MIB            the verifier's address-space limit (default 1024; 0 none, which the
                           sanitizer build needs)
   --poll MS               how often to look at an empty queue (default 200)
-  --once                  verify at most one run, then exit
-  A run whose verifier crashes or times out is queued again, and refused after 3 attempts.
-  SIGTERM or SIGINT stop it (exit 0), killing a verifier still running.
+  --once                  verify at most one run, then exit (at once when none is queued)
+  It logs "starwake-boards: worker: waiting for runs" once the database first answers. A run
+  is verified when the game played it as recorded to a win, as the level, ship, seed and build
+  it was sent as; else it is refused with the reason ("differs: ...", "foreign: ...",
+  "unreadable: ...", "stopped: ...", "lost", "unfinished", "left", "mismatch: ..."). A run whose verifier crashes or times out is queued again,
+  and refused ("verifier failed", "timeout") after 3 attempts. A database that goes away is
+  waited for. SIGTERM or SIGINT stop it (exit 0), killing a verifier still running and queueing
+  its run again.
 
 migrate:
   starwake-boards migrate --database URL
 
 Routes (JSON; errors are {"error": "..."}, refused runs add "reason"):
   GET  /healthz                    {"ok":true}, 503 while the database does not answer
-  POST /v1/players                 {"name"} -> 201 {"id","name","token"} (the token shown once)
-  POST /v1/challenges              {"level","ship"} + Bearer token -> 201 {"id","seed","level",
-                                   "ship","expires"}
+  POST /v1/players                 {"name"} -> 201 {"id","name","token"} (the token shown
+                                   once, 32 hex); 400 a bad name (1 to 16 of A-Z a-z 0-9
+                                   space - _ ., no space at either end), 409 the name is taken
+  POST /v1/challenges              {"level": 1-30,"ship": 1-5} + Bearer token -> 201 {"id",
+                                   "seed","level","ship","expires" (ISO 8601 UTC)}; 400, 401
   POST /v1/runs                    the replay's bytes + Bearer token + X-Challenge: ID -> 202
-                                   {"id","state":"queued"}
-  GET  /v1/runs/ID                 {"id","state","score","frames","life_lost","assisted","rank",
-                                   "reason"}
-  GET  /v1/boards/L?ship=S&assisted=0|1   {"level","ship","assisted","total","top","mine"}
+                                   {"id","state":"queued"}; refused with {"error","reason"}:
+                                   413 too-big, 401 no-token / bad-token, 400 no-challenge
+                                   (no X-Challenge), 404 no-challenge (no such challenge),
+                                   400 not-a-replay, 422 unknown-digest, wrong-level,
+                                   wrong-ship, wrong-seed, wrong-random (not the seed's own
+                                   start), 403 not-yours, 409 challenge-used,
+                                   410 challenge-expired, 425 too-soon
+  GET  /v1/runs/ID                 {"id","state" (queued, verifying, verified, refused),
+                                   "score","frames","life_lost","assisted","rank","reason"}
+                                   (null where not known; rank on its level's board when
+                                   verified, reason when refused)
+  GET  /v1/boards/L?ship=S&assisted=0|1   (+ an optional Bearer token)
+                                   {"level","ship" (0: every ship),"assisted","total",
+                                   "top": [{"rank","name","score","frames","life_lost","ship",
+                                   "replay"}],"mine": the caller's entry or null}: each
+                                   player's best verified run, by score, then fewer frames,
+                                   less life lost, earlier verified
   GET  /v1/replays/HASH            a verified run's replay (HASH: its SHA-256 in hex)
-  GET  /v1/daily                   {"date","level","ship","seed"}
-  POST /v1/daily/challenge         Bearer token -> today's challenge
-  GET  /metrics                    Prometheus text
+  GET  /v1/daily                   {"date" (UTC),"level","ship","seed"}, from the secret
+  POST /v1/daily/challenge         Bearer token -> today's challenge (as /v1/challenges,
+                                   with "daily": the date)
+  GET  /metrics                    Prometheus text: starwake_boards_queue_depth,
+                                   starwake_boards_verify_seconds (_sum, _count),
+                                   starwake_boards_runs_verified_total,
+                                   starwake_boards_refusals_total{reason}
+  Any route answers 503 {"error":"database unavailable"} while the database does not answer.
 
 Exit status: 0 stopped cleanly, 1 a failure at start (the database, the verifier, the port),
 2 a bad command line.

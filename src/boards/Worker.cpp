@@ -24,6 +24,13 @@ namespace {
 // A run whose verifier fails this often is refused, so that one bad file cannot hold a worker.
 constexpr int kMaxAttempts = 3;
 
+void DropReplayUnlessNeeded(pqxx::work& w, const std::string& hash) {
+  w.exec_params(
+      "DELETE FROM replays WHERE hash = $1 AND NOT EXISTS (SELECT 1 FROM runs"
+      " WHERE replay_hash = $1 AND state IN ('verified', 'queued', 'verifying'))",
+      pqxx::binarystring(hash));
+}
+
 struct Taken {
   std::int64_t id = 0;
   int attempts = 0;
@@ -35,6 +42,16 @@ struct Taken {
 // take the same run.
 std::optional<Taken> TakeRun(pqxx::connection& c, const std::string& me, double lease) {
   pqxx::work w(c);
+  // A run whose workers died under it each time (a verifier that takes the machine down) is
+  // refused rather than taken again forever.
+  const pqxx::result dead = w.exec_params(
+      "UPDATE runs SET state = 'refused', reason = 'verifier failed', lease_until = NULL"
+      " WHERE id IN (SELECT id FROM runs"
+      "  WHERE state = 'verifying' AND lease_until < now() AND attempts >= $1"
+      "  FOR UPDATE SKIP LOCKED)"
+      " RETURNING replay_hash",
+      kMaxAttempts);
+  for (const pqxx::row& row : dead) DropReplayUnlessNeeded(w, pqxx::binarystring(row[0]).str());
   const pqxx::result r = w.exec_params(
       "UPDATE runs SET state = 'verifying',"
       " lease_until = now() + make_interval(secs => $1), leased_by = $2,"
@@ -69,12 +86,6 @@ std::optional<std::string> ReplayBytes(pqxx::connection& c, const std::string& h
 constexpr const char* kOurs = " WHERE id = $1 AND state = 'verifying' AND leased_by = $2"
                               " AND attempts = $3";
 
-void DropReplayUnlessNeeded(pqxx::work& w, const std::string& hash) {
-  w.exec_params(
-      "DELETE FROM replays WHERE hash = $1 AND NOT EXISTS (SELECT 1 FROM runs"
-      " WHERE replay_hash = $1 AND state IN ('verified', 'queued', 'verifying'))",
-      pqxx::binarystring(hash));
-}
 
 void StoreVerified(pqxx::connection& c, const Taken& t, const std::string& me, const Report& r,
                    long long ms) {
@@ -157,6 +168,10 @@ void Nap(std::chrono::milliseconds wait, const std::atomic<bool>& stop) {
                                                       end - std::chrono::steady_clock::now()));
 }
 
+std::string FirstLine(std::string_view text) {
+  return std::string(text.substr(0, std::min(text.find('\n'), std::size_t{200})));
+}
+
 // What went wrong with a verifier that gave no report, for the log.
 std::string FailureDetail(const ChildResult& child, const std::string& reportError) {
   if (child.timedOut) return " (after " + std::to_string(child.seconds) + " s)";
@@ -166,6 +181,14 @@ std::string FailureDetail(const ChildResult& child, const std::string& reportErr
     return " (exit " + std::to_string(child.exitCode) + ")";
   return " (" + reportError + ")";
 }
+
+// The API notifies this channel as it queues a run: an idle worker wakes at once instead of at
+// its next look.
+class Wake : public pqxx::notification_receiver {
+ public:
+  explicit Wake(pqxx::connection_base& c) : notification_receiver(c, "starwake_runs") {}
+  void operator()(const std::string&, int) override {}
+};
 
 class Worker {
  public:
@@ -178,21 +201,34 @@ class Worker {
           std::filesystem::temp_directory_path().string());
       return 1;
     }
+    if (options_.timeout >= options_.lease)
+      Log("worker: --timeout is not shorter than --lease: another worker may take a run while "
+          "its verifier still plays it");
     auto backoff = std::chrono::milliseconds(200);
     while (!stop_.load()) {
       try {
-        if (!connection_) connection_ = std::make_unique<pqxx::connection>(options_.database);
+        if (!connection_) {
+          connection_ = std::make_unique<pqxx::connection>(options_.database);
+          wake_ = std::make_unique<Wake>(*connection_);
+        }
         if (down_) {
           Log("worker: the database answers again");
           down_ = false;
         }
+        if (!ready_) {
+          Log("worker: waiting for runs");
+          ready_ = true;
+        }
         backoff = std::chrono::milliseconds(200);
         const bool didOne = Step();
         if (options_.once && (didOne || !queued_)) return 0;
-        if (!didOne) Nap(std::chrono::milliseconds(options_.poll), stop_);
+        if (!didOne) AwaitWork();
       } catch (const std::exception& e) {
+        wake_.reset();
         connection_.reset();
-        if (!down_) Log("worker: the database is unavailable; trying again until it answers");
+        if (!down_)
+          Log("worker: the database is unavailable (" + FirstLine(e.what()) +
+              "); trying again until it answers");
         down_ = true;
         Nap(backoff, stop_);
         backoff = std::min(backoff * 2, std::chrono::milliseconds(5000));
@@ -202,6 +238,18 @@ class Worker {
   }
 
  private:
+  // Until a run is queued or --poll has passed, in short waits so that a stop is heard soon.
+  void AwaitWork() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.poll);
+    while (!stop_.load()) {
+      const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+                            end - std::chrono::steady_clock::now())
+                            .count();
+      if (left <= 0) return;
+      if (connection_->await_notification(0, std::min<long long>(left, 100'000)) > 0) return;
+    }
+  }
+
   // Verifies one run; false when the queue was empty.
   bool Step() {
     queued_ = false;
@@ -269,7 +317,9 @@ class Worker {
   const std::string me_;
   Scratch scratch_;
   std::unique_ptr<pqxx::connection> connection_;
+  std::unique_ptr<Wake> wake_;  // goes before its connection
   bool down_ = false;
+  bool ready_ = false;  // said once, when the database first answers
   bool queued_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "boards/Api.h"
@@ -35,19 +36,20 @@ int Migrate(const sw::boards::Options& options) {
   return 1;
 }
 
-int Work(const sw::boards::Options& options) {
+void CatchStops() {
   struct sigaction on{};
   on.sa_handler = StopWorker;
   sigemptyset(&on.sa_mask);
   sigaction(SIGTERM, &on, nullptr);
   sigaction(SIGINT, &on, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
-  return sw::boards::RunWorker(options, stopWorker);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A worker stopped as soon as it starts still stops cleanly.
+  if (argc > 1 && std::string_view(argv[1]) == "worker") CatchStops();
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   const auto options = sw::boards::ParseOptions(args, error);
@@ -62,7 +64,7 @@ int main(int argc, char** argv) {
     case sw::boards::Command::Api:
       return sw::boards::RunApi(*options);
     case sw::boards::Command::Worker:
-      return Work(*options);
+      return sw::boards::RunWorker(*options, stopWorker);
     case sw::boards::Command::Migrate:
       return Migrate(*options);
   }
