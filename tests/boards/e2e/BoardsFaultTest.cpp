@@ -2,6 +2,7 @@
 // stopped and started again while runs keep coming.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -12,13 +13,34 @@
 namespace sw::boards::e2e {
 namespace {
 
-// The pids a slow verifier wrote, still running as it (the worker that started one may be gone).
+// The pids a slow verifier wrote, each the leader of its process group.
+std::vector<pid_t> Verifiers(const std::string& started) {
+  std::istringstream text(ReadFile(started));
+  std::vector<pid_t> pids;
+  for (pid_t pid = 0; text >> pid;) pids.push_back(pid);
+  return pids;
+}
+
+// Whether a process runs (a zombie has ended).
+bool Running(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = stat.rfind(')');
+  return close != std::string::npos && stat.size() > close + 2 && stat[close + 2] != 'Z';
+}
+
+// What is left of the slow verifiers' groups (their sleep outlives a killed shell), by the
+// group each process is in, so that nothing else is touched.
 void KillVerifiers(const std::string& started) {
-  std::istringstream pids(ReadFile(started));
-  pid_t pid = 0;
-  while (pids >> pid) {
-    const std::string cmdline = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
-    if (cmdline.find("slow-verifier") != std::string::npos) ::kill(pid, SIGKILL);
+  const std::vector<pid_t> leaders = Verifiers(started);
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string stat = ReadFile(entry.path() / "stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0, group = 0;
+    fields >> state >> parent >> group;
+    if (std::find(leaders.begin(), leaders.end(), group) != leaders.end()) ::kill(-group, SIGKILL);
   }
 }
 
@@ -55,6 +77,10 @@ TEST(BoardsFault, ARunWhoseWorkerIsKilledMidwayIsVerifiedByAnotherOnceItsLeaseRu
   ASSERT_TRUE(Await([&] { return std::filesystem::exists(started); }, 60s)) << first.Log();
   EXPECT_EQ(http.Get("/v1/runs/" + std::to_string(id)).json.value("state", ""), "verifying");
   first.Kill();
+  // Its verifier goes with it, rather than play on for no one.
+  const std::vector<pid_t> verifiers = Verifiers(started);
+  ASSERT_EQ(verifiers.size(), 1u);
+  EXPECT_TRUE(Await([&] { return !Running(verifiers[0]); }, 10s));
 
   s.AddWorker({.lease = 3});
   const Json run = http.AwaitRun(id, 90s);
