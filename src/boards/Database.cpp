@@ -1,6 +1,21 @@
 #include "boards/Database.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+
 namespace sw::boards {
+
+Idle Look(const pqxx::connection& c) {
+  const int fd = c.sock();
+  if (fd < 0) return Idle::Ending;
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, 0) == 0) return Idle::Quiet;
+  // The first byte of the message waiting: 'A' a notification; anything else on an idle
+  // connection (an error, the end of the stream, bytes of TLS) is taken as its end.
+  char kind = 0;
+  const ssize_t n = ::recv(fd, &kind, 1, MSG_PEEK | MSG_DONTWAIT);
+  return n == 1 && kind == 'A' ? Idle::Notified : Idle::Ending;
+}
 
 Pool::Lease Pool::Take() {
   unsigned generation = 0;
@@ -9,7 +24,9 @@ Pool::Lease Pool::Take() {
     while (!idle_.empty()) {
       Lease lease = std::move(idle_.back());
       idle_.pop_back();
-      if (lease.generation == generation_ && lease.connection->is_open()) return lease;
+      if (lease.generation == generation_ && lease.connection->is_open() &&
+          Look(*lease.connection) == Idle::Quiet)
+        return lease;
     }
     generation = generation_;
   }

@@ -13,6 +13,12 @@
 
 namespace sw::boards {
 
+// What an idle connection has waiting: nothing, a notification (LISTEN), or its end (the
+// server's notice that it shuts down, or the stream closed). A connection found ending is
+// dropped unused: a statement sent on it only fails.
+enum class Idle { Quiet, Notified, Ending };
+Idle Look(const pqxx::connection& c);
+
 // The database could not be reached, or failed a statement: the caller answers 503.
 struct Unavailable : std::runtime_error {
   using std::runtime_error::runtime_error;

@@ -25,7 +25,7 @@ api:
                           "postgresql:///starwake?host=/path/to/socket"
   --port N                the TCP port to listen on (1 to 65535)
   --host HOST             the address to listen on (default 127.0.0.1)
-  --verifier GAME         the game binary: its --digests say which builds may rank
+  --verifier GAME         the game binary's path: its --digests say which builds may rank
   --secret-file FILE      the daily challenge's secret; created (32 random bytes, mode 0600)
                           when missing; without it a secret is drawn at start and the daily
                           challenge changes when the API restarts
@@ -40,7 +40,7 @@ api:
 worker:
   starwake-boards worker --database URL --verifier GAME [options]
   --database URL          as for api
-  --verifier GAME         the game binary that plays the runs again (GAME --verify FILE
+  --verifier GAME         the game binary's path, which plays the runs again (GAME --verify FILE
                           --report json, with an empty environment but PATH)
   --lease SECONDS         how long a run is the worker's before another may take it (default 60)
   --timeout SECONDS       the verifier's wall-clock limit, then it is killed (default 30)

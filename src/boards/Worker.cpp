@@ -12,6 +12,7 @@
 
 #include <pqxx/pqxx>
 
+#include "boards/Database.h"
 #include "boards/Log.h"
 #include "boards/Report.h"
 #include "boards/Tokens.h"
@@ -182,13 +183,15 @@ std::string FailureDetail(const ChildResult& child, const std::string& reportErr
   return " (" + reportError + ")";
 }
 
-// The API notifies this channel as it queues a run: an idle worker wakes at once instead of at
-// its next look.
-class Wake : public pqxx::notification_receiver {
- public:
-  explicit Wake(pqxx::connection_base& c) : notification_receiver(c, "starwake_runs") {}
-  void operator()(const std::string&, int) override {}
-};
+// A connection that hears the runs the API queues (it notifies this channel): an idle worker
+// wakes at once instead of at its next look. A plain LISTEN, not libpqxx's receiver, whose
+// UNLISTEN as it goes would be sent on a connection that may be dead.
+std::unique_ptr<pqxx::connection> Connect(const std::string& url) {
+  auto c = std::make_unique<pqxx::connection>(url);
+  pqxx::nontransaction n(*c);
+  n.exec("LISTEN starwake_runs");
+  return c;
+}
 
 class Worker {
  public:
@@ -207,10 +210,7 @@ class Worker {
     auto backoff = std::chrono::milliseconds(200);
     while (!stop_.load()) {
       try {
-        if (!connection_) {
-          connection_ = std::make_unique<pqxx::connection>(options_.database);
-          wake_ = std::make_unique<Wake>(*connection_);
-        }
+        if (!connection_) connection_ = Connect(options_.database);
         if (down_) {
           Log("worker: the database answers again");
           down_ = false;
@@ -224,7 +224,6 @@ class Worker {
         if (options_.once && (didOne || !queued_)) return 0;
         if (!didOne) AwaitWork();
       } catch (const std::exception& e) {
-        wake_.reset();
         connection_.reset();
         if (!down_)
           Log("worker: the database is unavailable (" + FirstLine(e.what()) +
@@ -250,8 +249,25 @@ class Worker {
     }
   }
 
+  // A connection whose server ended it while this worker waited or verified is made again
+  // before it is used; notifications that came meanwhile are read off it.
+  void Refresh() {
+    for (;;) {
+      const Idle idle = Look(*connection_);
+      if (idle == Idle::Quiet) return;
+      if (idle == Idle::Notified) {
+        connection_->get_notifs();
+        continue;
+      }
+      connection_.reset();
+      connection_ = Connect(options_.database);
+      return;
+    }
+  }
+
   // Verifies one run; false when the queue was empty.
   bool Step() {
+    Refresh();
     queued_ = false;
     const std::optional<Taken> taken = TakeRun(*connection_, me_, options_.lease);
     if (!taken) return false;
@@ -282,6 +298,7 @@ class Worker {
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
     const long long ms = static_cast<long long>(child.seconds * 1000.0 + 0.5);
+    Refresh();
 
     if (child.stopped) {
       Requeue(*connection_, t, me_, false);
@@ -317,7 +334,6 @@ class Worker {
   const std::string me_;
   Scratch scratch_;
   std::unique_ptr<pqxx::connection> connection_;
-  std::unique_ptr<Wake> wake_;  // goes before its connection
   bool down_ = false;
   bool ready_ = false;  // said once, when the database first answers
   bool queued_ = false;

@@ -15,6 +15,22 @@
 #include "boards/Schema.h"
 #include "boards/Worker.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define STARWAKE_BOARDS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STARWAKE_BOARDS_ASAN 1
+#endif
+#endif
+
+#ifdef STARWAKE_BOARDS_ASAN
+// libpq keeps the error result of a statement sent on a connection its server has just closed,
+// past PQfinish (Debian 12's libpq 15 under libpqxx 6.4): a few kilobytes once per connection
+// lost mid-statement, none of it this program's to free. Connections found ended while idle are
+// never sent one (Database.h, Look).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpq.so\n"; }
+#endif
+
 namespace {
 
 std::atomic<bool> stopWorker{false};
