@@ -163,12 +163,8 @@ class Process {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment = Environment();
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
     const int spawned =
-        ::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
+        ::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attributes);
     ::close(out);
@@ -183,17 +179,6 @@ class Process {
 
   pid_t Pid() const { return pid_; }
 
-  // The test's own environment; under the sanitizers with libpqxx's own leak set aside.
-  static std::vector<std::string> Environment() {
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e)
-      if (std::string_view(*e).rfind("LSAN_OPTIONS=", 0) != 0) environment.emplace_back(*e);
-#ifdef STARWAKE_BOARDS_LSAN_SUPPRESSIONS
-    environment.emplace_back("LSAN_OPTIONS=suppressions=" STARWAKE_BOARDS_LSAN_SUPPRESSIONS
-                             ":print_suppressions=0");
-#endif
-    return environment;
-  }
   std::string Log() const { return ReadFile(log_); }
   // Whether `text` comes into the log before the deadline (or the process ends).
   bool WaitForLog(const std::string& text, std::chrono::seconds limit) const {

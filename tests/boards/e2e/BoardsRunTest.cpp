@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "boards/e2e/Boards.h"
 
@@ -58,8 +59,13 @@ TEST(BoardsRun, AWonRunIsVerifiedRankedByTheVerifiersScoreAndItsReplayCanBeFetch
     EXPECT_FALSE(one.run.at("assisted").get<bool>());
   }
 
-  // Ranked by score: the better run first, whoever sent it first.
-  const bool adaFirst = sent[0].won.run.score >= sent[1].won.run.score;
+  // Ranked by score, then the fewer frames, then the less life lost; Ada's was verified first,
+  // so she leads a tie.
+  auto key = [](const Json& run) {
+    return std::make_tuple(-run.at("score").get<int>(), run.at("frames").get<int>(),
+                           run.at("life_lost").get<double>());
+  };
+  const bool adaFirst = key(sent[0].run) <= key(sent[1].run);
   const Json board = http.Board(1, 1, false, ada.token);
   EXPECT_EQ(board.at("total").get<int>(), 2) << board;
   ASSERT_EQ(board.at("top").size(), 2u) << board;
