@@ -61,15 +61,24 @@ Options Parse(int argc, char** argv) {
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string key = argv[i], value = argv[i + 1];
     try {
-      if (key == "--port") o.port = std::stoi(value);
-      else if (key == "--game") o.game = value;
-      else if (key == "--clients") o.clients = std::stoi(value);
-      else if (key == "--runs") o.runs = std::stoi(value);
-      else if (key == "--rate") o.rate = std::stod(value);
-      else if (key == "--seconds") o.seconds = std::stod(value);
-      else if (key == "--threads") o.threads = std::stoi(value);
-      else if (key == "--path") o.path = value;
-      else Usage();
+      if (key == "--port")
+        o.port = std::stoi(value);
+      else if (key == "--game")
+        o.game = value;
+      else if (key == "--clients")
+        o.clients = std::stoi(value);
+      else if (key == "--runs")
+        o.runs = std::stoi(value);
+      else if (key == "--rate")
+        o.rate = std::stod(value);
+      else if (key == "--seconds")
+        o.seconds = std::stod(value);
+      else if (key == "--threads")
+        o.threads = std::stoi(value);
+      else if (key == "--path")
+        o.path = value;
+      else
+        Usage();
     } catch (const std::exception&) {
       Usage();
     }
@@ -84,21 +93,24 @@ void Report(const std::string& what, std::vector<double> ms, double wallSeconds,
   std::sort(ms.begin(), ms.end());
   auto at = [&](double q) {
     if (ms.empty()) return 0.0;
-    return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ms.size())))];
+    return ms[std::min(ms.size() - 1,
+                       static_cast<std::size_t>(q * static_cast<double>(ms.size())))];
   };
-  std::printf("%s: %zu answered, %d failed, %.0f a second; ms p50 %.2f p90 %.2f p99 %.2f "
-              "p99.9 %.2f max %.2f\n",
-              what.c_str(), ms.size(), failed, static_cast<double>(ms.size()) / wallSeconds,
-              at(0.5), at(0.9), at(0.99), at(0.999), ms.empty() ? 0.0 : ms.back());
+  std::printf(
+      "%s: %zu answered, %d failed, %.0f a second; ms p50 %.2f p90 %.2f p99 %.2f "
+      "p99.9 %.2f max %.2f\n",
+      what.c_str(), ms.size(), failed, static_cast<double>(ms.size()) / wallSeconds, at(0.5),
+      at(0.9), at(0.99), at(0.999), ms.empty() ? 0.0 : ms.back());
 }
 
 // The game records the pilot's run of a seed, started without a shell.
 std::string Record(const std::string& game, const std::filesystem::path& dir, std::uint64_t seed) {
   std::filesystem::create_directories(dir);
   const std::string file = (dir / "run.swr").string();
-  std::vector<std::string> args{game, "--headless", "--level", "1", "--ship", "1",
-                                "--seed", std::to_string(seed), "--autoplay", "--data-dir",
-                                dir.string(), "--record", file};
+  std::vector<std::string> args{game,         "--headless", "--level",    "1",
+                                "--ship",     "1",          "--seed",     std::to_string(seed),
+                                "--autoplay", "--data-dir", dir.string(), "--record",
+                                file};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -133,9 +145,9 @@ int Submit(const Options& o) {
   auto prepare = [&] {
     httplib::Client http("127.0.0.1", o.port);
     for (int c = next++; c < o.clients; c = next++) {
-      const auto player = http.Post("/v1/players",
-                                    Json{{"name", "load " + tag + "-" + std::to_string(c)}}.dump(),
-                                    "application/json");
+      const auto player =
+          http.Post("/v1/players", Json{{"name", "load " + tag + "-" + std::to_string(c)}}.dump(),
+                    "application/json");
       if (!player || player->status != 201) {
         ++prepareFailed;
         continue;
@@ -143,8 +155,8 @@ int Submit(const Options& o) {
       const std::string token = Json::parse(player->body).at("token");
       const httplib::Headers bearer{{"Authorization", "Bearer " + token}};
       for (int r = 0; r < o.runs; ++r) {
-        const auto ch = http.Post("/v1/challenges", bearer, R"({"level":1,"ship":1})",
-                                  "application/json");
+        const auto ch =
+            http.Post("/v1/challenges", bearer, R"({"level":1,"ship":1})", "application/json");
         if (!ch || ch->status != 201) {
           ++prepareFailed;
           continue;
@@ -189,8 +201,10 @@ int Submit(const Options& o) {
           continue;
         }
         ++statuses[r->status];
-        if (r->status == 202) ms.push_back(took);
-        else ++failed;
+        if (r->status == 202)
+          ms.push_back(took);
+        else
+          ++failed;
       }
     });
   for (auto& t : clients) t.join();

@@ -128,8 +128,7 @@ class Database {
   }
   // SQL as the cluster's owner, its one-line answer (tests look at what the service stored).
   std::string Query(const std::string& sql) const {
-    Result r = RunCommand("psql -X -tA " + Quote(Url()) + " -c " +
-                          Quote(sql));
+    Result r = RunCommand("psql -X -tA " + Quote(Url()) + " -c " + Quote(sql));
     EXPECT_EQ(r.exitCode, 0) << sql << "\n" << r.err;
     while (!r.out.empty() && r.out.back() == '\n') r.out.pop_back();
     return r.out;
@@ -163,8 +162,7 @@ class Process {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const int spawned =
-        ::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+    const int spawned = ::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attributes);
     ::close(out);
@@ -245,7 +243,7 @@ struct ApiOptions {
 
 struct WorkerOptions {
   std::string verifier = STARWAKE_BINARY;  // the game, or a script that starts it
-  int lease = 60;  // seconds
+  int lease = 60;                          // seconds
   int timeout = 120;
 };
 
@@ -268,11 +266,18 @@ inline std::unique_ptr<Process> StartApi(const Folder& folder, const std::string
 inline std::unique_ptr<Process> StartWorker(const Folder& folder, const std::string& url,
                                             const WorkerOptions& o) {
   static int count = 0;
-  std::vector<std::string> args{STARWAKE_BOARDS_BINARY, "worker",  "--database",
-                                url,                    "--verifier", o.verifier,
-                                "--lease",              std::to_string(o.lease),
-                                "--timeout",            std::to_string(o.timeout),
-                                "--poll",               "50"};
+  std::vector<std::string> args{STARWAKE_BOARDS_BINARY,
+                                "worker",
+                                "--database",
+                                url,
+                                "--verifier",
+                                o.verifier,
+                                "--lease",
+                                std::to_string(o.lease),
+                                "--timeout",
+                                std::to_string(o.timeout),
+                                "--poll",
+                                "50"};
 #ifdef STARWAKE_BOARDS_SANITIZED
   // AddressSanitizer reserves terabytes of address space: no memory limit lets it start.
   args.insert(args.end(), {"--memory", "0", "--cpu", "120"});
@@ -358,8 +363,7 @@ class Client {
   }
 
   // A run sent: token and challenge as given (empty: the header is left out).
-  Answer Submit(const std::string& token, const std::string& challenge,
-                const std::string& bytes) {
+  Answer Submit(const std::string& token, const std::string& challenge, const std::string& bytes) {
     httplib::Headers headers = Bearer(token);
     if (!challenge.empty()) headers.emplace("X-Challenge", challenge);
     return From(http_.Post("/v1/runs", headers, bytes, "application/octet-stream"));
@@ -387,8 +391,8 @@ class Client {
   }
 
   Json Board(int level, int ship, bool assisted, const std::string& token = {}) {
-    const Answer a = Get("/v1/boards/" + std::to_string(level) + "?ship=" +
-                             std::to_string(ship) + "&assisted=" + (assisted ? "1" : "0"),
+    const Answer a = Get("/v1/boards/" + std::to_string(level) + "?ship=" + std::to_string(ship) +
+                             "&assisted=" + (assisted ? "1" : "0"),
                          token);
     EXPECT_EQ(a.status, 200) << a.body;
     return a.json;
@@ -419,10 +423,19 @@ inline Recording Record(const Folder& folder, int level, int ship, std::uint64_t
   std::filesystem::create_directories(data);
   if (!settings.empty()) WriteFile(data / "settings.ini", settings);
   const std::filesystem::path file = data / "run.swr";
-  std::vector<std::string> args{"--headless", "--level",    std::to_string(level),
-                                "--ship",     std::to_string(ship), "--seed",
-                                std::to_string(seed), "--data-dir", data.string(),
-                                "--record",   file.string(), "--report", "json"};
+  std::vector<std::string> args{"--headless",
+                                "--level",
+                                std::to_string(level),
+                                "--ship",
+                                std::to_string(ship),
+                                "--seed",
+                                std::to_string(seed),
+                                "--data-dir",
+                                data.string(),
+                                "--record",
+                                file.string(),
+                                "--report",
+                                "json"};
   if (autoplay)
     args.push_back("--autoplay");
   else
@@ -504,8 +517,7 @@ inline std::string SlowVerifier(const Folder& folder, double seconds, const std:
 // A cluster, the API and a worker, each test's own.
 class Service {
  public:
-  explicit Service(ApiOptions api = {}, int workers = 1, WorkerOptions worker = {})
-      : db_(folder_) {
+  explicit Service(ApiOptions api = {}, int workers = 1, WorkerOptions worker = {}) : db_(folder_) {
     const Result started = db_.Start();
     EXPECT_EQ(started.exitCode, 0) << started.out << started.err;
     url_ = db_.Url();

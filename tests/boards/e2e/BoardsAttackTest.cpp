@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "boards/e2e/Boards.h"
 
@@ -97,9 +99,9 @@ const std::vector<Attack>& Attacks() {
       {"an edited input (a second of the finger moved aside)",
        [](Context& c) {
          return Edited(c, {.input = [](std::uint64_t frame, InputFrame& in) {
-                             if (frame < 1200 || frame > 1260) return;
-                             for (PointerEvent& e : in.pointer) e.screen.x += 150;
-                           }});
+                         if (frame < 1200 || frame > 1260) return;
+                         for (PointerEvent& e : in.pointer) e.screen.x += 150;
+                       }});
        },
        202, "differs"},
       {"a lost run",
@@ -116,8 +118,9 @@ const std::vector<Attack>& Attacks() {
          const Challenge ch = c.Http().NewChallenge(c.mallory);
          const Recording rec = Record(c.Files(), 1, 1, ch.seed + 1);
          const std::uint64_t seed = ch.seed;
-         return Sending{c.mallory.token, std::to_string(ch.id),
-                        Rewrite(rec.bytes, {.header = [seed](replay::Header& h) { h.seed = seed; }})};
+         return Sending{
+             c.mallory.token, std::to_string(ch.id),
+             Rewrite(rec.bytes, {.header = [seed](replay::Header& h) { h.seed = seed; }})};
        },
        422, "wrong-random"},
       {"another level in the header, resealed (its digest is level 1's)",
@@ -126,8 +129,8 @@ const std::vector<Attack>& Attacks() {
       {"another build's digest, resealed",
        [](Context& c) {
          return Edited(c, {.header = [](replay::Header& h) {
-                             EXPECT_TRUE(SetDigest(h, "sw1-0123456789abcdef"));
-                           }});
+                         EXPECT_TRUE(SetDigest(h, "sw1-0123456789abcdef"));
+                       }});
        },
        422, "unknown-digest"},
       {"another ship and its digest in the header, resealed",
@@ -220,22 +223,41 @@ TEST(BoardsAttack, EachForgedRunIsRefusedWithItsReasonAndNothingOfItIsKept) {
   EXPECT_EQ(c.Http().Board(2, 1, false).at("total").get<int>(), 0);
 }
 
-// The same run again on its challenge: taken once only, the board keeps the one entry.
+// A challenge takes one run: of the same run sent eight times at once, one is queued and the
+// others refused; sent again later, it is refused too, and the board keeps the one entry.
 TEST(BoardsAttack, AChallengeTakesOneRunOnly) {
   Service s;
   Client& http = s.Http();
   const Player ada = http.NewPlayer("Ada");
   const WonRun won = RecordWon(http, s.Files(), ada);
-  const Answer first = http.Submit(ada, won.challenge, won.run.bytes);
-  ASSERT_EQ(first.status, 202) << first.body;
-  EXPECT_EQ(http.AwaitRun(first.json.at("id").get<std::int64_t>()).value("state", ""),
-            "verified");
-  for (int i = 0; i < 2; ++i) {
-    const Answer again = http.Submit(ada, won.challenge, won.run.bytes);
-    EXPECT_EQ(again.status, 409) << again.body;
-    EXPECT_EQ(again.Reason(), "challenge-used") << again.body;
+  std::vector<Answer> answers(8);
+  {
+    std::vector<std::thread> senders;
+    for (Answer& a : answers)
+      senders.emplace_back(
+          [&] { a = Client(http.Port()).Submit(ada, won.challenge, won.run.bytes); });
+    for (std::thread& t : senders) t.join();
   }
+  std::int64_t queued = 0;
+  int refused = 0;
+  for (const Answer& a : answers) {
+    if (a.status == 202) {
+      EXPECT_EQ(queued, 0) << "a second run queued: " << a.body;
+      queued = a.json.at("id").get<std::int64_t>();
+    } else {
+      EXPECT_EQ(a.status, 409) << a.body;
+      EXPECT_EQ(a.Reason(), "challenge-used") << a.body;
+      ++refused;
+    }
+  }
+  ASSERT_NE(queued, 0);
+  EXPECT_EQ(refused, 7);
+  EXPECT_EQ(http.AwaitRun(queued).value("state", ""), "verified");
+  const Answer later = http.Submit(ada, won.challenge, won.run.bytes);
+  EXPECT_EQ(later.status, 409) << later.body;
+  EXPECT_EQ(later.Reason(), "challenge-used") << later.body;
   EXPECT_EQ(s.Db().Query("SELECT count(*) FROM runs"), "1");
+  EXPECT_EQ(s.Db().Query("SELECT count(*) FROM replays"), "1");
   EXPECT_EQ(http.Board(1, 1, false).at("total").get<int>(), 1);
 }
 

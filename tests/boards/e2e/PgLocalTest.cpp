@@ -9,7 +9,9 @@
 namespace sw::boards::e2e {
 namespace {
 
-std::string Script() { return Quote(std::string(STARWAKE_SCRIPTS) + "/pg-local.sh"); }
+std::string Script() {
+  return Quote(std::string(STARWAKE_SCRIPTS) + "/pg-local.sh");
+}
 
 TEST(PgLocal, AClusterOnASocketOfItsOwnStartsAndStopsTwiceOver) {
   Folder folder;
@@ -42,10 +44,10 @@ TEST(PgLocal, AClusterOnASocketOfItsOwnStartsAndStopsTwiceOver) {
 
 TEST(PgLocal, ABadCommandLineIsRefused) {
   Folder folder;
-  for (const std::string& args : {std::string(""), std::string("begin ") + Quote(folder / "db"),
-                                  "start " + Quote(folder / "db") + " 70000",
-                                  "start " + Quote(folder / "db") + " 54x",
-                                  "url " + Quote(folder / "db") + " extra"}) {
+  for (const std::string& args :
+       {std::string(""), std::string("begin ") + Quote(folder / "db"),
+        "start " + Quote(folder / "db") + " 70000", "start " + Quote(folder / "db") + " 54x",
+        "url " + Quote(folder / "db") + " extra"}) {
     SCOPED_TRACE(args);
     const Result r = RunCommand(Script() + " " + args);
     EXPECT_EQ(r.exitCode, 2) << r.err;
