@@ -291,12 +291,18 @@ inline std::unique_ptr<Process> StartWorker(const Folder& folder, const std::str
   return worker;
 }
 
+// A string field, or "" when it is null or missing.
+inline std::string Text(const Json& object, const std::string& key) {
+  if (!object.is_object() || !object.contains(key) || !object[key].is_string()) return {};
+  return object[key].get<std::string>();
+}
+
 // An answer: the status (0 when nothing answered) and the body, as JSON when it is.
 struct Answer {
   int status = 0;
   std::string body;
   Json json;
-  std::string Reason() const { return json.is_object() ? json.value("reason", "") : ""; }
+  std::string Reason() const { return Text(json, "reason"); }
 };
 
 inline Answer From(const httplib::Result& r) {

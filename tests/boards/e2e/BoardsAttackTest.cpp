@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,10 +105,10 @@ const std::vector<Attack>& Attacks() {
                        }});
        },
        202, "differs"},
-      {"a lost run",
+      {"a lost run (a ship left alone on the last level)",
        [](Context& c) {
-         const Challenge ch = c.Http().NewChallenge(c.mallory);
-         const Recording rec = Record(c.Files(), 1, 1, ch.seed, {}, false);
+         const Challenge ch = c.Http().NewChallenge(c.mallory, 30, 1);
+         const Recording rec = Record(c.Files(), 30, 1, ch.seed, {}, false);
          EXPECT_EQ(rec.outcome, "lost");
          return Sending{c.mallory.token, std::to_string(ch.id), rec.bytes};
        },
@@ -205,7 +206,7 @@ TEST(BoardsAttack, EachForgedRunIsRefusedWithItsReasonAndNothingOfItIsKept) {
     if (attack.status == 202) {
       const Json run = c.Http().AwaitRun(a.json.at("id").get<std::int64_t>());
       EXPECT_EQ(run.value("state", ""), "refused") << run;
-      EXPECT_EQ(run.value("reason", "").rfind(attack.reason, 0), 0u) << run;
+      EXPECT_EQ(Text(run, "reason").rfind(attack.reason, 0), 0u) << run;
       EXPECT_TRUE(run.value("rank", Json()).is_null()) << run;
     } else {
       EXPECT_EQ(a.Reason(), attack.reason) << a.body;
@@ -215,12 +216,22 @@ TEST(BoardsAttack, EachForgedRunIsRefusedWithItsReasonAndNothingOfItIsKept) {
     EXPECT_EQ(s.Db().Query("SELECT count(*) FROM replays"), replaysBefore);
     EXPECT_EQ(c.Http().Get("/v1/replays/" + Sha256Hex(sending.bytes)).status, 404);
   }
+  // Every refusal is counted under its code.
+  std::map<std::string, int> expected;
+  for (const Attack& attack : Attacks()) ++expected[attack.reason];
+  const std::string metrics = c.Http().Get("/metrics").body;
+  for (const auto& [reason, count] : expected) {
+    const std::string line = "starwake_boards_refusals_total{reason=\"" + reason + "\"} ";
+    const auto at = metrics.find(line);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << metrics;
+    EXPECT_EQ(std::stoi(metrics.substr(at + line.size())), count) << line;
+  }
   for (int ship : {0, 1, 2})
     for (bool assisted : {false, true}) {
       const Json board = c.Http().Board(1, ship, assisted);
       EXPECT_EQ(board.at("total").get<int>(), 0) << board;
     }
-  EXPECT_EQ(c.Http().Board(2, 1, false).at("total").get<int>(), 0);
+  for (int level : {2, 30}) EXPECT_EQ(c.Http().Board(level, 0, false).at("total").get<int>(), 0);
 }
 
 // A challenge takes one run: of the same run sent eight times at once, one is queued and the
