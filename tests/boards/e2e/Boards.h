@@ -146,7 +146,10 @@ class Database {
 // process group of its own. Ended with SIGTERM at the latest when the object goes.
 class Process {
  public:
-  Process(std::vector<std::string> args, std::filesystem::path log) : log_(std::move(log)) {
+  // `tmp`: the process's TMPDIR, when given, so that what it leaves there (a killed worker's
+  // scratch folder) goes with the test's folder.
+  Process(std::vector<std::string> args, std::filesystem::path log, const std::string& tmp = {})
+      : log_(std::move(log)) {
     // Started without a shell: a signal sent at once reaches the service, not a shell before
     // its exec.
     const int out = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -162,7 +165,16 @@ class Process {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const int spawned = ::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e)
+      if (tmp.empty() || std::string_view(*e).rfind("TMPDIR=", 0) != 0)
+        environment.emplace_back(*e);
+    if (!tmp.empty()) environment.push_back("TMPDIR=" + tmp);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int spawned =
+        ::posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data());
     ::posix_spawn_file_actions_destroy(&actions);
     ::posix_spawnattr_destroy(&attributes);
     ::close(out);
@@ -283,7 +295,7 @@ inline std::unique_ptr<Process> StartWorker(const Folder& folder, const std::str
   args.insert(args.end(), {"--memory", "0", "--cpu", "120"});
 #endif
   auto worker = std::make_unique<Process>(
-      args, folder.Path() / ("worker-" + std::to_string(count++) + ".log"));
+      args, folder.Path() / ("worker-" + std::to_string(count++) + ".log"), folder.Path());
   const auto deadline = test::After(30s);
   while (!worker->Catches(SIGTERM) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(5ms);
