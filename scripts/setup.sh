@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the distribution packages the build needs. As root it runs apt-get itself; otherwise
-# it prints the one command to run and stops.
+# Installs the distribution packages the build needs (the boards service's too: PostgreSQL's
+# server, which its tests and ./serve start in folders of their own, libpqxx, cpp-httplib and
+# OpenSSL). As root it runs apt-get itself; otherwise it prints the one command to run and stops.
 set -euo pipefail
 
 packages=(cmake g++ clang make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core
-  nlohmann-json3-dev desktop-file-utils appstream dpkg-dev)
+  nlohmann-json3-dev desktop-file-utils appstream dpkg-dev
+  postgresql libpqxx-dev libcpp-httplib-dev libssl-dev)
 
 missing=()
 for p in "${packages[@]}"; do
