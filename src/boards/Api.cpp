@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -575,6 +576,12 @@ int RunApi(const Options& options) {
   server.set_payload_max_length(options.maxBody);
   // Answers are small and whole: waiting to fill a packet only adds the peer's delayed ACK.
   server.set_tcp_nodelay(true);
+  // The library's own options share the port (SO_REUSEPORT): a second service on a port in use
+  // would quietly take half its connections. Only a restart past TIME_WAIT may bind again.
+  server.set_socket_options([](socket_t sock) {
+    const int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   Route(server, service);
   if (!server.bind_to_port(options.host, options.port)) {
     Log("cannot listen on " + options.host + ":" + std::to_string(options.port));

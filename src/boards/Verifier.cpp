@@ -33,6 +33,8 @@ using Clock = std::chrono::steady_clock;
   if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
       ::dup2(null, STDERR_FILENO) < 0)
     ::_exit(127);
+  // Nothing of the worker's but the three: not its database connection, not its listening.
+  ::close_range(3, ~0U, 0);
   if (limits.cpuSeconds > 0) {
     const auto cpu = static_cast<rlim_t>(limits.cpuSeconds);
     const rlimit r{cpu, cpu + 1};  // SIGXCPU first, SIGKILL a second later

@@ -558,6 +558,7 @@ class Service {
   Folder& Files() { return folder_; }
   Database& Db() { return db_; }
   const std::string& Url() const { return url_; }
+  int Port() const { return port_; }
   Client& Http() { return *client_; }
   Process& Api() { return *api_; }
   Process& AddWorker(const WorkerOptions& o) {

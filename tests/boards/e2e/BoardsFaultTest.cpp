@@ -173,3 +173,24 @@ TEST(BoardsFault, TheDatabaseRestartedUnderLoadLosesNoRunAndTheQueueGoesOn) {
 
 }  // namespace
 }  // namespace sw::boards::e2e
+
+namespace sw::boards::e2e {
+namespace {
+
+// A second service on a port in use does not start sharing it: it says so and ends, and the
+// first still answers every request.
+TEST(BoardsFault, ASecondServiceOnAPortInUseRefusesToStart) {
+  Service service;
+  Process second({STARWAKE_BOARDS_BINARY, "api", "--database", service.Url(), "--port",
+                  std::to_string(service.Port()), "--host", "127.0.0.1", "--verifier",
+                  STARWAKE_BINARY, "--secret-file", service.Files() / "daily-secret"},
+                 service.Files().Path() / "second-api.log");
+  EXPECT_TRUE(second.WaitForLog("cannot listen", 60s)) << second.Log();
+  const std::optional<int> status = second.Stop();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << second.Log();
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(service.Http().Get("/healthz").status, 200);
+}
+
+}  // namespace
+}  // namespace sw::boards::e2e
