@@ -585,6 +585,7 @@ int RunApi(const Options& options) {
   Route(server, service);
   if (!server.bind_to_port(options.host, options.port)) {
     Log("cannot listen on " + options.host + ":" + std::to_string(options.port));
+    delete &server;  // no stopping thread holds it yet
     return 1;
   }
   static std::atomic<bool> stop{false};

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -22,7 +23,10 @@ Commands:
 api:
   starwake-boards api --database URL --port N --verifier GAME [options]
   --database URL          a libpq connection string or URI, for example
-                          "postgresql:///starwake?host=/path/to/socket"
+                          "postgresql:///starwake?host=/path/to/socket"; without it the
+                          URL in STARWAKE_BOARDS_DATABASE. A password is refused here (the
+                          process list shows it): libpq's password file (PGPASSFILE) has it,
+                          or the variable
   --port N                the TCP port to listen on (1 to 65535)
   --host HOST             the address to listen on (default 127.0.0.1)
   --verifier GAME         the game binary's path: its --digests say which builds may rank
@@ -179,6 +183,18 @@ const char* NameOf(Command c) {
 
 }  // namespace
 
+bool HoldsPassword(std::string_view url) {
+  if (url.find("password=") != std::string_view::npos) return true;
+  // A URI's user information: postgresql://user:secret@host
+  const auto scheme = url.find("://");
+  if (scheme == std::string_view::npos) return false;
+  const std::string_view rest = url.substr(scheme + 3);
+  const auto at = rest.find('@');
+  const auto slash = rest.find('/');
+  if (at == std::string_view::npos || (slash != std::string_view::npos && slash < at)) return false;
+  return rest.substr(0, at).find(':') != std::string_view::npos;
+}
+
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
   Options o;
   if (args.empty()) {
@@ -228,6 +244,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (!given) error = std::string(NameOf(o.command)) + " needs " + what;
     return given;
   };
+  if (!o.database.empty() && HoldsPassword(o.database)) {
+    error = "--database holds a password, which the process list shows to every user: put it "
+            "in a libpq password file (PGPASSFILE) or give the URL in " +
+            std::string(kDatabaseVariable);
+    return std::nullopt;
+  }
+  if (o.database.empty())
+    if (const char* url = std::getenv(kDatabaseVariable)) o.database = url;
   if (!need(!o.database.empty(), "--database URL")) return std::nullopt;
   if (o.command == Command::Api && !need(o.port != 0, "--port N")) return std::nullopt;
   if (o.command != Command::Migrate && !need(!o.verifier.empty(), "--verifier GAME"))

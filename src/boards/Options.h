@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sw::boards {
@@ -33,7 +34,12 @@ struct Options {
 };
 
 // Nothing, with `error` one line, for a command line that is not one (the program exits 2).
+// Where the database's URL may come from instead of --database: the environment is the owner's
+// alone, the command line anyone's.
+inline constexpr const char* kDatabaseVariable = "STARWAKE_BOARDS_DATABASE";
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+// Whether a libpq connection string or URI carries a password.
+bool HoldsPassword(std::string_view url);
 const std::string& HelpText();
 
 }  // namespace sw::boards

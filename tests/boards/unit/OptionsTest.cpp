@@ -1,6 +1,7 @@
 // The command line: what each command takes, its defaults, and what is refused (exit 2).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,39 @@ TEST(Options, ApiDefaults) {
   EXPECT_EQ(o->waitFactor, 1);
   EXPECT_EQ(o->maxBody, 1048576u);
   EXPECT_EQ(o->top, 10);
+}
+
+// A password on the command line is shown to every user of the machine: refused there, taken
+// from the environment.
+TEST(Options, ADatabasePasswordStaysOffTheCommandLine) {
+  const struct {
+    const char* url;
+    bool password;
+  } urls[] = {
+      {"postgresql:///starwake?host=/tmp/socket", false},
+      {"postgresql://alice@db.example/starwake", false},
+      {"postgresql://alice:s3cret@db.example/starwake", true},
+      {"postgresql://db.example/starwake?password=s3cret", true},
+      {"host=db.example dbname=starwake password=s3cret", true},
+      {"host=db.example dbname=starwake user=alice", false},
+      {"postgresql://db.example/a:b@c", false},  // past the host: a path, not a user's
+  };
+  for (const auto& u : urls) {
+    SCOPED_TRACE(u.url);
+    EXPECT_EQ(HoldsPassword(u.url), u.password);
+    std::string error;
+    const auto o = ParseOptions({"migrate", "--database", u.url}, error);
+    EXPECT_EQ(o.has_value(), !u.password) << error;
+    if (u.password) {
+      EXPECT_NE(error.find("PGPASSFILE"), std::string::npos) << error;
+    }
+  }
+  ::setenv(kDatabaseVariable, "postgresql://alice:s3cret@db.example/starwake", 1);
+  std::string error;
+  const auto o = ParseOptions({"migrate"}, error);
+  ::unsetenv(kDatabaseVariable);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->database, "postgresql://alice:s3cret@db.example/starwake");
 }
 
 TEST(Options, WorkerTakesItsOwn) {
