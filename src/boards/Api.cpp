@@ -20,6 +20,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "boards/Builds.h"
 #include "boards/Daily.h"
 #include "boards/Database.h"
 #include "boards/Door.h"
@@ -492,24 +493,6 @@ std::optional<std::string> LoadSecret(const std::string& file, std::string& erro
   return secret;
 }
 
-// The builds the verifier plays: only their runs may be sent.
-std::optional<Digests> LearnDigests(const std::string& verifier, std::string& error) {
-  ChildLimits limits;
-  limits.memoryMiB = 0;
-  const ChildResult child = RunChild({verifier, "--digests"}, limits);
-  if (!child.started || child.exitCode != 0) {
-    error = verifier + " --digests " +
-            (!child.started     ? "did not start: " + child.error
-             : child.timedOut   ? "took too long"
-             : child.signal     ? "ended by signal " + std::to_string(child.signal)
-                                : "failed with exit " + std::to_string(child.exitCode));
-    return std::nullopt;
-  }
-  std::optional<Digests> digests = ParseDigests(child.out, error);
-  if (!digests) error = verifier + " --digests: " + error;
-  return digests;
-}
-
 void Route(httplib::Server& server, Service& s) {
   auto bind = [&s](void (*route)(Service&, const Request&, Response&)) {
     return Guarded([&s, route](const Request& req, Response& res) { route(s, req, res); });
@@ -553,8 +536,8 @@ int RunApi(const Options& options) {
   ::signal(SIGPIPE, SIG_IGN);
 
   std::string error;
-  const std::optional<Digests> digests = LearnDigests(options.verifier, error);
-  if (!digests) {
+  const std::optional<Builds> builds = LearnBuilds(options.verifiers, error);
+  if (!builds) {
     Log(error);
     return 1;
   }
@@ -563,7 +546,7 @@ int RunApi(const Options& options) {
     Log(error);
     return 1;
   }
-  Service service{options, Pool(options.database), *digests, *secret, {}, {}};
+  Service service{options, Pool(options.database), builds->digests, *secret, {}, {}};
   try {
     service.pool.With([](pqxx::connection& c) { Migrate(c); });
   } catch (const std::exception& e) {

@@ -39,7 +39,7 @@ std::optional<Digests> ParseDigests(std::string_view text, std::string& error) {
       error = "line " + std::to_string(number) + " is not LEVEL SHIP DIGEST";
       return std::nullopt;
     }
-    digests[{level, ship}] = std::string(line.substr(b + 1));
+    digests[std::string(line.substr(b + 1))] = {level, ship};
   }
   if (digests.empty()) {
     error = "no digests given";
@@ -66,8 +66,8 @@ DoorAnswer CheckRun(const std::string& bytes, const ChallengeFacts& challenge,
   if (!reader) return refuse(400, "not-a-replay", "the replay cannot be read: " + error);
 
   const std::string& digest = header->digest;
-  const auto known = digests.find({header->level, header->ship});
-  if (digest.empty() || known == digests.end() || known->second != digest)
+  const auto known = digests.find(digest);
+  if (known == digests.end() || known->second != std::pair{header->level, header->ship})
     return refuse(422, "unknown-digest",
                   "the replay was recorded by a game these boards do not verify");
   if (header->level != challenge.level)

@@ -15,8 +15,8 @@
 
 namespace sw::boards {
 
-// The build digests the verifier plays, by level and ship (`GAME --digests`).
-using Digests = std::map<std::pair<int, int>, std::string>;
+// The build digests the verifiers play (`GAME --digests`), each with its level and ship.
+using Digests = std::map<std::string, std::pair<int, int>, std::less<>>;
 // "LEVEL SHIP DIGEST" lines; nothing, with `error` naming the line, when one is malformed or
 // none is given.
 std::optional<Digests> ParseDigests(std::string_view text, std::string& error);

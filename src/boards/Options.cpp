@@ -29,7 +29,8 @@ api:
                           or the variable
   --port N                the TCP port to listen on (1 to 65535)
   --host HOST             the address to listen on (default 127.0.0.1)
-  --verifier GAME         the game binary's path: its --digests say which builds may rank
+  --verifier GAME         the game binary's path: its --digests say which builds may rank;
+                          again for each further build whose runs may rank
   --secret-file FILE      the daily challenge's secret; created (32 random bytes, mode 0600)
                           when missing; without it a secret is drawn at start and the daily
                           challenge changes when the API restarts
@@ -45,7 +46,8 @@ worker:
   starwake-boards worker --database URL --verifier GAME [options]
   --database URL          as for api
   --verifier GAME         the game binary's path, which plays the runs again (GAME --verify FILE
-                          --report json, with an empty environment but PATH)
+                          --report json, with an empty environment but PATH); again for each
+                          further build: a worker takes only the runs of the builds it has
   --lease SECONDS         how long a run is the worker's before another may take it (default 60)
   --timeout SECONDS       the verifier's wall-clock limit, then it is killed (default 30)
   --cpu SECONDS           the verifier's CPU-time limit (default 30)
@@ -139,6 +141,15 @@ std::function<bool(Options&, const std::string&)> Within(T Options::*field, T mi
   };
 }
 
+std::function<bool(Options&, const std::string&)> Append(
+    std::vector<std::string> Options::*field) {
+  return [=](Options& o, const std::string& v) {
+    if (v.empty()) return false;
+    (o.*field).push_back(v);
+    return true;
+  };
+}
+
 std::function<bool(Options&, const std::string&)> Text(std::string Options::*field) {
   return [=](Options& o, const std::string& v) {
     if (v.empty()) return false;
@@ -151,7 +162,7 @@ const std::map<std::string, Flag, std::less<>>& Flags() {
   using C = Command;
   static const std::map<std::string, Flag, std::less<>> flags = {
       {"--database", {{C::Api, C::Worker, C::Migrate}, Text(&Options::database), "a URL"}},
-      {"--verifier", {{C::Api, C::Worker}, Text(&Options::verifier), "the game binary"}},
+      {"--verifier", {{C::Api, C::Worker}, Append(&Options::verifiers), "the game binary"}},
       {"--host", {{C::Api}, Text(&Options::host), "an address"}},
       {"--port", {{C::Api}, Within(&Options::port, 1, 65535), "1 to 65535"}},
       {"--secret-file", {{C::Api}, Text(&Options::secretFile), "a file"}},
@@ -254,7 +265,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     if (const char* url = std::getenv(kDatabaseVariable)) o.database = url;
   if (!need(!o.database.empty(), "--database URL")) return std::nullopt;
   if (o.command == Command::Api && !need(o.port != 0, "--port N")) return std::nullopt;
-  if (o.command != Command::Migrate && !need(!o.verifier.empty(), "--verifier GAME"))
+  if (o.command != Command::Migrate && !need(!o.verifiers.empty(), "--verifier GAME"))
     return std::nullopt;
   return o;
 }

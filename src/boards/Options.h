@@ -15,7 +15,9 @@ enum class Command { Api, Worker, Migrate, Help };
 struct Options {
   Command command = Command::Help;
   std::string database;  // a libpq connection string or URI
-  std::string verifier;  // the game binary
+  // The game binaries that verify, one per build whose runs may rank (`--verifier` again for
+  // each); a run goes to the one whose digests name it.
+  std::vector<std::string> verifiers;
   // api
   std::string host = "127.0.0.1";
   int port = 0;

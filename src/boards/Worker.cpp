@@ -12,6 +12,7 @@
 
 #include <pqxx/pqxx>
 
+#include "boards/Builds.h"
 #include "boards/Database.h"
 #include "boards/Log.h"
 #include "boards/Report.h"
@@ -39,9 +40,10 @@ struct Taken {
   std::string hash;  // the replay's, 32 bytes
 };
 
-// Takes the oldest queued run, or one whose lease ran out, in one statement: two workers never
-// take the same run.
-std::optional<Taken> TakeRun(pqxx::connection& c, const std::string& me, double lease) {
+// Takes the oldest queued run of a build it has (`digests`, a PostgreSQL array), or one whose
+// lease ran out, in one statement: two workers never take the same run.
+std::optional<Taken> TakeRun(pqxx::connection& c, const std::string& me, double lease,
+                             const std::string& digests) {
   pqxx::work w(c);
   // A run whose workers died under it each time (a verifier that takes the machine down) is
   // refused rather than taken again forever.
@@ -58,10 +60,11 @@ std::optional<Taken> TakeRun(pqxx::connection& c, const std::string& me, double 
       " lease_until = now() + make_interval(secs => $1), leased_by = $2,"
       " attempts = attempts + 1"
       " WHERE id = (SELECT id FROM runs"
-      "  WHERE state = 'queued' OR (state = 'verifying' AND lease_until < now())"
+      "  WHERE (state = 'queued' OR (state = 'verifying' AND lease_until < now()))"
+      "   AND digest = ANY($3::text[])"
       "  ORDER BY id FOR UPDATE SKIP LOCKED LIMIT 1)"
       " RETURNING id, attempts, level, ship, seed, digest, replay_hash",
-      lease, me);
+      lease, me, digests);
   w.commit();
   if (r.empty()) return std::nullopt;
   Taken t;
@@ -204,6 +207,14 @@ class Worker {
           std::filesystem::temp_directory_path().string());
       return 1;
     }
+    std::string error;
+    std::optional<Builds> builds = LearnBuilds(options_.verifiers, error);
+    if (!builds) {
+      Log("worker: " + error);
+      return 1;
+    }
+    builds_ = std::move(*builds);
+    digestArray_ = DigestArray(builds_);
     if (options_.timeout >= options_.lease)
       Log("worker: --timeout is not shorter than --lease: another worker may take a run while "
           "its verifier still plays it");
@@ -269,7 +280,7 @@ class Worker {
   bool Step() {
     Refresh();
     queued_ = false;
-    const std::optional<Taken> taken = TakeRun(*connection_, me_, options_.lease);
+    const std::optional<Taken> taken = TakeRun(*connection_, me_, options_.lease, digestArray_);
     if (!taken) return false;
     queued_ = true;
     Verify(*taken);
@@ -293,7 +304,9 @@ class Worker {
     limits.cpuSeconds = options_.cpu;
     limits.memoryMiB = options_.memory;
     const ChildResult child =
-        RunChild({options_.verifier, "--verify", file.string(), "--report", "json"}, limits,
+        RunChild({builds_.verifierOf.at(t.facts.digest), "--verify", file.string(), "--report",
+                  "json"},
+                 limits,
                  &stop_);
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
@@ -337,6 +350,8 @@ class Worker {
   bool down_ = false;
   bool ready_ = false;  // said once, when the database first answers
   bool queued_ = false;
+  Builds builds_;             // the runs it may take, and the verifier of each
+  std::string digestArray_;  // their digests, for the queue's query
 };
 
 }  // namespace

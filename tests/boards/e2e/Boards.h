@@ -251,12 +251,14 @@ struct ApiOptions {
   double waitFactor = 0;   // runs may come as soon as they are recorded
   int challengeTtl = 600;  // seconds
   std::string verifier = STARWAKE_BINARY;
+  std::vector<std::string> otherBuilds{};  // verifiers of further builds
 };
 
 struct WorkerOptions {
   std::string verifier = STARWAKE_BINARY;  // the game, or a script that starts it
   int lease = 60;                          // seconds
   int timeout = 120;
+  std::vector<std::string> otherBuilds{};
 };
 
 inline std::unique_ptr<Process> StartApi(const Folder& folder, const std::string& url, int port,
@@ -265,12 +267,12 @@ inline std::unique_ptr<Process> StartApi(const Folder& folder, const std::string
   if (!std::filesystem::exists(secret)) WriteFile(secret, "a test's own daily secret\n");
   std::ostringstream factor;
   factor << o.waitFactor;
-  auto api = std::make_unique<Process>(
-      std::vector<std::string>{STARWAKE_BOARDS_BINARY, "api", "--database", url, "--port",
-                               std::to_string(port), "--host", "127.0.0.1", "--verifier",
-                               o.verifier, "--secret-file", secret, "--challenge-ttl",
-                               std::to_string(o.challengeTtl), "--wait-factor", factor.str()},
-      folder.Path() / ("api-" + std::to_string(port) + ".log"));
+  std::vector<std::string> args{STARWAKE_BOARDS_BINARY, "api", "--database", url, "--port",
+                                std::to_string(port), "--host", "127.0.0.1", "--verifier",
+                                o.verifier, "--secret-file", secret, "--challenge-ttl",
+                                std::to_string(o.challengeTtl), "--wait-factor", factor.str()};
+  for (const std::string& other : o.otherBuilds) args.insert(args.end(), {"--verifier", other});
+  auto api = std::make_unique<Process>(args, folder.Path() / ("api-" + std::to_string(port) + ".log"));
   EXPECT_TRUE(api->WaitForLog("starwake-boards: listening on", 60s)) << api->Log();
   return api;
 }
@@ -290,6 +292,7 @@ inline std::unique_ptr<Process> StartWorker(const Folder& folder, const std::str
                                 std::to_string(o.timeout),
                                 "--poll",
                                 "50"};
+  for (const std::string& other : o.otherBuilds) args.insert(args.end(), {"--verifier", other});
 #ifdef STARWAKE_BOARDS_SANITIZED
   // AddressSanitizer reserves terabytes of address space: no memory limit lets it start.
   args.insert(args.end(), {"--memory", "0", "--cpu", "120"});
@@ -435,7 +438,8 @@ struct Recording {
 };
 
 inline Recording Record(const Folder& folder, int level, int ship, std::uint64_t seed,
-                        const std::string& settings = {}, bool autoplay = true) {
+                        const std::string& settings = {}, bool autoplay = true,
+                        const std::string& environment = {}) {
   static int count = 0;
   const std::filesystem::path data = folder.Path() / ("game-" + std::to_string(count++));
   std::filesystem::create_directories(data);
@@ -458,7 +462,7 @@ inline Recording Record(const Folder& folder, int level, int ship, std::uint64_t
     args.push_back("--autoplay");
   else
     args.insert(args.end(), {"--seconds", "400"});  // a still ship is lost well before
-  const Result r = sw::e2e::RunGame(args);
+  const Result r = sw::e2e::RunGame(args, environment);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   Recording rec{ReadFile(file), sw::e2e::Field(r.out, "outcome"), 0};
   const std::string score = sw::e2e::Field(r.out, "score");
@@ -474,11 +478,12 @@ struct WonRun {
 };
 
 inline WonRun RecordWon(Client& client, const Folder& folder, const Player& p,
-                        const std::string& settings = {}, int level = 1, int ship = 1) {
+                        const std::string& settings = {}, int level = 1, int ship = 1,
+                        const std::string& environment = {}) {
   for (int attempt = 0; attempt < 6; ++attempt) {
     WonRun w{client.NewChallenge(p, level, ship), {}};
     if (w.challenge.id == 0) break;
-    w.run = Record(folder, level, ship, w.challenge.seed, settings);
+    w.run = Record(folder, level, ship, w.challenge.seed, settings, true, environment);
     if (w.run.outcome == "won") return w;
   }
   ADD_FAILURE() << "the pilot won none of six challenges";
@@ -526,10 +531,32 @@ inline std::string SlowVerifier(const Folder& folder, double seconds, const std:
   const std::string script = folder / ("slow-verifier-" + std::to_string(seconds) + ".sh");
   std::ostringstream wait;
   wait << seconds;
-  WriteFile(script, "#!/bin/sh\necho $$ >> " + Quote(started) + "\nsleep " + wait.str() +
-                        "\nexec " + Quote(STARWAKE_BINARY) + " \"$@\"\n");
+  // Only a verify is slow: the worker asks for the digests at once, as it starts.
+  WriteFile(script, "#!/bin/sh\nif [ \"$1\" = --verify ]; then\n  echo $$ >> " + Quote(started) +
+                        "\n  sleep " + wait.str() + "\nfi\nexec " + Quote(STARWAKE_BINARY) +
+                        " \"$@\"\n");
   std::filesystem::permissions(script, std::filesystem::perms(0755));
   return script;
+}
+
+// Another build of the game, as a release with changed level data would be: the shipped assets
+// with level 1's file one byte longer, which plays the same but names other digests for level 1.
+// The script starts the game on them; `environment` records with them.
+struct OtherBuild {
+  std::string script;
+  std::string environment;
+};
+
+inline OtherBuild MakeOtherBuild(const Folder& folder) {
+  const std::filesystem::path assets = folder.Path() / "other-assets";
+  std::filesystem::copy(STARWAKE_SOURCE_ASSETS, assets, std::filesystem::copy_options::recursive);
+  const std::filesystem::path level = assets / "levels" / "level01.json";
+  WriteFile(level, ReadFile(level) + "\n");
+  const std::string script = folder / "other-build.sh";
+  WriteFile(script, "#!/bin/sh\nSTARWAKE_ASSETS=" + Quote(assets.string()) + " exec " +
+                        Quote(STARWAKE_BINARY) + " \"$@\"\n");
+  std::filesystem::permissions(script, std::filesystem::perms(0755));
+  return {script, "STARWAKE_ASSETS=" + assets.string()};
 }
 
 // A cluster, the API and a worker, each test's own.

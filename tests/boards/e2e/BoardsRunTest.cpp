@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include "boards/e2e/Boards.h"
@@ -145,6 +146,37 @@ TEST(BoardsRun, AssistedRunsRankOnlyOnTheAssistedBoards) {
     EXPECT_EQ(Entry(http.Board(1, 1, false), c.name) != nullptr, !c.assisted);
     EXPECT_EQ(Entry(http.Board(1, 0, true), c.name) != nullptr, c.assisted);
   }
+}
+
+// Two builds rank side by side, each run played by its own build's verifier: a worker with only
+// the one leaves the other's runs in the queue, and a worker that has the other verifies them.
+TEST(BoardsRun, EachBuildsRunsAreVerifiedByThatBuild) {
+  Folder builds;
+  const OtherBuild other = MakeOtherBuild(builds);
+  Service s({.otherBuilds = {other.script}}, 0);
+  Client& http = s.Http();
+  const Player ada = http.NewPlayer("Ada");
+  const Player bo = http.NewPlayer("Bo");
+  const WonRun stock = RecordWon(http, s.Files(), ada);
+  const WonRun newer = RecordWon(http, s.Files(), bo, {}, 1, 1, other.environment);
+  const Answer sentStock = http.Submit(ada, stock.challenge, stock.run.bytes);
+  const Answer sentNewer = http.Submit(bo, newer.challenge, newer.run.bytes);
+  ASSERT_EQ(sentStock.status, 202) << sentStock.body;
+  ASSERT_EQ(sentNewer.status, 202) << "the API knows both builds: " << sentNewer.body;
+  const std::string newerRun = "/v1/runs/" + std::to_string(sentNewer.json.at("id").get<std::int64_t>());
+
+  s.AddWorker({});
+  const Json verified = http.AwaitRun(sentStock.json.at("id").get<std::int64_t>());
+  EXPECT_EQ(verified.value("state", ""), "verified") << verified;
+  std::this_thread::sleep_for(1s);  // time for the stock worker to look at the queue again
+  EXPECT_EQ(http.Get(newerRun).json.value("state", ""), "queued")
+      << "a worker without the build leaves its runs";
+
+  s.AddWorker({.verifier = other.script});
+  const Json run = http.AwaitRun(sentNewer.json.at("id").get<std::int64_t>());
+  ASSERT_EQ(run.value("state", ""), "verified") << run;
+  EXPECT_EQ(run.at("score").get<int>(), newer.run.score);
+  EXPECT_EQ(http.Board(1, 1, false).at("total").get<int>(), 2);
 }
 
 // The daily challenge is the same for everyone on a day, and taken like any other.

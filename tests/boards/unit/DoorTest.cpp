@@ -3,6 +3,8 @@
 // once, in time, and no sooner than it can have been played.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <functional>
 #include <string>
 
@@ -17,12 +19,17 @@ constexpr std::int64_t kPlayer = 7;
 constexpr std::int64_t kSeed = 123456;
 constexpr std::uint64_t kFrames = 600;  // ten seconds of play
 
-Digests SomeDigests() {
+// A build's digest of a level and ship; `build` tells two builds apart.
+std::string DigestOf(int level, int ship, char build = '0') {
+  char text[24];
+  std::snprintf(text, sizeof text, "sw1-%c%013d%02d", build, level, ship);
+  return text;
+}
+
+Digests SomeDigests(char build = '0') {
   Digests d;
   for (int level = 1; level <= 30; ++level)
-    for (int ship = 1; ship <= 5; ++ship)
-      d[{level, ship}] = "sw1-" + std::string(14, '0') + std::to_string(level % 10) +
-                         std::to_string(ship);
+    for (int ship = 1; ship <= 5; ++ship) d[DigestOf(level, ship, build)] = {level, ship};
   return d;
 }
 
@@ -31,7 +38,7 @@ replay::Header HeaderFor(int level, int ship, std::int64_t seed) {
   h.game = "1.0.0";
   h.level = level;
   h.ship = ship;
-  h.digest = SomeDigests().at({level, ship});
+  h.digest = DigestOf(level, ship);
   h.seed = static_cast<std::uint64_t>(seed);
   h.random = Random(h.seed).Save();
   h.date = 1798761600;
@@ -83,18 +90,18 @@ TEST(Door, RefusesEachFaultWithItsReason) {
        none, 422, "unknown-digest"},
       {"no digest", [](replay::Header& h) { h.digest.clear(); }, none, none, 422,
        "unknown-digest"},
-      {"another level's digest", [](replay::Header& h) { h.digest = SomeDigests().at({4, 2}); },
+      {"another level's digest", [](replay::Header& h) { h.digest = DigestOf(4, 2); },
        none, none, 422, "unknown-digest"},
       {"another level",
        [](replay::Header& h) {
          h.level = 4;
-         h.digest = SomeDigests().at({4, 2});
+         h.digest = DigestOf(4, 2);
        },
        none, none, 422, "wrong-level"},
       {"another ship",
        [](replay::Header& h) {
          h.ship = 5;
-         h.digest = SomeDigests().at({3, 5});
+         h.digest = DigestOf(3, 5);
        },
        none, none, 422, "wrong-ship"},
       {"another seed",
@@ -142,7 +149,22 @@ TEST(Door, TakesTheRightRunWithItsClaim) {
   EXPECT_EQ(answer.claim->header.level, 3);
   EXPECT_EQ(answer.claim->header.ship, 2);
   EXPECT_EQ(answer.claim->trailer.frames, kFrames);
-  EXPECT_EQ(answer.claim->digest, SomeDigests().at({3, 2}));
+  EXPECT_EQ(answer.claim->digest, DigestOf(3, 2));
+}
+
+// Verifiers of two builds: a run of either ranks, each build's digest only for its own level and
+// ship.
+TEST(Door, TakesTheRunsOfEveryBuildItHasAVerifierFor) {
+  Digests both = SomeDigests('0');
+  both.merge(SomeDigests('1'));
+  replay::Header second = HeaderFor(3, 2, kSeed);
+  second.digest = DigestOf(3, 2, '1');
+  EXPECT_TRUE(CheckRun(File(second), Challenge(), kPlayer, both, 1.0).claim);
+  EXPECT_EQ(CheckRun(File(second), Challenge(), kPlayer, SomeDigests('0'), 1.0).refusal.reason,
+            "unknown-digest");
+  second.digest = DigestOf(3, 3, '1');
+  EXPECT_EQ(CheckRun(File(second), Challenge(), kPlayer, both, 1.0).refusal.reason,
+            "unknown-digest");
 }
 
 TEST(Door, TheWaitIsTheFactorTimesThePlay) {
@@ -164,7 +186,7 @@ TEST(Door, DigestsAreReadFromTheGamesLines) {
   const auto digests = ParseDigests("1 1 sw1-0011223344556677\n30 5 sw1-8899aabbccddeeff\n", error);
   ASSERT_TRUE(digests) << error;
   EXPECT_EQ(digests->size(), 2u);
-  EXPECT_EQ(digests->at({30, 5}), "sw1-8899aabbccddeeff");
+  EXPECT_EQ(digests->at("sw1-8899aabbccddeeff"), std::pair(30, 5));
   for (const char* bad : {"", "1 1\n", "1 x sw1-00\n", "1 1 sw1-00 extra\n", "one"})
     EXPECT_FALSE(ParseDigests(bad, error)) << "'" << bad << "'";
 }

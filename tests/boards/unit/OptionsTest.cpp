@@ -61,11 +61,13 @@ TEST(Options, ADatabasePasswordStaysOffTheCommandLine) {
 
 TEST(Options, WorkerTakesItsOwn) {
   std::string error;
-  const auto o = ParseOptions({"worker", "--database", "db", "--verifier", "g", "--memory", "0",
+  const auto o = ParseOptions({"worker", "--database", "db", "--verifier", "g", "--verifier",
+                               "old/g", "--memory", "0",
                                "--timeout", "2.5", "--once", "--poll", "50"},
                               error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->command, Command::Worker);
+  EXPECT_EQ(o->verifiers, (std::vector<std::string>{"g", "old/g"})) << "one for each build";
   EXPECT_EQ(o->memory, 0);
   EXPECT_EQ(o->timeout, 2.5);
   EXPECT_EQ(o->poll, 50);
