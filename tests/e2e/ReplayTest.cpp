@@ -18,15 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Spit(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 int Lines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -63,16 +54,6 @@ std::vector<std::string> Args(const LevelRun& run, const TempDir& data) {
   if (run.autoplay) args.push_back("--autoplay");
   args.insert(args.end(), run.extra.begin(), run.extra.end());
   return args;
-}
-
-// A varint at `at`, which moves past it.
-std::uint64_t Varint(const std::string& bytes, std::size_t& at) {
-  std::uint64_t value = 0;
-  for (int shift = 0;; shift += 7) {
-    const auto b = static_cast<std::uint8_t>(bytes.at(at++));
-    value |= static_cast<std::uint64_t>(b & 0x7f) << shift;
-    if (!(b & 0x80)) return value;
-  }
 }
 
 // The header's first byte: past the mark, the format number and the header's length.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -173,6 +174,26 @@ inline std::string Write(const TempDir& dir, const std::string& name, const std:
   const auto path = dir.Path() / name;
   std::ofstream(path, std::ios::binary) << text;
   return path.string();
+}
+
+// A file's bytes whole, and a file made of `bytes`.
+inline std::string Slurp(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void Spit(const std::filesystem::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A replay's varint at `at`, which moves past it.
+inline std::uint64_t Varint(const std::string& bytes, std::size_t& at) {
+  std::uint64_t value = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto b = static_cast<std::uint8_t>(bytes.at(at++));
+    value |= static_cast<std::uint64_t>(b & 0x7f) << shift;
+    if (!(b & 0x80)) return value;
+  }
 }
 
 // The value of a field in the one-line report (numbers and strings alike, unquoted).

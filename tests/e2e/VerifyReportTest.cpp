@@ -17,24 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Spit(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::uint64_t Varint(const std::string& bytes, std::size_t& at) {
-  std::uint64_t value = 0;
-  for (int shift = 0;; shift += 7) {
-    const auto b = static_cast<std::uint8_t>(bytes.at(at++));
-    value |= static_cast<std::uint64_t>(b & 0x7f) << shift;
-    if (!(b & 0x80)) return value;
-  }
-}
-
 // The zip CRC-32, to seal a header again as a forger would: the seal proves nothing.
 std::uint32_t Crc32(std::string_view bytes) {
   std::uint32_t crc = 0xffffffffu;
