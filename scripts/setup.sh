@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(cmake g++ clang make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core
   nlohmann-json3-dev desktop-file-utils appstream dpkg-dev
-  postgresql libpqxx-dev libcpp-httplib-dev libssl-dev)
+  postgresql libpqxx-dev libcpp-httplib-dev libssl-dev libcurl4-openssl-dev strace)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,8 +10,10 @@
 #include <optional>
 #include <ostream>
 #include <random>
+#include <thread>
 
 #include "ads/AdNetwork.h"
+#include "app/BoardsClient.h"
 #include "app/BuildDigest.h"
 #include "app/HeadlessScreenshots.h"
 #include "app/Pilot.h"
@@ -89,6 +91,10 @@ std::string DescribeControls(const World& world) {
 // The simulated network answers after this long, like a real one on a good connection.
 constexpr float kAdLoadSeconds = 1.0f;
 constexpr auto kLastSavePatience = std::chrono::seconds(1);
+// How long a level asked for waits for its challenge before it is played unranked, and how long
+// a headless run waits at its end for the server's word on its ranked run (real time both).
+constexpr auto kChallengePatience = std::chrono::seconds(2);
+constexpr auto kRankPatience = std::chrono::seconds(30);
 
 std::uint64_t FrameLimit(const Options& o) {
   std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
@@ -207,6 +213,12 @@ class Launch {
   void AfterFrame() {
     desk_->AfterFrame();
     Hear();
+#ifndef __EMSCRIPTEN__
+    if (boards_) {
+      boards_->Update();
+      ShowRunView();
+    }
+#endif
   }
   // A start refused when the script has nothing left to do leaves no result panel to end such a
   // run: it ends there. Before that, a later line may yet start a level.
@@ -244,6 +256,19 @@ class Launch {
   std::optional<replay::Header> played_;
   std::optional<replay::Trailer> playedEnd_;
   bool levelPlayed_ = false, inLevel_ = false, endedRefused_ = false;
+#ifndef __EMSCRIPTEN__
+  void OpenBoards();
+  void AskChallenge(int level, int ship);
+  void RunRecorded(const std::string& bytes, const replay::Header& header,
+                   const replay::Trailer& trailer);
+  void AwaitRank();
+  void ShowRunView();
+  // Only while a boards server is set: without one nothing of this exists.
+  std::unique_ptr<boards::Client> boards_;
+  std::optional<boards::ChallengeGiven> ranked_;  // the level under way plays it
+  bool sent_ = false;
+  ObjectRef runLine_;
+#endif
 };
 
 int Launch::Run() {
@@ -295,6 +320,9 @@ void Launch::OpenDataFolder() {
   if (!verify_)
     settings_.Open(dataDir_.dir, dataDir_.problem,
                    dataDir_.writable ? Settings::Access::ReadWrite : Settings::Access::ReadOnly);
+#ifndef __EMSCRIPTEN__
+  OpenBoards();
+#endif
 }
 
 // The world, seeded as the replay or the options say, on the device's host and haptics.
@@ -391,6 +419,11 @@ DeskOptions Launch::MakeDeskOptions() {
   o.gameVersion = STARWAKE_VERSION;
   o.window = window_ != nullptr;
   o.verifying = verify_;
+#ifndef __EMSCRIPTEN__
+  if (boards_)
+    o.onRun = [this](const std::string& bytes, const replay::Header& header,
+                     const replay::Trailer& trailer) { RunRecorded(bytes, header, trailer); };
+#endif
   o.pinScreen = [this](std::optional<std::pair<int, int>> size) {
     if (window_) return window_->PinScreen(size);
     world_->SetScreenSize(size ? Vec2{static_cast<float>(size->first),
@@ -410,6 +443,9 @@ void Launch::StartWhatWasAsked() {
     StartLevel(*world_, played_->level, played_->ship);
     AfterFrame();
   } else if (options_.level) {
+#ifndef __EMSCRIPTEN__
+    if (boards_) AskChallenge(*options_.level, options_.ship.value_or(1));
+#endif
     StartLevel(*world_, *options_.level, options_.ship.value_or(1));
     AfterFrame();
   }
@@ -445,6 +481,9 @@ bool Launch::Stop() {
 // The ending: the run's replay kept, the settings flushed, what was asked written, the report.
 int Launch::End() {
   desk_->Finish();
+#ifndef __EMSCRIPTEN__
+  if (boards_ && endsAtPanel_) AwaitRank();
+#endif
   // A last, bounded try: a copy that holds the lock is usually done within it.
   const bool saved = verify_ || settings_.Flush(kLastSavePatience);
   if (verify_ && options_.reportJson) {
@@ -456,7 +495,15 @@ int Launch::End() {
   if (const std::optional<int> failed = WriteAskedFiles()) return *failed;
   if (options_.reportJson) {
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart_;
-    out_ << ToJson(MakeReport(*world_, levelPlayed_, wall.count())) << '\n';
+    RunReport report = MakeReport(*world_, levelPlayed_, wall.count());
+#ifndef __EMSCRIPTEN__
+    if (boards_ && sent_) {
+      const boards::RunView view = boards_->View();
+      report.submitted = view.submitted;
+      if (view.state == boards::RunView::State::Ranked) report.rank = view.rank;
+    }
+#endif
+    out_ << ToJson(report) << '\n';
   }
   // The player's progress is gone: the run did not end well, whatever the level did.
   return saved ? 0 : 1;
@@ -571,6 +618,79 @@ std::optional<int> Launch::WriteAskedFiles() {
   }
   return std::nullopt;
 }
+
+#ifndef __EMSCRIPTEN__
+// A server set (--boards, or boards.json) and a data folder to keep the player and the outbox
+// in; a check or a watched replay is never sent anywhere.
+void Launch::OpenBoards() {
+  if (verify_ || options_.replay) return;
+  const std::string server = boards::ChosenServer(options_.boards, dataDir_.dir);
+  if (server.empty()) return;
+  if (!dataDir_.dir || !dataDir_.writable) {
+    log_.Write("boards: no writable data folder to keep runs in; this launch stays offline");
+    return;
+  }
+  boards_ = std::make_unique<boards::Client>(server, *dataDir_.dir, log_);
+}
+
+// The level waits a moment for its challenge; an answer too late leaves it unranked.
+void Launch::AskChallenge(int level, int ship) {
+  boards_->AskChallenge(level, ship);
+  const auto deadline = std::chrono::steady_clock::now() + kChallengePatience;
+  while (std::chrono::steady_clock::now() < deadline && StopSignal() == 0) {
+    if ((ranked_ = boards_->Challenge())) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!ranked_) {
+    log_.Write("boards: no challenge in time; level " + std::to_string(level) + " is unranked");
+    return;
+  }
+  // Right before the level is built, so that its run starts from the challenge's seed.
+  random_.Seed(ranked_->seed);
+  desk_->Reseeded(ranked_->seed);
+}
+
+// The first run after a challenge is the challenge's; a won one is sent.
+void Launch::RunRecorded(const std::string& bytes, const replay::Header& header,
+                         const replay::Trailer& trailer) {
+  if (!ranked_) return;
+  const boards::ChallengeGiven challenge = *ranked_;
+  ranked_.reset();
+  if (header.seed != challenge.seed || header.level != challenge.level ||
+      header.ship != challenge.ship || !replay::StartsAtSeed(header) ||
+      trailer.outcome != replay::Outcome::Won)
+    return;
+  boards_->Send(challenge.id, challenge.level, bytes);
+  sent_ = true;
+}
+
+// A headless run's end waits, bounded, for the server's word; never the level.
+void Launch::AwaitRank() {
+  if (!sent_) return;
+  const auto deadline = std::chrono::steady_clock::now() + kRankPatience;
+  while (std::chrono::steady_clock::now() < deadline && StopSignal() == 0 &&
+         !boards_->View().Settled())
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  boards_->Update();
+}
+
+// The win panel's line of the ranked run, beside its own texts.
+void Launch::ShowRunView() {
+  if (!sent_) return;
+  const boards::RunView view = boards_->View();
+  std::string line;
+  switch (view.state) {
+    case boards::RunView::State::Sending: line = "SENDING"; break;
+    case boards::RunView::State::Offline: line = "OFFLINE"; break;
+    case boards::RunView::State::Ranked:
+      line = "RANK " + std::to_string(view.rank) +
+             (view.total > 0 ? " OF " + std::to_string(view.total) : "");
+      break;
+    default: break;
+  }
+  content::ShowBoardsLine(*world_, runLine_, line);
+}
+#endif
 
 }  // namespace
 

@@ -59,6 +59,7 @@ const char* UsageText() {
                          recorded, 1 at the first difference, 2 when it cannot be played
   --report json          print one JSON line at exit
   --ads fill|fail|off    how the simulated ad network answers (default fill)
+  --boards URL|off       the boards server ranked runs go to (default: boards.json's)
   --store-shots          keys I, J and A to H save store pictures into the data folder
   --verbose              diagnostics on stderr too (also STARWAKE_VERBOSE=1)
   --digests              print the build digest of every level and ship, one per line
@@ -145,6 +146,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       if (!value(v) || (v != "fill" && v != "fail" && v != "off"))
         return fail("--ads takes fill, fail or off");
       o.ads = v;
+    } else if (arg == "--boards") {
+      if (!value(v) || (v != "off" && !v.starts_with("http://") && !v.starts_with("https://")))
+        return fail("--boards takes an http:// or https:// address, or off");
+      o.boards = v;
     } else if (arg == "--report") {
       if (!value(v) || v != "json") return fail("--report takes one format: json");
       o.reportJson = true;

@@ -31,6 +31,9 @@ struct Options {
   std::optional<std::filesystem::path> verify;  // a replay to check, headless
   bool reportJson = false;
   bool storeShots = false;   // keys save store pictures into the data folder
+  // A boards server for this launch (http:// or https://); "off" for none. Unset: the data
+  // folder's boards.json says.
+  std::optional<std::string> boards;
   std::string ads = "fill";  // fill, fail or off: how the simulated ad network answers
   bool help = false;
   bool version = false;

@@ -45,6 +45,9 @@ struct DeskOptions {
   bool verifying = false;  // a difference is the caller's to report, not the log's
   // Pins the game's screen to a size (the replay's) or lets it follow the display again.
   std::function<void(std::optional<std::pair<int, int>>)> pinScreen;
+  // Each level run recorded live, as it is kept.
+  std::function<void(const std::string& bytes, const replay::Header&, const replay::Trailer&)>
+      onRun;
 };
 
 // The door input comes through into the game: the outermost backend. Live, it records each
@@ -74,6 +77,8 @@ class ReplayDesk final : public Backend, public ReplayShelf {
   // (the store is a scratch one from now on, as the level's manager starts).
   void Play(replay::Reader replay, ReplayOrigin origin);
   bool Watching() const { return mode_ != Mode::Live; }
+  // The seed the next runs' headers name, once the world's source has been seeded with it.
+  void Reseeded(std::uint64_t seed) { options_.seed = seed; }
   // A launch's replay has played to its end (headless: the run is over).
   bool Over() const { return over_; }
   // The first frame that differed from the recording, and how; empty while all matched.

@@ -86,6 +86,7 @@ void ReplayDesk::KeepRun(const std::string& bytes, const replay::Header& header,
     recordError_ =
         recorded_ ? "" : EscapeText(options_.recordTo->string(), kQuotedPathChars) + ": " + error;
   }
+  if (options_.onRun) options_.onRun(bytes, header, trailer);
   if (options_.keepIn)
     if (const std::string problem = replay::Keep(*options_.keepIn, bytes, header, trailer);
         !problem.empty())

@@ -97,6 +97,10 @@ std::string ToJson(const RunReport& r) {
   if (r.continued) json.replace(json.size() - 1, 1, ",\"continued\":true}");
   // Boss names are the game's own words: nothing in them needs escaping.
   if (!r.boss.empty()) json.replace(json.size() - 1, 1, ",\"boss\":\"" + r.boss + "\"}");
+  if (r.submitted)
+    json.replace(json.size() - 1, 1,
+                 std::string(",\"submitted\":") + (*r.submitted ? "true" : "false") + "}");
+  if (r.rank) json.replace(json.size() - 1, 1, ",\"rank\":" + std::to_string(*r.rank) + "}");
   return json;
 }
 

@@ -39,6 +39,9 @@ struct RunReport {
   bool continued = false;
   // The last level's boss as its life bar names it; empty on a level without one.
   std::string boss;
+  // With a boards server set: whether the server took the ranked run, and its rank once known.
+  std::optional<bool> submitted;
+  std::optional<int> rank;
 };
 
 // The report of a run as the world stands at its end; `levelPlayed` when a level was played in the

@@ -113,6 +113,19 @@ Template WinPanel() {
   });
 }
 
+void ShowBoardsLine(World& w, ObjectRef& line, const std::string& text) {
+  if (!line) {
+    if (text.empty()) return;
+    const Ref<Menu> panel = w.FindComponent<Menu>(kWinPanel);
+    if (!panel || !panel->Started()) return;
+    const UiRect rect{.anchor = {0.5f, 0.04f}, .offset = {0, 0}, .size = {700, 60}, .layer = 0};
+    const Ref<Text> label = Label(w, "Boards line", "", rect, 46, panel->Object().Ref());
+    label->color = kBestGold;
+    line = label->Object().Ref();
+  }
+  if (Text* t = line->Get<Text>()) t->text = text;
+}
+
 Template LosePanel() {
   return Template([](World& w) {
     ObjectRef panel = ModalPanel(w, kLosePanel, Row(0, kWidth));

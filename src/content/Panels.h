@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "flow/Vocabulary.h"
+#include "platform/Handle.h"
 #include "platform/Template.h"
 
 namespace sw::content {
@@ -14,5 +17,10 @@ inline constexpr const char* kLosePanel = vocab::name::Losemenu.data();
 Template PausePanel();
 Template WinPanel();
 Template LosePanel();
+
+// The boards server's word on a won ranked run ("SENDING", "RANK 12 OF 340", "OFFLINE"): a line
+// of its own on the win panel, made the first time there is something to say, so that a game
+// without a server has the panel it always had.
+void ShowBoardsLine(World& w, ObjectRef& line, const std::string& text);
 
 }  // namespace sw::content
