@@ -271,7 +271,8 @@ void Client::SendDue() {
     const bool ours = tracked_ == run.challenge;
     if (verdict == SendVerdict::Retry) {
       nextSend_ = Clock::now() + RetryDelay(++failures_);
-      if (ours && a.status == 0) view_.state = RunView::State::Offline;
+      // No answer, or a server that cannot work now: either way not reached for this launch.
+      if (ours) view_.state = RunView::State::Offline;
       lines_.push_back("boards: the run of challenge " + std::to_string(run.challenge) +
                        " is kept to send again (" + ErrorOf(a) + ")");
       return;  // the others would meet the same
