@@ -216,6 +216,7 @@ class Launch {
 #ifndef __EMSCRIPTEN__
     if (boards_) {
       boards_->Update();
+      StartHeld();
       ShowRunView();
     }
 #endif
@@ -263,11 +264,20 @@ class Launch {
                    const replay::Trailer& trailer);
   void AwaitRank();
   void ShowRunView();
+  bool HoldStart();
+  void StartHeld();
   // Only while a boards server is set: without one nothing of this exists.
   std::unique_ptr<boards::Client> boards_;
   std::optional<boards::ChallengeGiven> ranked_;  // the level under way plays it
   bool sent_ = false;
   ObjectRef runLine_;
+  // A level the menus asked for, waiting for its challenge while the menu runs on.
+  struct Held {
+    int level = 1, ship = 1;
+    std::string scene;
+    std::chrono::steady_clock::time_point until;
+  };
+  std::optional<Held> held_;
 #endif
 };
 
@@ -408,6 +418,9 @@ void Launch::ConnectInput() {
       refused_ = why;
       if (!EndsAtRefusal()) log_.Write(why);  // else said once, as the run ends
     };
+#ifndef __EMSCRIPTEN__
+    if (boards_) manage->HoldStart = [this] { return HoldStart(); };
+#endif
   }
 }
 
@@ -638,7 +651,9 @@ void Launch::AskChallenge(int level, int ship) {
   boards_->AskChallenge(level, ship);
   const auto deadline = std::chrono::steady_clock::now() + kChallengePatience;
   while (std::chrono::steady_clock::now() < deadline && StopSignal() == 0) {
-    if ((ranked_ = boards_->Challenge())) break;
+    ranked_ = boards_->Challenge();
+    if (ranked_ && (ranked_->level != level || ranked_->ship != ship)) ranked_.reset();
+    if (ranked_) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (!ranked_) {
@@ -650,9 +665,43 @@ void Launch::AskChallenge(int level, int ship) {
   desk_->Reseeded(ranked_->seed);
 }
 
+bool Launch::HoldStart() {
+  const Ref<Manage> manage = FindManage(*world_);
+  if (!manage) return false;
+  held_ = Held{manage->Level, manage->Player, world_->ActiveScene(),
+               std::chrono::steady_clock::now() + kChallengePatience};
+  ranked_.reset();
+  boards_->AskChallenge(held_->level, held_->ship);
+  return true;
+}
+
+// The held level starts once its challenge has come, or unranked once the wait is over; a player
+// who has left the menu meanwhile has left it.
+void Launch::StartHeld() {
+  if (!held_) return;
+  if (world_->ActiveScene() != held_->scene) {
+    held_.reset();
+    return;
+  }
+  std::optional<boards::ChallengeGiven> c = boards_->Challenge();
+  if (c && (c->level != held_->level || c->ship != held_->ship)) c.reset();
+  if (!c && std::chrono::steady_clock::now() < held_->until) return;
+  if (c) {
+    ranked_ = c;
+    random_.Seed(c->seed);
+    desk_->Reseeded(c->seed);
+  } else {
+    log_.Write("boards: no challenge in time; level " + std::to_string(held_->level) +
+               " is unranked");
+  }
+  held_.reset();
+  world_->LoadScene(vocab::scene::Play);
+}
+
 // The first run after a challenge is the challenge's; a won one is sent.
 void Launch::RunRecorded(const std::string& bytes, const replay::Header& header,
                          const replay::Trailer& trailer) {
+  sent_ = false;  // a panel shows only its own run's word
   if (!ranked_) return;
   const boards::ChallengeGiven challenge = *ranked_;
   ranked_.reset();

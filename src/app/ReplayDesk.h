@@ -45,7 +45,8 @@ struct DeskOptions {
   bool verifying = false;  // a difference is the caller's to report, not the log's
   // Pins the game's screen to a size (the replay's) or lets it follow the display again.
   std::function<void(std::optional<std::pair<int, int>>)> pinScreen;
-  // Each level run recorded live, as it is kept.
+  // Each level run recorded live: at the frame it is won (the win panel then shows what is done
+  // with it), else as it is kept.
   std::function<void(const std::string& bytes, const replay::Header&, const replay::Trailer&)>
       onRun;
 };
@@ -99,6 +100,7 @@ class ReplayDesk final : public Backend, public ReplayShelf {
     bool adOpen = false;
     replay::Outcome outcome = replay::Outcome::Unfinished;
     std::int32_t score = 0;
+    bool told = false;  // onRun has had the run
   };
   // What a watched run changes and the game gets back afterwards.
   struct Session {

@@ -73,7 +73,9 @@ void ReplayDesk::Close(bool left) {
   if (left && t.outcome == replay::Outcome::Unfinished) t.outcome = replay::Outcome::Left;
   const std::string bytes = r.writer.Finish(t);
   const replay::Header header = r.writer.GetHeader();
+  const bool told = r.told;
   recording_.reset();
+  if (options_.onRun && !told) options_.onRun(bytes, header, t);
   KeepRun(bytes, header, t);
 }
 
@@ -86,7 +88,6 @@ void ReplayDesk::KeepRun(const std::string& bytes, const replay::Header& header,
     recordError_ =
         recorded_ ? "" : EscapeText(options_.recordTo->string(), kQuotedPathChars) + ": " + error;
   }
-  if (options_.onRun) options_.onRun(bytes, header, trailer);
   if (options_.keepIn)
     if (const std::string problem = replay::Keep(*options_.keepIn, bytes, header, trailer);
         !problem.empty())
@@ -109,6 +110,11 @@ void ReplayDesk::RecordFrame(Recording& r) {
   if (const Manage* manage = r.manage.Get()) {
     r.outcome = ShownOutcome(world_, *manage);
     r.score = manage->Score;
+  }
+  if (options_.onRun && !r.told && r.outcome == replay::Outcome::Won) {
+    r.told = true;
+    const replay::Trailer t{r.writer.Frames(), r.outcome, r.score};
+    options_.onRun(r.writer.Finish(t), r.writer.GetHeader(), t);
   }
 }
 

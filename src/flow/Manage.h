@@ -58,6 +58,9 @@ class Manage : public Component {
   // Told of each start the player asked for and the game refused, `why` in one line; set by the
   // launch, which ends a run that can no longer reach a result panel. Without it the log is told.
   std::function<void(const std::string& why)> OnRefused;
+  // Set by a launch with a boards server: a level about to start from the menus (Level and
+  // Player set) is held while its challenge is asked; true when the launch starts it itself.
+  std::function<bool()> HoldStart;
   // The assists of the level being played, from its launch on; its result takes them along.
   LevelAssists Assists;
   // The time scale the level runs at: 1, or rules::kSlowPace with the slow game.

@@ -56,6 +56,7 @@ void Buttons::Playbutton() {
     return;
   }
   manage->Level = level;
+  if (manage->HoldStart && manage->HoldStart()) return;
   GetWorld().LoadScene(vocab::scene::Play);
 }
 

@@ -42,6 +42,7 @@ void Levelsbutton::Click() {
     return;
   }
   manage->Level = Buttonnumber;
+  if (manage->HoldStart && manage->HoldStart()) return;
   world.LoadScene(vocab::scene::Play);
 }
 

@@ -31,10 +31,10 @@ std::size_t OutboxRuns(const std::filesystem::path& data) {
 }
 
 // The game's launches until the pilot wins one (it wins most seeds, not all); the last launch.
-Result PlayUntilWon(const std::filesystem::path& data, const std::string& server) {
+Result PlayUntilWon(const std::vector<std::string>& args) {
   Result r;
   for (int attempt = 0; attempt < 6; ++attempt) {
-    r = sw::e2e::RunGame(RankedLevel(data, server));
+    r = sw::e2e::RunGame(args);
     if (r.exitCode != 0 || Field(r.out, "outcome") == "won") return r;
   }
   ADD_FAILURE() << "the pilot won none of six challenges";
@@ -88,32 +88,49 @@ class Door {
   std::thread thread_;
 };
 
+// A level asked for at launch, and one started from the main menu's PLAY (the menu runs on
+// while the challenge is asked): each is played on its challenge's seed, sent and ranked.
 TEST(BoardsClient, AWonRunIsTakenOnTheChallengesSeedVerifiedAndRankedFirst) {
-  Service s;
-  const std::filesystem::path data = s.Files().Path() / "player";
-  const Result r = PlayUntilWon(data, Address(s.Port()));
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(Field(r.out, "submitted"), "true") << r.out << r.err;
-  EXPECT_EQ(Field(r.out, "rank"), "1") << r.out << r.err;
-  EXPECT_EQ(OutboxRuns(data), 0u);
+  struct Case {
+    const char* name;
+    bool fromMenu;
+  };
+  for (const Case c : {Case{"--level", false}, Case{"the menu's PLAY", true}}) {
+    SCOPED_TRACE(c.name);
+    Service s;
+    const std::filesystem::path data = s.Files().Path() / "player";
+    std::vector<std::string> args = RankedLevel(data, Address(s.Port()));
+    if (c.fromMenu) {
+      const std::filesystem::path script = s.Files().Path() / "play.txt";
+      WriteFile(script, "4.0 tap Playbutton\n");
+      args = {"--headless", "--boards", Address(s.Port()), "--autoplay", "--script",
+              script.string(), "--data-dir", data.string(), "--report", "json"};
+    }
+    const Result r = PlayUntilWon(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Field(r.out, "level"), "1");
+    EXPECT_EQ(Field(r.out, "submitted"), "true") << r.out << r.err;
+    EXPECT_EQ(Field(r.out, "rank"), "1") << r.out << r.err;
+    EXPECT_EQ(OutboxRuns(data), 0u);
 
-  // The player the game registered: kept for the owner alone, its token in no line printed.
-  const std::filesystem::path kept = data / "boards" / "player.json";
-  struct stat st{};
-  ASSERT_EQ(::stat(kept.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  const Json player = Json::parse(ReadFile(kept));
-  const std::string name = player.at("name");
-  const std::string token = player.at("token");
-  EXPECT_TRUE(name.starts_with("PILOT-") && name.size() == 10) << name;
-  EXPECT_EQ(r.out.find(token), std::string::npos);
-  EXPECT_EQ(r.err.find(token), std::string::npos);
+    // The player the game registered: kept for the owner alone, its token in no line printed.
+    const std::filesystem::path kept = data / "boards" / "player.json";
+    struct stat st{};
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const Json player = Json::parse(ReadFile(kept));
+    const std::string name = player.at("name");
+    const std::string token = player.at("token");
+    EXPECT_TRUE(name.starts_with("PILOT-") && name.size() == 10) << name;
+    EXPECT_EQ(r.out.find(token), std::string::npos);
+    EXPECT_EQ(r.err.find(token), std::string::npos);
 
-  // The board shows it, with the score the game reported (the verifier's own).
-  const Json board = s.Http().Board(1, 1, false);
-  ASSERT_EQ(board.at("total").get<int>(), 1) << board;
-  EXPECT_EQ(board.at("top")[0].value("name", ""), name);
-  EXPECT_EQ(std::to_string(board.at("top")[0].at("score").get<int>()), Field(r.out, "score"));
+    // The board shows it, with the score the game reported (the verifier's own).
+    const Json board = s.Http().Board(1, 1, false);
+    ASSERT_EQ(board.at("total").get<int>(), 1) << board;
+    EXPECT_EQ(board.at("top")[0].value("name", ""), name);
+    EXPECT_EQ(std::to_string(board.at("top")[0].at("score").get<int>()), Field(r.out, "score"));
+  }
 }
 
 TEST(BoardsClient, ARunTheServerNeverGotIsKeptAndSentAtTheNextLaunch) {
