@@ -58,9 +58,15 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* out) 
   return size * count;
 }
 
+// Nonzero ends the transfer: the game is closing and waits for no server.
+int GiveUp(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(stopping)->load() ? 1 : 0;
+}
+
 // One request, bounded: a server that does not answer in time is one that cannot be reached.
-Answer Request(const std::string& url, const char* method, const std::string* body,
-               const std::string& token, const std::vector<std::string>& extra = {}) {
+Answer Request(const std::atomic<bool>& stopping, const std::string& url, const char* method,
+               const std::string* body, const std::string& token,
+               const std::vector<std::string>& extra = {}) {
   Answer a;
   CURL* curl = curl_easy_init();
   if (!curl) return a;
@@ -72,6 +78,9 @@ Answer Request(const std::string& url, const char* method, const std::string* bo
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, 3000L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10000L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, GiveUp);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&stopping));
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method);
   if (body) {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
@@ -87,9 +96,10 @@ Answer Request(const std::string& url, const char* method, const std::string* bo
   return a;
 }
 
-Answer PostJson(const std::string& url, const Json& body, const std::string& token) {
+Answer PostJson(const std::atomic<bool>& stopping, const std::string& url, const Json& body,
+               const std::string& token) {
   const std::string text = body.dump();
-  return Request(url, "POST", &text, token, {"Content-Type: application/json"});
+  return Request(stopping, url, "POST", &text, token, {"Content-Type: application/json"});
 }
 
 std::string ErrorOf(const Answer& a) {
@@ -116,6 +126,7 @@ Client::~Client() {
     std::lock_guard lock(mutex_);
     stop_ = true;
   }
+  stopping_ = true;
   wake_.notify_all();
   thread_.join();
   Update();
@@ -158,7 +169,7 @@ void Client::Send(std::int64_t challenge, int level, const std::string& replay) 
     tracked_ = challenge;
     trackedLevel_ = level;
     view_ = RunView{RunView::State::Sending};
-    nextSend_ = {};
+    sendAsked_ = true;
   }
   wake_.notify_all();
 }
@@ -185,7 +196,8 @@ void Client::Work() {
       continue;
     }
     const bool following = runId_ != 0 && !view_.Settled();
-    const bool sendDue = Clock::now() >= nextSend_;
+    const bool sendDue = sendAsked_ || Clock::now() >= nextSend_;
+    sendAsked_ = false;
     lock.unlock();
     if (sendDue) SendDue();
     if (following) Follow();
@@ -194,7 +206,7 @@ void Client::Work() {
                           ? Clock::now() + std::chrono::milliseconds(250)
                           : nextSend_;
     wake_.wait_until(lock, next, [this] {
-      return stop_ || challengeAsked_.has_value() || Clock::now() >= nextSend_;
+      return stop_ || challengeAsked_.has_value() || sendAsked_ || Clock::now() >= nextSend_;
     });
   }
 }
@@ -214,7 +226,7 @@ bool Client::EnsurePlayer() {
   for (int attempt = 0; attempt < 5; ++attempt) {
     char name[16];
     std::snprintf(name, sizeof name, "PILOT-%04d", digits(device));
-    const Answer a = PostJson(server_ + "/v1/players", Json{{"name", name}}, "");
+    const Answer a = PostJson(stopping_, server_ + "/v1/players", Json{{"name", name}}, "");
     if (a.status == 409) continue;  // taken: another draw
     if (a.status != 201 || !a.json.is_object() || !a.json["id"].is_number_integer() ||
         !a.json["token"].is_string()) {
@@ -238,7 +250,7 @@ bool Client::EnsurePlayer() {
 void Client::TakeChallenge(int level, int ship) {
   std::optional<ChallengeGiven> given;
   if (EnsurePlayer()) {
-    Answer a = PostJson(server_ + "/v1/challenges", Json{{"level", level}, {"ship", ship}},
+    Answer a = PostJson(stopping_, server_ + "/v1/challenges", Json{{"level", level}, {"ship", ship}},
                         player_->token);
     if (a.status == 201 && a.json.is_object() && a.json["id"].is_number_integer() &&
         a.json["seed"].is_number_unsigned() && a.json["level"] == level && a.json["ship"] == ship)
@@ -246,6 +258,12 @@ void Client::TakeChallenge(int level, int ship) {
                              level, ship};
     else
       Say("boards: no challenge for level " + std::to_string(level) + " (" + ErrorOf(a) + ")");
+    if (a.status == 401) {
+      // The server no longer knows this player (its data started again): a new one next time.
+      player_.reset();
+      std::error_code error;
+      std::filesystem::remove(folder_ / "player.json", error);
+    }
   }
   std::lock_guard lock(mutex_);
   challenge_ = given;
@@ -253,7 +271,12 @@ void Client::TakeChallenge(int level, int ship) {
 
 void Client::SendDue() {
   std::vector<OutboxRun> runs = outbox_.Runs();
-  if (runs.empty()) return;
+  if (runs.empty()) {
+    // Nothing is due until another run is kept (sendAsked_).
+    std::lock_guard lock(mutex_);
+    nextSend_ = Clock::now() + std::chrono::hours(24);
+    return;
+  }
   if (!EnsurePlayer()) {
     std::lock_guard lock(mutex_);
     nextSend_ = Clock::now() + RetryDelay(++failures_);
@@ -263,7 +286,7 @@ void Client::SendDue() {
   for (const OutboxRun& run : runs) {
     std::string bytes;
     if (!outbox_.Read(run, bytes)) continue;
-    const Answer a = Request(server_ + "/v1/runs", "POST", &bytes, player_->token,
+    const Answer a = Request(stopping_, server_ + "/v1/runs", "POST", &bytes, player_->token,
                              {"Content-Type: application/octet-stream",
                               "X-Challenge: " + std::to_string(run.challenge)});
     const SendVerdict verdict = JudgeSend(static_cast<int>(a.status));
@@ -302,7 +325,7 @@ void Client::Follow() {
     id = runId_;
     level = trackedLevel_;
   }
-  const Answer a = Request(server_ + "/v1/runs/" + std::to_string(id), "GET", nullptr, "");
+  const Answer a = Request(stopping_, server_ + "/v1/runs/" + std::to_string(id), "GET", nullptr, "");
   if (a.status != 200 || !a.json.is_object()) return;
   const std::string state = a.json.value("state", "");
   if (state == "refused") {
@@ -320,7 +343,7 @@ void Client::Follow() {
   }
   v.rank = a.json["rank"].get<int>();
   const bool assisted = a.json.value("assisted", false);
-  const Answer board = Request(server_ + "/v1/boards/" + std::to_string(level) +
+  const Answer board = Request(stopping_, server_ + "/v1/boards/" + std::to_string(level) +
                                    "?ship=0&assisted=" + (assisted ? "1" : "0"),
                                "GET", nullptr, "");
   if (board.status == 200 && board.json.is_object() && board.json["total"].is_number_integer())

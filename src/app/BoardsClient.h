@@ -4,6 +4,7 @@
 // timeouts), its answers read by the game once a frame, so that no frame waits on the network.
 // It exists only while a server is set; without one the game opens no socket at all.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -83,6 +84,8 @@ class Client {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stop_ = false;
+  std::atomic<bool> stopping_ = false;  // a request under way gives up
+  bool sendAsked_ = false;              // a run kept since the last look at the outbox
   std::optional<std::pair<int, int>> challengeAsked_;
   std::optional<ChallengeGiven> challenge_;
   std::optional<std::int64_t> tracked_;  // the challenge of this launch's run

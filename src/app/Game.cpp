@@ -725,10 +725,9 @@ void Launch::AwaitRank() {
 
 // The win panel's line of the ranked run, beside its own texts.
 void Launch::ShowRunView() {
-  if (!sent_) return;
   const boards::RunView view = boards_->View();
   std::string line;
-  switch (view.state) {
+  if (sent_) switch (view.state) {
     case boards::RunView::State::Sending: line = "SENDING"; break;
     case boards::RunView::State::Offline: line = "OFFLINE"; break;
     case boards::RunView::State::Ranked:

@@ -114,14 +114,20 @@ Template WinPanel() {
 }
 
 void ShowBoardsLine(World& w, ObjectRef& line, const std::string& text) {
+  const Ref<Menu> panel = w.FindComponent<Menu>(kWinPanel);
+  if (text.empty() || !panel || !panel->Started()) {
+    if (line) w.Remove(line);
+    line = {};
+    return;
+  }
   if (!line) {
-    if (text.empty()) return;
-    const Ref<Menu> panel = w.FindComponent<Menu>(kWinPanel);
-    if (!panel || !panel->Started()) return;
-    const UiRect rect{.anchor = {0.5f, 0.04f}, .offset = {0, 0}, .size = {700, 60}, .layer = 0};
-    const Ref<Text> label = Label(w, "Boards line", "", rect, 46, panel->Object().Ref());
+    // Kept apart from the level's objects, which its replay's checks count: a replay of the run
+    // plays without it.
+    const UiRect rect{.anchor = {0.5f, 0.04f}, .offset = {0, 0}, .size = {700, 60}, .layer = 1};
+    const Ref<Text> label = Label(w, "Boards line", "", rect, 46);
     label->color = kBestGold;
     line = label->Object().Ref();
+    w.KeepOnLoad(line);
   }
   if (Text* t = line->Get<Text>()) t->text = text;
 }

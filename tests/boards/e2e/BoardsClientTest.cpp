@@ -102,9 +102,11 @@ TEST(BoardsClient, AWonRunIsTakenOnTheChallengesSeedVerifiedAndRankedFirst) {
     std::vector<std::string> args = RankedLevel(data, Address(s.Port()));
     if (c.fromMenu) {
       const std::filesystem::path script = s.Files().Path() / "play.txt";
-      WriteFile(script, "4.0 tap Playbutton\n");
+      // The run stays on the win panel a while, its boards line up, and ends there at the frame
+      // limit (the script's last line, in game time, never comes: the panel stops the clock).
+      WriteFile(script, "4.0 tap Playbutton\n1000.0 focus off\n");
       args = {"--headless", "--boards", Address(s.Port()), "--autoplay", "--script",
-              script.string(), "--data-dir", data.string(), "--report", "json"};
+              script.string(), "--frames", "7000", "--data-dir", data.string(), "--report", "json"};
     }
     const Result r = PlayUntilWon(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -130,6 +132,12 @@ TEST(BoardsClient, AWonRunIsTakenOnTheChallengesSeedVerifiedAndRankedFirst) {
     ASSERT_EQ(board.at("total").get<int>(), 1) << board;
     EXPECT_EQ(board.at("top")[0].value("name", ""), name);
     EXPECT_EQ(std::to_string(board.at("top")[0].at("score").get<int>()), Field(r.out, "score"));
+
+    // The run the game kept of it plays as recorded, the time on the panel too: what the boards
+    // put on the screen is no part of the level.
+    const Result replayed =
+        sw::e2e::RunGame({"--verify", (data / "replays" / "last-1.swr").string()});
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.out << replayed.err;
   }
 }
 
