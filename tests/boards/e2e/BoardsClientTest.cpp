@@ -203,9 +203,13 @@ TEST(BoardsClient, WithoutAServerTheGameOpensNoNetworkSocket) {
     std::filesystem::create_directories(data);
     if (!c.stored.empty()) WriteFile(data / "boards.json", c.stored);
     const std::string trace = folder / "trace";
-    std::string command = "strace -f -qq -e trace=socket,connect -o " + Quote(trace) + " " +
-                          Quote(STARWAKE_BINARY) + " --headless --level 1 --autoplay --data-dir " +
-                          Quote(data.string()) + " --report json";
+    std::string command;
+#ifdef STARWAKE_BOARDS_SANITIZED
+    command = "ASAN_OPTIONS=detect_leaks=0 ";  // LeakSanitizer cannot work under a tracer
+#endif
+    command += "strace -f -qq -e trace=socket,connect -o " + Quote(trace) + " " +
+               Quote(STARWAKE_BINARY) + " --headless --level 1 --autoplay --data-dir " +
+               Quote(data.string()) + " --report json";
     for (const std::string& e : c.extra) command += " " + Quote(e);
     const Result r = RunCommand(command);
     ASSERT_EQ(r.exitCode, 0) << r.err;
