@@ -91,10 +91,12 @@ std::string DescribeControls(const World& world) {
 // The simulated network answers after this long, like a real one on a good connection.
 constexpr float kAdLoadSeconds = 1.0f;
 constexpr auto kLastSavePatience = std::chrono::seconds(1);
+#ifndef __EMSCRIPTEN__
 // How long a level asked for waits for its challenge before it is played unranked, and how long
 // a headless run waits at its end for the server's word on its ranked run (real time both).
 constexpr auto kChallengePatience = std::chrono::seconds(2);
 constexpr auto kRankPatience = std::chrono::seconds(30);
+#endif
 
 std::uint64_t FrameLimit(const Options& o) {
   std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
