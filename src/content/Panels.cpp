@@ -123,7 +123,8 @@ void ShowBoardsLine(World& w, ObjectRef& line, const std::string& text) {
   if (!line) {
     // Kept apart from the level's objects, which its replay's checks count: a replay of the run
     // plays without it.
-    const UiRect rect{.anchor = {0.5f, 0.04f}, .offset = {0, 0}, .size = {700, 60}, .layer = 1};
+    // Just under the panel, which stands in the middle of the screen, clear of its buttons.
+    const UiRect rect{.anchor = {0.5f, 0.5f}, .offset = {0, 750}, .size = {700, 60}, .layer = 1};
     const Ref<Text> label = Label(w, "Boards line", "", rect, 46);
     label->color = kBestGold;
     line = label->Object().Ref();
