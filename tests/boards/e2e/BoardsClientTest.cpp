@@ -127,11 +127,12 @@ TEST(BoardsClient, AWonRunIsTakenOnTheChallengesSeedVerifiedAndRankedFirst) {
     EXPECT_EQ(r.out.find(token), std::string::npos);
     EXPECT_EQ(r.err.find(token), std::string::npos);
 
-    // The board shows it, with the score the game reported (the verifier's own).
+    // The board shows it with the score of the win, as the game stored it (the run is sent as it
+    // stands at the win; the ship may score on while the panel shows).
     const Json board = s.Http().Board(1, 1, false);
     ASSERT_EQ(board.at("total").get<int>(), 1) << board;
     EXPECT_EQ(board.at("top")[0].value("name", ""), name);
-    EXPECT_EQ(std::to_string(board.at("top")[0].at("score").get<int>()), Field(r.out, "score"));
+    EXPECT_EQ(std::to_string(board.at("top")[0].at("score").get<int>()), Field(r.out, "best"));
 
     // The run the game kept of it plays as recorded, the time on the panel too: what the boards
     // put on the screen is no part of the level.
@@ -180,7 +181,7 @@ TEST(BoardsClient, ARunTheServerNeverGotIsKeptAndSentAtTheNextLaunch) {
     if (kept.starts_with("verified") || kept.starts_with("refused")) break;
     std::this_thread::sleep_for(100ms);
   }
-  EXPECT_EQ(kept, "verified " + Field(first.out, "score")) << next.err;
+  EXPECT_EQ(kept, "verified " + Field(first.out, "best")) << next.err;
   EXPECT_GE(s.Http().Board(1, 1, false).at("total").get<int>(), 1);
 }
 
