@@ -34,7 +34,7 @@ std::string ChosenServer(const std::optional<std::string>& asked,
                          const std::optional<std::filesystem::path>& dataDir) {
   if (asked) return *asked == "off" ? std::string() : *asked;
   if (!dataDir) return {};
-  const std::optional<Json> stored = ReadJson(*dataDir / "boards.json");
+  std::optional<Json> stored = ReadJson(*dataDir / "boards.json");
   if (!stored || !stored->contains("server") || !(*stored)["server"].is_string()) return {};
   const std::string server = (*stored)["server"];
   return server.starts_with("http://") || server.starts_with("https://") ? server : "";
@@ -71,7 +71,8 @@ Answer Request(const std::atomic<bool>& stopping, const std::string& url, const 
   CURL* curl = curl_easy_init();
   if (!curl) return a;
   curl_slist* headers = nullptr;
-  if (!token.empty()) headers = curl_slist_append(headers, ("Authorization: Bearer " + token).c_str());
+  if (!token.empty())
+    headers = curl_slist_append(headers, ("Authorization: Bearer " + token).c_str());
   for (const std::string& h : extra) headers = curl_slist_append(headers, h.c_str());
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -89,7 +90,8 @@ Answer Request(const std::atomic<bool>& stopping, const std::string& url, const 
   if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &a.body);
-  if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &a.status);
+  if (curl_easy_perform(curl) == CURLE_OK)
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &a.status);
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);
   if (a.status != 0) a.json = Json::parse(a.body, nullptr, false);
@@ -118,7 +120,14 @@ Client::Client(std::string server, std::filesystem::path dataDir, Log& log)
       log_(log),
       outbox_(folder_ / "outbox", [this](const std::string& line) { Say(line); }) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  thread_ = std::thread([this] { Work(); });
+  thread_ = std::thread([this] {
+    // A server's answer of a shape not met before ends the boards for this launch, not the game.
+    try {
+      Work();
+    } catch (const std::exception& e) {
+      Say(std::string("boards: stopped (") + e.what() + ")");
+    }
+  });
 }
 
 Client::~Client() {
@@ -214,8 +223,8 @@ void Client::Work() {
 bool Client::EnsurePlayer() {
   if (player_) return true;
   const std::filesystem::path file = folder_ / "player.json";
-  if (const std::optional<Json> kept = ReadJson(file)) {
-    if (kept->value("server", "") == server_ && (*kept)["id"].is_number_integer() &&
+  if (std::optional<Json> kept = ReadJson(file)) {
+    if ((*kept)["server"] == server_ && (*kept)["id"].is_number_integer() &&
         (*kept)["token"].is_string()) {
       player_ = Player{(*kept)["id"].get<std::int64_t>(), (*kept)["token"].get<std::string>()};
       return true;
@@ -226,7 +235,7 @@ bool Client::EnsurePlayer() {
   for (int attempt = 0; attempt < 5; ++attempt) {
     char name[16];
     std::snprintf(name, sizeof name, "PILOT-%04d", digits(device));
-    const Answer a = PostJson(stopping_, server_ + "/v1/players", Json{{"name", name}}, "");
+    Answer a = PostJson(stopping_, server_ + "/v1/players", Json{{"name", name}}, "");
     if (a.status == 409) continue;  // taken: another draw
     if (a.status != 201 || !a.json.is_object() || !a.json["id"].is_number_integer() ||
         !a.json["token"].is_string()) {
@@ -250,8 +259,8 @@ bool Client::EnsurePlayer() {
 void Client::TakeChallenge(int level, int ship) {
   std::optional<ChallengeGiven> given;
   if (EnsurePlayer()) {
-    Answer a = PostJson(stopping_, server_ + "/v1/challenges", Json{{"level", level}, {"ship", ship}},
-                        player_->token);
+    Answer a = PostJson(stopping_, server_ + "/v1/challenges",
+                        Json{{"level", level}, {"ship", ship}}, player_->token);
     if (a.status == 201 && a.json.is_object() && a.json["id"].is_number_integer() &&
         a.json["seed"].is_number_unsigned() && a.json["level"] == level && a.json["ship"] == ship)
       given = ChallengeGiven{a.json["id"].get<std::int64_t>(), a.json["seed"].get<std::uint64_t>(),
@@ -286,7 +295,7 @@ void Client::SendDue() {
   for (const OutboxRun& run : runs) {
     std::string bytes;
     if (!outbox_.Read(run, bytes)) continue;
-    const Answer a = Request(stopping_, server_ + "/v1/runs", "POST", &bytes, player_->token,
+    Answer a = Request(stopping_, server_ + "/v1/runs", "POST", &bytes, player_->token,
                              {"Content-Type: application/octet-stream",
                               "X-Challenge: " + std::to_string(run.challenge)});
     const SendVerdict verdict = JudgeSend(static_cast<int>(a.status));
@@ -325,11 +334,14 @@ void Client::Follow() {
     id = runId_;
     level = trackedLevel_;
   }
-  const Answer a = Request(stopping_, server_ + "/v1/runs/" + std::to_string(id), "GET", nullptr, "");
+  Answer a =
+      Request(stopping_, server_ + "/v1/runs/" + std::to_string(id), "GET", nullptr, "");
   if (a.status != 200 || !a.json.is_object()) return;
-  const std::string state = a.json.value("state", "");
+  const std::string state = a.json["state"].is_string() ? a.json["state"].get<std::string>() : "";
   if (state == "refused") {
-    Say("boards: the run was refused (" + a.json.value("reason", std::string("no reason")) + ")");
+    const Json& reason = a.json["reason"];
+    Say("boards: the run was refused (" +
+        (reason.is_string() ? reason.get<std::string>() : std::string("no reason")) + ")");
     std::lock_guard lock(mutex_);
     view_.state = RunView::State::Refused;
     return;
@@ -342,8 +354,8 @@ void Client::Follow() {
     return;
   }
   v.rank = a.json["rank"].get<int>();
-  const bool assisted = a.json.value("assisted", false);
-  const Answer board = Request(stopping_, server_ + "/v1/boards/" + std::to_string(level) +
+  const bool assisted = a.json["assisted"].is_boolean() && a.json["assisted"].get<bool>();
+  Answer board = Request(stopping_, server_ + "/v1/boards/" + std::to_string(level) +
                                    "?ship=0&assisted=" + (assisted ? "1" : "0"),
                                "GET", nullptr, "");
   if (board.status == 200 && board.json.is_object() && board.json["total"].is_number_integer())

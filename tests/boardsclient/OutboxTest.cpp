@@ -64,9 +64,10 @@ TEST_F(OutboxTest, ASaveCutShortOrAForeignFileIsNoRun) {
   ASSERT_TRUE(box.Add(3, "kept"));
   std::filesystem::path kept = box.Runs().front().file;
   // What a killed save leaves, and names that only look like runs.
-  for (const std::string& name : std::vector<std::string>{kept.filename().string() + ".tmp", "00000000000000000009-c.swr",
-                                 "x-c4.swr", "00000000000000000010-c-5.swr", "notes.txt",
-                                 "00000000000000000011-c0.swr"})
+  const std::vector<std::string> others = {
+      kept.filename().string() + ".tmp", "00000000000000000009-c.swr", "x-c4.swr",
+      "00000000000000000010-c-5.swr",    "notes.txt",                  "00000000000000000011-c0.swr"};
+  for (const std::string& name : others)
     test::WriteText(Dir() / name, "junk");
   EXPECT_EQ(Challenges(box), std::vector<std::int64_t>{3});
 }

@@ -195,7 +195,8 @@ TEST(BoardsClient, WithoutAServerTheGameOpensNoNetworkSocket) {
   };
   const std::vector<Case> cases = {
       {"nothing set", "", {}},
-      {"stored, but off for the launch", R"({"server": "http://127.0.0.1:9"})", {"--boards", "off"}},
+      {"stored, but off for the launch", R"({"server": "http://127.0.0.1:9"})",
+       {"--boards", "off"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
