@@ -161,6 +161,7 @@ void Client::AskChallenge(int level, int ship) {
     std::lock_guard lock(mutex_);
     challengeAsked_ = {level, ship};
     challenge_.reset();
+    challengeSettled_ = false;
   }
   wake_.notify_all();
 }
@@ -168,6 +169,11 @@ void Client::AskChallenge(int level, int ship) {
 std::optional<ChallengeGiven> Client::Challenge() {
   std::lock_guard lock(mutex_);
   return challenge_;
+}
+
+bool Client::ChallengeSettled() {
+  std::lock_guard lock(mutex_);
+  return challengeSettled_;
 }
 
 void Client::Send(std::int64_t challenge, int level, const std::string& replay) {
@@ -275,7 +281,10 @@ void Client::TakeChallenge(int level, int ship) {
     }
   }
   std::lock_guard lock(mutex_);
+  // A newer ask since this one was taken waits for its own answer.
+  if (challengeAsked_) return;
   challenge_ = given;
+  challengeSettled_ = true;
 }
 
 void Client::SendDue() {

@@ -56,6 +56,9 @@ class Client {
   void AskChallenge(int level, int ship);
   // The answer, once come; nothing yet or none to come.
   std::optional<ChallengeGiven> Challenge();
+  // Whether the last challenge asked for is settled: given, or refused or unreachable, so that a
+  // level waiting for it need wait no longer.
+  bool ChallengeSettled();
   // A won ranked run: kept, then sent, then followed until it is ranked or refused.
   void Send(std::int64_t challenge, int level, const std::string& replay);
   // Once a frame, on the game's thread: the worker's lines into the log.
@@ -88,6 +91,7 @@ class Client {
   bool sendAsked_ = false;              // a run kept since the last look at the outbox
   std::optional<std::pair<int, int>> challengeAsked_;
   std::optional<ChallengeGiven> challenge_;
+  bool challengeSettled_ = false;
   std::optional<std::int64_t> tracked_;  // the challenge of this launch's run
   int trackedLevel_ = 0;
   std::int64_t runId_ = 0;               // its run on the server, once taken

@@ -655,11 +655,11 @@ void Launch::AskChallenge(int level, int ship) {
   while (std::chrono::steady_clock::now() < deadline && StopSignal() == 0) {
     ranked_ = boards_->Challenge();
     if (ranked_ && (ranked_->level != level || ranked_->ship != ship)) ranked_.reset();
-    if (ranked_) break;
+    if (ranked_ || boards_->ChallengeSettled()) break;  // an unreachable server ends it at once
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (!ranked_) {
-    log_.Write("boards: no challenge in time; level " + std::to_string(level) + " is unranked");
+    log_.Write("boards: no challenge; level " + std::to_string(level) + " is unranked");
     return;
   }
   // Right before the level is built, so that its run starts from the challenge's seed.
@@ -687,14 +687,14 @@ void Launch::StartHeld() {
   }
   std::optional<boards::ChallengeGiven> c = boards_->Challenge();
   if (c && (c->level != held_->level || c->ship != held_->ship)) c.reset();
-  if (!c && std::chrono::steady_clock::now() < held_->until) return;
+  if (!c && !boards_->ChallengeSettled() && std::chrono::steady_clock::now() < held_->until)
+    return;
   if (c) {
     ranked_ = c;
     random_.Seed(c->seed);
     desk_->Reseeded(c->seed);
   } else {
-    log_.Write("boards: no challenge in time; level " + std::to_string(held_->level) +
-               " is unranked");
+    log_.Write("boards: no challenge; level " + std::to_string(held_->level) + " is unranked");
   }
   held_.reset();
   world_->LoadScene(vocab::scene::Play);
