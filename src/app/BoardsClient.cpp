@@ -4,12 +4,11 @@
 #include <curl/curl.h>
 #endif
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <sstream>
 
 #include "platform/DurableFile.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 namespace sw::boards {
@@ -18,12 +17,14 @@ namespace {
 using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
+// Far above what the game writes there; a stray huge file is not read.
+constexpr std::size_t kMaxKeptJson = 64 * 1024;
+
 std::optional<Json> ReadJson(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  Json j = Json::parse(text.str(), nullptr, false);
+  std::string error;
+  const std::optional<std::string> text = ReadSmallFile(file, kMaxKeptJson, error);
+  if (!text) return std::nullopt;
+  Json j = Json::parse(*text, nullptr, false);
   if (!j.is_object()) return std::nullopt;
   return j;
 }

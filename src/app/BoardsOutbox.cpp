@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/DurableFile.h"
+#include "platform/Files.h"
+#include "replay/Format.h"
 
 namespace sw::boards {
 namespace {
@@ -75,11 +75,10 @@ bool Outbox::Add(std::int64_t challenge, std::string_view replay) {
 }
 
 bool Outbox::Read(const OutboxRun& run, std::string& replay) const {
-  std::ifstream in(run.file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  replay = bytes.str();
+  std::string error;
+  std::optional<std::string> bytes = ReadSmallFile(run.file, replay::kMaxFileBytes, error);
+  if (!bytes) return false;
+  replay = std::move(*bytes);
   return true;
 }
 

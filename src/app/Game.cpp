@@ -262,6 +262,10 @@ class Launch {
 #ifndef __EMSCRIPTEN__
   void OpenBoards();
   void AskChallenge(int level, int ship);
+  // The challenge come for this level and ship, if one has.
+  std::optional<boards::ChallengeGiven> ChallengeFor(int level, int ship);
+  // The level about to be built plays the challenge, or is unranked without one.
+  void PlayOn(const std::optional<boards::ChallengeGiven>& challenge, int level);
   void RunRecorded(const std::string& bytes, const replay::Header& header,
                    const replay::Trailer& trailer);
   void AwaitRank();
@@ -649,22 +653,33 @@ void Launch::OpenBoards() {
 }
 
 // The level waits a moment for its challenge; an answer too late leaves it unranked.
-void Launch::AskChallenge(int level, int ship) {
-  boards_->AskChallenge(level, ship);
-  const auto deadline = std::chrono::steady_clock::now() + kChallengePatience;
-  while (std::chrono::steady_clock::now() < deadline && StopSignal() == 0) {
-    ranked_ = boards_->Challenge();
-    if (ranked_ && (ranked_->level != level || ranked_->ship != ship)) ranked_.reset();
-    if (ranked_ || boards_->ChallengeSettled()) break;  // an unreachable server ends it at once
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (!ranked_) {
+std::optional<boards::ChallengeGiven> Launch::ChallengeFor(int level, int ship) {
+  std::optional<boards::ChallengeGiven> c = boards_->Challenge();
+  if (c && (c->level != level || c->ship != ship)) c.reset();
+  return c;
+}
+
+void Launch::PlayOn(const std::optional<boards::ChallengeGiven>& challenge, int level) {
+  ranked_ = challenge;
+  if (!challenge) {
     log_.Write("boards: no challenge; level " + std::to_string(level) + " is unranked");
     return;
   }
   // Right before the level is built, so that its run starts from the challenge's seed.
-  random_.Seed(ranked_->seed);
-  desk_->Reseeded(ranked_->seed);
+  random_.Seed(challenge->seed);
+  desk_->Reseeded(challenge->seed);
+}
+
+void Launch::AskChallenge(int level, int ship) {
+  boards_->AskChallenge(level, ship);
+  const auto deadline = std::chrono::steady_clock::now() + kChallengePatience;
+  std::optional<boards::ChallengeGiven> c;
+  while (std::chrono::steady_clock::now() < deadline && StopSignal() == 0) {
+    c = ChallengeFor(level, ship);
+    if (c || boards_->ChallengeSettled()) break;  // an unreachable server ends it at once
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  PlayOn(c, level);
 }
 
 bool Launch::HoldStart() {
@@ -685,17 +700,10 @@ void Launch::StartHeld() {
     held_.reset();
     return;
   }
-  std::optional<boards::ChallengeGiven> c = boards_->Challenge();
-  if (c && (c->level != held_->level || c->ship != held_->ship)) c.reset();
+  const std::optional<boards::ChallengeGiven> c = ChallengeFor(held_->level, held_->ship);
   if (!c && !boards_->ChallengeSettled() && std::chrono::steady_clock::now() < held_->until)
     return;
-  if (c) {
-    ranked_ = c;
-    random_.Seed(c->seed);
-    desk_->Reseeded(c->seed);
-  } else {
-    log_.Write("boards: no challenge; level " + std::to_string(held_->level) + " is unranked");
-  }
+  PlayOn(c, held_->level);
   held_.reset();
   world_->LoadScene(vocab::scene::Play);
 }

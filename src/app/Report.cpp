@@ -1,5 +1,7 @@
 #include "app/Report.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -104,42 +106,15 @@ std::string ToJson(const RunReport& r) {
   return json;
 }
 
-namespace {
-
-// A JSON string: a reason may hold a file's own bytes.
-std::string Quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20 || u >= 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + '"';
-}
-
-}  // namespace
-
 std::string ToJson(const VerifyReport& r) {
-  char numbers[256];
-  std::snprintf(numbers, sizeof numbers,
-                ",\"level\":%d,\"ship\":%d,\"seed\":%llu,", r.level, r.ship,
-                static_cast<unsigned long long>(r.seed));
-  char played[256];
-  std::snprintf(played, sizeof played,
-                ",\"frames\":%llu,\"outcome\":\"%s\",\"score\":%d,\"life_lost\":%d,"
-                "\"slower\":%s,\"continued\":%s}",
-                static_cast<unsigned long long>(r.frames), r.outcome.c_str(), r.score, r.lifeLost,
-                r.slower ? "true" : "false", r.continued ? "true" : "false");
-  return "{\"result\":" + Quoted(r.result) + ",\"reason\":" + Quoted(r.reason) + numbers +
-         "\"digest\":" + Quoted(r.digest) + played;
+  // In this order, the one a reader of the line meets the verdict first in.
+  const nlohmann::ordered_json json = {
+      {"result", r.result},      {"reason", r.reason},   {"level", r.level},
+      {"ship", r.ship},          {"seed", r.seed},       {"digest", r.digest},
+      {"frames", r.frames},      {"outcome", r.outcome}, {"score", r.score},
+      {"life_lost", r.lifeLost}, {"slower", r.slower},   {"continued", r.continued}};
+  // A reason may quote a file's own bytes: ASCII out, whatever they are.
+  return json.dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace sw

@@ -130,7 +130,8 @@ void ShowBoardsLine(World& w, ObjectRef& line, const std::string& text) {
     line = label->Object().Ref();
     w.KeepOnLoad(line);
   }
-  if (Text* t = line->Get<Text>()) t->text = text;
+  // Called every frame: an unchanged line is left as it is.
+  if (Text* t = line->Get<Text>(); t && t->text != text) t->text = text;
 }
 
 Template LosePanel() {

@@ -53,9 +53,10 @@ inline std::string Quote(const std::string& s) {
   return q;
 }
 
-// Starts `/bin/sh -c line` in a process group of its own, stdin from /dev/null, stdout and
-// stderr into the write ends given; 0 or the error posix_spawn gave.
-inline int SpawnShell(const std::string& line, int out, int err, pid_t& pid) {
+// Starts `argv` (argv[0] a path, no shell) with `envp` in a process group of its own, stdin from
+// /dev/null, stdout and stderr into the write ends given; 0 or the error posix_spawn gave.
+inline int Spawn(const std::vector<std::string>& args, char* const* envp, int out, int err,
+                 pid_t& pid) {
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -65,13 +66,19 @@ inline int SpawnShell(const std::string& line, int out, int err, pid_t& pid) {
   ::posix_spawnattr_init(&attributes);
   ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   ::posix_spawnattr_setpgroup(&attributes, 0);
-  std::string shell = "/bin/sh", dashC = "-c", command = line;
-  std::array<char*, 4> argv{shell.data(), dashC.data(), command.data(), nullptr};
-  const int spawned =
-      ::posix_spawn(&pid, shell.c_str(), &actions, &attributes, argv.data(), environ);
+  std::vector<std::string> words = args;
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  const int spawned = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp);
   ::posix_spawn_file_actions_destroy(&actions);
   ::posix_spawnattr_destroy(&attributes);
   return spawned;
+}
+
+// Starts `/bin/sh -c line` as Spawn starts a program.
+inline int SpawnShell(const std::string& line, int out, int err, pid_t& pid) {
+  return Spawn({"/bin/sh", "-c", line}, environ, out, err, pid);
 }
 
 // Runs a shell command in a process group of its own, its stdout and stderr read back apart.

@@ -181,6 +181,34 @@ TEST(ReplayFile, EveryInputComesBackFrameByFrameToTheBit) {
   EXPECT_EQ(checks, hashes);
 }
 
+// Where the header ends: past the mark, the format, the header's length and the header, read
+// with the file's own cursor.
+std::size_t HeaderEnd(const std::string& bytes) {
+  codec::Cursor s(bytes);
+  s.at = kMagic.size();
+  std::uint64_t format = 0, size = 0;
+  EXPECT_TRUE(s.Varint(format) && s.Varint(size)) << s.error;
+  return s.at + static_cast<std::size_t>(size);
+}
+
+// Every frame a file gives back, as Describe tells it; none when it cannot be read.
+std::vector<std::string> ReadBack(const std::string& bytes) {
+  std::string error;
+  std::optional<Reader> r = Reader::Open(bytes, error, kGame);
+  EXPECT_TRUE(r) << error;
+  std::vector<std::string> read;
+  InputFrame got;
+  AfterFrame after;
+  while (r && r->Next(got, after)) read.push_back(Describe(got));
+  return read;
+}
+
+std::vector<std::string> Described(const std::vector<InputFrame>& frames) {
+  std::vector<std::string> described;
+  for (const InputFrame& f : frames) described.push_back(Describe(f));
+  return described;
+}
+
 // A run left at once has no frames; one that ends after a long wait on a panel has frames with
 // nothing in them at its end.
 TEST(ReplayFile, RunsWithoutEventsOrWithLongQuietEndsReadBack) {
@@ -189,17 +217,7 @@ TEST(ReplayFile, RunsWithoutEventsOrWithLongQuietEndsReadBack) {
     std::vector<InputFrame> frames(count);
     if (count > 0) frames[0].pointer = {{Kind::Down, {3, 4}}};
     const std::string bytes = Record(frames, SomeHeader(), {0, Outcome::Won, 7});
-    std::string error;
-    std::optional<Reader> r = Reader::Open(bytes, error, kGame);
-    ASSERT_TRUE(r) << error;
-    InputFrame got;
-    AfterFrame after;
-    std::size_t read = 0;
-    while (r->Next(got, after)) {
-      EXPECT_EQ(Describe(got), Describe(frames[read]));
-      ++read;
-    }
-    EXPECT_EQ(read, count);
+    EXPECT_EQ(ReadBack(bytes), Described(frames));
   }
 }
 
@@ -238,34 +256,13 @@ TEST(ReplayFile, ThreeMinutesOfSteeringStayWellUnderAHundredKilobytes) {
     }
     const std::string bytes = Record(frames, SomeHeader(), {});
     EXPECT_LT(bytes.size(), c.most);
-    std::string error;
-    std::optional<Reader> r = Reader::Open(bytes, error, kGame);
-    ASSERT_TRUE(r) << error;
-    InputFrame got;
-    AfterFrame after;
-    for (const InputFrame& f : frames) {
-      ASSERT_TRUE(r->Next(got, after));
-      ASSERT_EQ(Describe(got), Describe(f));
-    }
+    EXPECT_EQ(ReadBack(bytes), Described(frames));
   }
 }
 
 // The header is sealed by the trailer; a level's header over another run is a damaged file.
 std::string WithHeaderOf(const std::string& body, const std::string& head) {
-  auto headerEnd = [](const std::string& bytes) {
-    std::size_t at = kMagic.size();
-    std::uint64_t size = 0;
-    for (int field = 0; field < 2; ++field) {
-      size = 0;
-      for (int shift = 0;; shift += 7) {
-        const auto b = static_cast<std::uint8_t>(bytes[at++]);
-        size |= static_cast<std::uint64_t>(b & 0x7f) << shift;
-        if (!(b & 0x80)) break;
-      }
-    }
-    return at + size;
-  };
-  return head.substr(0, headerEnd(head)) + body.substr(headerEnd(body));
+  return head.substr(0, HeaderEnd(head)) + body.substr(HeaderEnd(body));
 }
 
 // Whatever the keyboard calls a key, the run it was pressed in can be read back.
@@ -276,15 +273,7 @@ TEST(ReplayFile, KeysFromAnyKeyboardReadBackAsTheGameSawThem) {
   hold.KeyDown(std::string(300, 'A'), frames[1]);
   for (InputFrame& f : frames) hold.Report(f);
   const std::string bytes = Record(frames, SomeHeader(), {0, Outcome::Won, 10});
-  std::string error;
-  std::optional<Reader> r = Reader::Open(bytes, error, kGame);
-  ASSERT_TRUE(r) << error;
-  InputFrame got;
-  AfterFrame after;
-  for (const InputFrame& f : frames) {
-    ASSERT_TRUE(r->Next(got, after));
-    EXPECT_EQ(Describe(got), Describe(f));
-  }
+  EXPECT_EQ(ReadBack(bytes), Described(frames));
 }
 
 // A frame holds what a player's hands can give in it; a file claiming more is refused.
@@ -310,21 +299,12 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithOneLineNamingThePlace) {
   const std::string other = Record(frames, SomeHeader(5), {0, Outcome::Won, 900});
   auto withCount = [&](std::uint64_t count) {
     // The event count sits just after the header: rewritten as a longer varint.
-    std::string bytes = WithHeaderOf(good, good);
-    std::size_t at = kMagic.size() + 1;
-    std::uint64_t size = 0;
-    int shift = 0;
-    for (;; shift += 7) {
-      const auto b = static_cast<std::uint8_t>(bytes[at++]);
-      size |= static_cast<std::uint64_t>(b & 0x7f) << shift;
-      if (!(b & 0x80)) break;
-    }
-    at += size;
+    const std::string& bytes = good;
+    const std::size_t at = HeaderEnd(bytes);
     std::size_t end = at;
     while (static_cast<std::uint8_t>(bytes[end]) & 0x80) ++end;
     std::string varint;
-    for (; count >= 0x80; count >>= 7) varint.push_back(static_cast<char>((count & 0x7f) | 0x80));
-    varint.push_back(static_cast<char>(count));
+    codec::PutVarint(varint, count);
     return bytes.substr(0, at) + varint + bytes.substr(end + 1);
   };
   std::string futureVersion = good;
@@ -389,34 +369,26 @@ TEST(ReplayFile, AnotherGameVersionIsRefusedByName) {
   EXPECT_TRUE(Reader::Peek(bytes, error));
 }
 
-// A varint at `at`, which moves past it.
-std::uint64_t VarintAt(const std::string& bytes, std::size_t& at) {
-  std::uint64_t v = 0;
-  for (int shift = 0;; shift += 7) {
-    const auto b = static_cast<std::uint8_t>(bytes[at++]);
-    v |= static_cast<std::uint64_t>(b & 0x7f) << shift;
-    if (!(b & 0x80)) return v;
-  }
-}
-
 // The same run as the first format wrote it: no digest in its header, resealed.
 std::string AsFirstFormat(const std::string& bytes) {
-  std::size_t at = kMagic.size();
-  EXPECT_EQ(VarintAt(bytes, at), 2u);
-  const std::uint64_t size = VarintAt(bytes, at);
-  const std::size_t headerAt = at;
-  const std::size_t gameEnd = headerAt + 1 + static_cast<std::size_t>(bytes[headerAt]);
-  std::size_t digestAt = gameEnd;
-  const std::uint64_t digestSize = VarintAt(bytes, digestAt);
-  const std::string header = bytes.substr(headerAt, gameEnd - headerAt) +
-                             bytes.substr(digestAt + digestSize, headerAt + size - digestAt - digestSize);
+  codec::Cursor s(bytes);
+  s.at = kMagic.size();
+  std::uint64_t format = 0, size = 0;
+  std::string game, digest;
+  EXPECT_TRUE(s.Varint(format) && s.Varint(size)) << s.error;
+  EXPECT_EQ(format, 2u);
+  const std::size_t end = s.at + static_cast<std::size_t>(size);
+  EXPECT_TRUE(s.String(game, 64, "game") && s.String(digest, 64, "digest", true)) << s.error;
+  std::string header;
+  codec::PutString(header, game);
+  header += bytes.substr(s.at, end - s.at);
   std::string out(kMagic);
-  out.push_back('\x01');
-  out.push_back(static_cast<char>(header.size()));  // well under 128 here
+  codec::PutVarint(out, 1);
+  codec::PutVarint(out, header.size());
   out += header;
   const std::uint32_t seal = Crc32(out);
-  out += bytes.substr(headerAt + size, bytes.size() - 4 - (headerAt + size));
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(seal >> (8 * i)));
+  out += bytes.substr(end, bytes.size() - 4 - end);
+  codec::PutFixed(out, seal, 4);
   return out;
 }
 
@@ -430,11 +402,7 @@ TEST(ReplayFile, AFirstFormatRunReadsWithNoDigest) {
   EXPECT_EQ(r->GetHeader().digest, "");
   EXPECT_EQ(r->GetHeader().stored, SomeHeader().stored);
   EXPECT_EQ(r->GetTrailer().score, 77);
-  InputFrame got;
-  AfterFrame after;
-  std::size_t played = 0;
-  while (r->Next(got, after)) ++played;
-  EXPECT_EQ(played, frames.size());
+  EXPECT_EQ(ReadBack(bytes).size(), frames.size());
 }
 
 // A run made for a seed starts from the state that seed gives; any other state, even one a
