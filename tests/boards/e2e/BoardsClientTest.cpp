@@ -30,14 +30,17 @@ std::size_t OutboxRuns(const std::filesystem::path& data) {
   return runs;
 }
 
-// The game's launches until the pilot wins one (it wins most seeds, not all); the last launch.
+// The game's launches until the pilot wins a ranked one (it wins most seeds, not all; and on a
+// loaded machine a challenge may take longer than a level waits for it, which plays unranked);
+// the last launch.
 Result PlayUntilWon(const std::vector<std::string>& args) {
   Result r;
   for (int attempt = 0; attempt < 6; ++attempt) {
     r = sw::e2e::RunGame(args);
-    if (r.exitCode != 0 || Field(r.out, "outcome") == "won") return r;
+    if (r.exitCode != 0) return r;
+    if (Field(r.out, "outcome") == "won" && !Field(r.out, "submitted").empty()) return r;
   }
-  ADD_FAILURE() << "the pilot won none of six challenges";
+  ADD_FAILURE() << "the pilot won no ranked run of six challenges";
   return r;
 }
 
