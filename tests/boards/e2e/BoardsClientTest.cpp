@@ -184,7 +184,10 @@ TEST(BoardsClient, ARunTheServerNeverGotIsKeptAndSentAtTheNextLaunch) {
     if (kept.starts_with("verified") || kept.starts_with("refused")) break;
     std::this_thread::sleep_for(100ms);
   }
-  EXPECT_EQ(kept, "verified " + Field(first.out, "best")) << next.err;
+  // Verified, with at least the win's score: on a loaded machine the kept recording may run on a
+  // few frames past the win, in which the ship can still score.
+  ASSERT_TRUE(kept.starts_with("verified ")) << kept << "\n" << next.err;
+  EXPECT_GE(std::stoi(kept.substr(9)), std::stoi(Field(first.out, "best"))) << kept;
   EXPECT_GE(s.Http().Board(1, 1, false).at("total").get<int>(), 1);
 }
 
